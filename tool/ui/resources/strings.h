@@ -1,0 +1,29 @@
+// Every text the tool shows: captions, messages, headings. Kept in one place
+// so each message stands exactly once and tests compare against the same text.
+#pragma once
+
+namespace fl::text {
+
+inline constexpr const char* kProgramName = "Fendal Ladrin";
+inline constexpr const char* kAboutEntry = "&About Fendal Ladrin...";
+inline constexpr const char* kAboutTitle = "About Fendal Ladrin";
+inline constexpr const char* kCopyright = "Copyright (C) Ostrel. All rights reserved.";
+
+inline constexpr const char* kCaptionError = "Error";
+inline constexpr const char* kCaptionWarning = "Warning";
+
+inline constexpr const char* kSocketInitFailed = "Socket init failed";
+inline constexpr const char* kIncorrectLibraryVersion = "Incorrect VEMO.DLL version";
+inline constexpr const char* kErrorLoadingLibrary = "Error loading VEMO.DLL";
+inline constexpr const char* kNoAdapterList = "Unable to create network adapter list";
+inline constexpr const char* kInvalidPassword = "Invalid Password";
+inline constexpr const char* kInvalidConfiguration = "Invalid Configuration";
+inline constexpr const char* kIllegalHostname =
+    "Illegal hostname! Only a-z, A-Z, 0-9, _ and - allowed.";
+inline constexpr const char* kLastDigit255 = "Last digit of IP address can not be 255.";
+inline constexpr const char* kDhcpInitFailed = "DHCP server init failed";
+
+inline constexpr const char* kModuleColumns =
+    "IP,90;SN,90;GW,90;DHCP,50;Version,50;Type,114;MAC,115";
+
+}  // namespace fl::text

@@ -1,0 +1,189 @@
+/*
+ * vemo: discovery of the network modules on the local Ethernet segments.
+ *
+ * Plain C interface. Records cross this boundary as fixed-size structures whose
+ * byte layout is part of the contract; every size and offset is checked below.
+ * Every export returns 1 for success and 0 for failure unless its comment says
+ * otherwise. Nothing throws.
+ */
+#ifndef VEMO_VEMO_H
+#define VEMO_VEMO_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define VEMO_API __declspec(dllexport)
+#else
+#define VEMO_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* UDP port of the module protocol, on both sides. */
+#define VEMO_PORT 3250
+/* Number of endpoint slots of the engine. */
+#define VEMO_MAX_ENDPOINTS 64
+/* Size of every text field in the records, closing zero byte included. */
+#define VEMO_TEXT_FIELD_SIZE 128
+/* An address field of this value in a ConfigureRequest is not sent. */
+#define VEMO_ADDRESS_NOT_SENT 0xFFFFFFFFu
+
+/* Six bytes, the first byte the one written first in text (02-1A-... has 0x02 first). */
+typedef struct MacAddress {
+    uint8_t bytes[6];
+} MacAddress;
+
+typedef enum ModuleEventKind {
+    VEMO_EVENT_SCAN_ANSWER = 1,
+    VEMO_EVENT_RECONFIGURED = 2,
+    VEMO_EVENT_INVALID_PASSWORD = 3,
+    VEMO_EVENT_INVALID_CONFIGURATION = 4
+} ModuleEventKind;
+
+/*
+ * Called on the library's receive thread with the engine lock held. The MAC
+ * bytes are valid only during the call. Return promptly.
+ */
+typedef void (*ResponseCallback)(int32_t kind, const MacAddress* mac);
+
+/*
+ * One parsed scan answer. Before parsing every byte is 0xFF; a field whose key
+ * was absent keeps that value and its flag is 0. Addresses are 32-bit values
+ * with the first dotted number in the most significant byte, stored
+ * little-endian. Text fields that were read end with a zero byte.
+ */
+typedef struct ScanResponse {
+    uint8_t protocol_major;                 /*   0 */
+    uint8_t protocol_minor;                 /*   1 */
+    uint8_t protocol_valid;                 /*   2 */
+    char fb_type[VEMO_TEXT_FIELD_SIZE];     /*   3 */
+    uint8_t fb_type_valid;                  /* 131 */
+    uint8_t version_major;                  /* 132 */
+    uint8_t version_minor;                  /* 133 */
+    uint16_t version_build;                 /* 134 */
+    uint8_t version_valid;                  /* 136 */
+    MacAddress mac;                         /* 137 */
+    uint8_t mac_valid;                      /* 143 */
+    uint32_t ip;                            /* 144 */
+    uint8_t ip_valid;                       /* 148 */
+    uint8_t reserved_149[3];
+    uint32_t sn;                            /* 152 */
+    uint8_t sn_valid;                       /* 156 */
+    uint8_t reserved_157[3];
+    uint32_t gw;                            /* 160 */
+    uint8_t gw_valid;                       /* 164 */
+    uint8_t dhcp;                           /* 165: 0 off, 1 on */
+    uint8_t dhcp_valid;                     /* 166 */
+    uint8_t pswd;                           /* 167: 1 when a password is set */
+    uint8_t pswd_valid;                     /* 168 */
+    char hn[VEMO_TEXT_FIELD_SIZE];          /* 169 */
+    uint8_t hn_valid;                       /* 297 */
+    uint8_t reserved_298[2];
+    uint32_t dns1;                          /* 300 */
+    uint8_t dns1_valid;                     /* 304 */
+    uint8_t reserved_305[3];
+    uint32_t dns2;                          /* 308 */
+    uint8_t dns2_valid;                     /* 312 */
+    char seed[VEMO_TEXT_FIELD_SIZE];        /* 313 */
+    uint8_t seed_valid;                     /* 441 */
+    uint8_t reserved_442[6];
+} ScanResponse;
+
+/*
+ * A configure request, filled by the caller and only read by the library.
+ * An address of VEMO_ADDRESS_NOT_SENT and a dhcp value other than 0 and 1 are
+ * left out of the request. Text fields end with a zero byte within their 128 bytes.
+ */
+typedef struct ConfigureRequest {
+    MacAddress mac;                              /*   0 */
+    char password[VEMO_TEXT_FIELD_SIZE];         /*   6: not sent when empty */
+    uint8_t change_password;                     /* 134: 1 sends new_password */
+    char new_password[VEMO_TEXT_FIELD_SIZE];     /* 135 */
+    uint8_t reserved_263;
+    uint32_t ip;                                 /* 264 */
+    uint32_t sn;                                 /* 268 */
+    uint32_t gw;                                 /* 272 */
+    uint8_t dhcp;                                /* 276: 0 off, 1 on */
+    char hn[VEMO_TEXT_FIELD_SIZE];               /* 277: always sent */
+    uint8_t reserved_405[3];
+    uint32_t dns1;                               /* 408 */
+    uint32_t dns2;                               /* 412 */
+} ConfigureRequest;
+
+/* The record filled by DllGetVersion. */
+typedef struct DllVersionInfo {
+    uint32_t size; /* neither read nor written by the library */
+    uint32_t major;
+    uint32_t minor;
+    uint32_t build;
+    uint32_t platform;
+} DllVersionInfo;
+
+#ifdef __cplusplus
+#define VEMO_STATIC_ASSERT(cond, msg) static_assert(cond, msg)
+#else
+#define VEMO_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
+#endif
+
+VEMO_STATIC_ASSERT(sizeof(MacAddress) == 6, "MacAddress is 6 bytes");
+VEMO_STATIC_ASSERT(sizeof(ScanResponse) == 448, "ScanResponse is 448 bytes");
+VEMO_STATIC_ASSERT(offsetof(ScanResponse, fb_type) == 3, "fb_type at 3");
+VEMO_STATIC_ASSERT(offsetof(ScanResponse, version_build) == 134, "version_build at 134");
+VEMO_STATIC_ASSERT(offsetof(ScanResponse, mac) == 137, "mac at 137");
+VEMO_STATIC_ASSERT(offsetof(ScanResponse, ip) == 144, "ip at 144");
+VEMO_STATIC_ASSERT(offsetof(ScanResponse, sn) == 152, "sn at 152");
+VEMO_STATIC_ASSERT(offsetof(ScanResponse, gw) == 160, "gw at 160");
+VEMO_STATIC_ASSERT(offsetof(ScanResponse, hn) == 169, "hn at 169");
+VEMO_STATIC_ASSERT(offsetof(ScanResponse, dns1) == 300, "dns1 at 300");
+VEMO_STATIC_ASSERT(offsetof(ScanResponse, dns2) == 308, "dns2 at 308");
+VEMO_STATIC_ASSERT(offsetof(ScanResponse, seed) == 313, "seed at 313");
+VEMO_STATIC_ASSERT(offsetof(ScanResponse, seed_valid) == 441, "seed_valid at 441");
+VEMO_STATIC_ASSERT(sizeof(ConfigureRequest) == 416, "ConfigureRequest is 416 bytes");
+VEMO_STATIC_ASSERT(offsetof(ConfigureRequest, password) == 6, "password at 6");
+VEMO_STATIC_ASSERT(offsetof(ConfigureRequest, change_password) == 134, "change_password at 134");
+VEMO_STATIC_ASSERT(offsetof(ConfigureRequest, new_password) == 135, "new_password at 135");
+VEMO_STATIC_ASSERT(offsetof(ConfigureRequest, ip) == 264, "ip at 264");
+VEMO_STATIC_ASSERT(offsetof(ConfigureRequest, dhcp) == 276, "dhcp at 276");
+VEMO_STATIC_ASSERT(offsetof(ConfigureRequest, hn) == 277, "hn at 277");
+VEMO_STATIC_ASSERT(offsetof(ConfigureRequest, dns1) == 408, "dns1 at 408");
+VEMO_STATIC_ASSERT(offsetof(ConfigureRequest, dns2) == 412, "dns2 at 412");
+VEMO_STATIC_ASSERT(sizeof(DllVersionInfo) == 20, "DllVersionInfo is five 32-bit fields");
+
+/* 1 when started; 0 when it runs already or a resource can't be created. */
+VEMO_API int32_t VEMO_Start(void);
+/* Waits for the receive thread to end. Always 1. */
+VEMO_API int32_t VEMO_Stop(void);
+/* Stores the callback (NULL removes it); gives back the value it was given. */
+VEMO_API ResponseCallback VEMO_RegisterCallBack(ResponseCallback callback);
+/* 1 when the scan went out from every open endpoint (also when there is none). */
+VEMO_API int32_t VEMO_SendModuleScan(void);
+/* 1 when the oldest queued answer was copied to *response and removed; 0 when none. */
+VEMO_API int32_t VEMO_GetResponse(ScanResponse* response);
+/* 1 once the request has been handed to the endpoints. */
+VEMO_API int32_t VEMO_SendConfigure(const ConfigureRequest* request);
+/* Opens the endpoint at slot on the local IPv4 address (dotted text), or on any address when NULL. */
+VEMO_API int32_t VEMO_SetNetworkDevice(uint32_t slot, const char* address);
+/* 1 once the wink has been handed to the endpoints. */
+VEMO_API int32_t VEMO_SendWink(const MacAddress* mac);
+/* Sets major, minor, build and platform to 2, 1, 1, 1; gives 0. */
+VEMO_API int32_t DllGetVersion(DllVersionInfo* info);
+
+/* The signatures as a program that loads the library resolves them. */
+typedef int32_t (*VEMO_StartFn)(void);
+typedef int32_t (*VEMO_StopFn)(void);
+typedef ResponseCallback (*VEMO_RegisterCallBackFn)(ResponseCallback);
+typedef int32_t (*VEMO_SendModuleScanFn)(void);
+typedef int32_t (*VEMO_GetResponseFn)(ScanResponse*);
+typedef int32_t (*VEMO_SendConfigureFn)(const ConfigureRequest*);
+typedef int32_t (*VEMO_SetNetworkDeviceFn)(uint32_t, const char*);
+typedef int32_t (*VEMO_SendWinkFn)(const MacAddress*);
+typedef int32_t (*DllGetVersionFn)(DllVersionInfo*);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VEMO_VEMO_H */
