@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "vemo/vemo.h"
 
@@ -34,6 +35,10 @@ LibraryBinding& Library();
 // The absolute path of libvemo.so.2: beside the running executable, else in the
 // install's library folder. Never the current directory. Empty when not found.
 std::string ResolveLibraryPath();
+
+// The first of folders that holds a regular file libvemo.so.2, as an absolute
+// path; relative or empty folders are skipped. Empty when none holds it.
+std::string FindLibraryFile(const std::vector<std::string>& folders);
 
 // Makes ResolveLibraryPath give path instead of searching (tests point the tool
 // at a stand-in library this way). An empty path restores the search.
