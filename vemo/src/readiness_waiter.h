@@ -1,0 +1,35 @@
+// Lets the receive thread sleep until an endpoint has a datagram or it is
+// asked to stop, instead of waking on a timer: an idle engine costs no CPU
+// and an answer is picked up as soon as it arrives.
+#pragma once
+
+namespace vemo {
+
+class ReadinessWaiter {
+public:
+    ReadinessWaiter() noexcept = default;
+    ~ReadinessWaiter();
+    ReadinessWaiter(const ReadinessWaiter&) = delete;
+    ReadinessWaiter& operator=(const ReadinessWaiter&) = delete;
+
+    // Creates the epoll set and the wake-up eventfd; false when either fails.
+    bool Open() noexcept;
+    bool IsOpen() const noexcept { return epoll_fd_ >= 0; }
+
+    // Adds a socket to the set. A closed socket leaves the set by itself and,
+    // unlike with poll(), its port is free at once even while Wait() runs.
+    bool Watch(int fd) const noexcept;
+
+    // Blocks until a watched socket is readable or Wake() was called; a
+    // pending Wake() makes the next Wait() return at once.
+    void Wait() const noexcept;
+    void Wake() const noexcept;
+
+private:
+    void Close() noexcept;
+
+    int epoll_fd_ = -1;
+    int wake_fd_ = -1;
+};
+
+}  // namespace vemo
