@@ -1,0 +1,30 @@
+// A stand-in for the discovery library with the nine exports doing nothing:
+// enough for the tool to check, bind and unbind it. Exports can be left out
+// to make a damaged file.
+#include "vemo/vemo.h"
+
+extern "C" {
+
+VEMO_API int32_t VEMO_Start(void) { return 1; }
+VEMO_API int32_t VEMO_Stop(void) { return 1; }
+VEMO_API ResponseCallback VEMO_RegisterCallBack(ResponseCallback callback) { return callback; }
+VEMO_API int32_t VEMO_SendModuleScan(void) { return 1; }
+VEMO_API int32_t VEMO_GetResponse(ScanResponse*) { return 0; }
+VEMO_API int32_t VEMO_SendConfigure(const ConfigureRequest*) { return 1; }
+VEMO_API int32_t VEMO_SetNetworkDevice(uint32_t, const char*) { return 1; }
+#ifndef STANDIN_OMIT_VEMO_SendWink
+VEMO_API int32_t VEMO_SendWink(const MacAddress*) { return 1; }
+#endif
+#ifndef STANDIN_OMIT_DllGetVersion
+VEMO_API int32_t DllGetVersion(DllVersionInfo* info) {
+    if (info != nullptr) {
+        info->major = 2;
+        info->minor = 1;
+        info->build = 1;
+        info->platform = 1;
+    }
+    return 0;
+}
+#endif
+
+}  // extern "C"
