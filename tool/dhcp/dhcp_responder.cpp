@@ -1,0 +1,148 @@
+#include "dhcp/dhcp_responder.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+
+#include "dhcp/dhcp_decision.h"
+#include "dhcp/dhcp_message.h"
+
+namespace fl {
+namespace {
+
+constexpr std::uint16_t kServerPort = 67;
+constexpr std::uint16_t kClientPort = 68;
+constexpr auto kPollInterval = std::chrono::milliseconds(50);
+
+struct Arrival {
+    int interfaceIndex = 0;
+    in_addr localAddress{};  // the arrival adapter's address
+};
+
+Arrival ReadArrival(msghdr& header) {
+    Arrival arrival;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&header); c != nullptr; c = CMSG_NXTHDR(&header, c)) {
+        if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
+            in_pktinfo info{};
+            std::memcpy(&info, CMSG_DATA(c), sizeof info);
+            arrival.interfaceIndex = info.ipi_ifindex;
+            arrival.localAddress = info.ipi_spec_dst;
+        }
+    }
+    return arrival;
+}
+
+}  // namespace
+
+DhcpResponder::~DhcpResponder() { Stop(); }
+
+bool DhcpResponder::Start() {
+    if (enabled_.load()) return true;
+    const bool opened = Open();
+    enabled_.store(true);
+    worker_ = std::thread([this] { RunWorker(); });
+    return opened;
+}
+
+void DhcpResponder::Stop() {
+    if (!enabled_.load()) return;
+    {
+        std::lock_guard lock(wakeMutex_);
+        enabled_.store(false);
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    Close();
+}
+
+bool DhcpResponder::Open() {
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const int on = 1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(kServerPort);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    // No address reuse: another DHCP server on this machine must make the
+    // open fail rather than share the port with it.
+    if (setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0 ||
+        setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on) != 0 ||
+        bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return false;
+    }
+    socket_ = fd;
+    return true;
+}
+
+void DhcpResponder::Close() {
+    if (socket_ >= 0) close(socket_);
+    socket_ = -1;
+}
+
+void DhcpResponder::RunWorker() {
+    std::unique_lock lock(wakeMutex_);
+    while (enabled_.load()) {
+        lock.unlock();
+        Poll();
+        lock.lock();
+        wake_.wait_for(lock, kPollInterval, [this] { return !enabled_.load(); });
+    }
+}
+
+int DhcpResponder::Poll() {
+    if (socket_ < 0) return 0;
+    // Receiving without asking first how many bytes wait: an empty datagram
+    // would report zero bytes forever and stall every request behind it.
+    std::array<std::uint8_t, kDhcpMaxMessageSize> datagram{};
+    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(in_pktinfo))> control{};
+    iovec data{datagram.data(), datagram.size()};
+    msghdr header{};
+    header.msg_iov = &data;
+    header.msg_iovlen = 1;
+    header.msg_control = control.data();
+    header.msg_controllen = control.size();
+    const ssize_t received = recvmsg(socket_, &header, MSG_DONTWAIT);
+    if (received < 0 || (header.msg_flags & MSG_TRUNC) != 0) return 0;
+
+    const Arrival arrival = ReadArrival(header);
+    Ipv4Bytes adapterAddress{};
+    std::memcpy(adapterAddress.data(), &arrival.localAddress, adapterAddress.size());
+    const auto reply =
+        DecideDhcpReply(datagram.data(), static_cast<std::size_t>(received), adapterAddress);
+    if (!reply) return 0;
+
+    // The reply leaves through the adapter the request came in on, from its
+    // address: a plain send would follow the default route (or find none).
+    sockaddr_in destination{};
+    destination.sin_family = AF_INET;
+    destination.sin_port = htons(kClientPort);
+    destination.sin_addr.s_addr = htonl(INADDR_BROADCAST);
+    in_pktinfo route{};
+    route.ipi_ifindex = arrival.interfaceIndex;
+    route.ipi_spec_dst = arrival.localAddress;
+    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(in_pktinfo))> sendControl{};
+    iovec out{const_cast<std::uint8_t*>(reply->data()), reply->size()};
+    msghdr sendHeader{};
+    sendHeader.msg_name = &destination;
+    sendHeader.msg_namelen = sizeof destination;
+    sendHeader.msg_iov = &out;
+    sendHeader.msg_iovlen = 1;
+    sendHeader.msg_control = sendControl.data();
+    sendHeader.msg_controllen = sendControl.size();
+    cmsghdr* c = CMSG_FIRSTHDR(&sendHeader);
+    c->cmsg_level = IPPROTO_IP;
+    c->cmsg_type = IP_PKTINFO;
+    c->cmsg_len = CMSG_LEN(sizeof route);
+    std::memcpy(CMSG_DATA(c), &route, sizeof route);
+    const ssize_t sent = sendmsg(socket_, &sendHeader, 0);
+    return sent == static_cast<ssize_t>(reply->size()) ? 1 : 0;
+}
+
+}  // namespace fl

@@ -1,0 +1,45 @@
+// The internal DHCP responder: a socket on port 67 and a worker thread that
+// answers one request per poll, every 50 ms, while the responder is enabled.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace fl {
+
+class DhcpResponder {
+public:
+    DhcpResponder() = default;
+    // Stops the worker first: it uses this object until it has ended.
+    ~DhcpResponder();
+    DhcpResponder(const DhcpResponder&) = delete;
+    DhcpResponder& operator=(const DhcpResponder&) = delete;
+
+    // Opens the socket, then enables the responder and starts the worker,
+    // whether or not the socket could be opened (without one it answers
+    // nothing until it is stopped and started again). Gives whether the socket
+    // opened; the caller tells the user when it did not. Does nothing and gives
+    // true when the responder is enabled already.
+    bool Start();
+    // Clears the enabled flag, waits for the worker to end, then closes the
+    // socket, so the worker never touches a closed socket.
+    void Stop();
+    bool IsEnabled() const { return enabled_.load(); }
+
+private:
+    bool Open();
+    void Close();
+    // Answers at most one waiting request; gives 1 when a reply was sent.
+    int Poll();
+    void RunWorker();
+
+    std::atomic<bool> enabled_{false};
+    int socket_ = -1;
+    std::thread worker_;
+    std::mutex wakeMutex_;
+    std::condition_variable wake_;  // cuts the 50 ms pause short when stopping
+};
+
+}  // namespace fl
