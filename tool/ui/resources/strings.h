@@ -26,4 +26,26 @@ inline constexpr const char* kDhcpInitFailed = "DHCP server init failed";
 inline constexpr const char* kModuleColumns =
     "IP,90;SN,90;GW,90;DHCP,50;Version,50;Type,114;MAC,115";
 
+// The configure dialog and the module menu.
+inline constexpr const char* kConfigureTitlePrefix = "Configure: ";
+inline constexpr const char* kEthernetConfiguration = "Ethernet configuration";
+inline constexpr const char* kIpAddressLabel = "IP address:";
+inline constexpr const char* kSubnetMaskLabel = "Subnet mask:";
+inline constexpr const char* kGatewayLabel = "Default gateway:";
+inline constexpr const char* kPrimaryDnsLabel = "Primary DNS:";
+inline constexpr const char* kSecondaryDnsLabel = "Secondary DNS:";
+inline constexpr const char* kHostnameLabel = "Hostname:";
+inline constexpr const char* kPasswordLabel = "Password:";
+inline constexpr const char* kNewPasswordLabel = "New password:";
+inline constexpr const char* kDhcpGroup = "DHCP";
+inline constexpr const char* kDhcpOn = "On";
+inline constexpr const char* kDhcpOff = "Off";
+inline constexpr const char* kChangePassword = "Change password";
+inline constexpr const char* kSetButton = "Set";
+inline constexpr const char* kCancelButton = "Cancel";
+inline constexpr const char* kMenuConfiguration = "Configuration";
+inline constexpr const char* kMenuWebInterface = "Open Web-Interface";
+inline constexpr const char* kMenuWink = "Wink";
+inline constexpr const char* kWebInterfaceScheme = "http://";
+
 }  // namespace fl::text
