@@ -1,0 +1,264 @@
+#include "ui/module_table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/module_cells.h"
+
+namespace {
+
+int ByteOrder(std::string_view a, std::string_view b) { return a.compare(b); }
+
+// An answer as the library hands it out for a text without any key: every
+// byte 0xFF, every validity flag 0.
+ScanResponse EmptyAnswer() {
+    ScanResponse r;
+    std::memset(&r, 0xFF, sizeof r);
+    r.protocol_valid = r.fb_type_valid = r.version_valid = r.mac_valid = r.ip_valid = 0;
+    r.sn_valid = r.gw_valid = r.dhcp_valid = r.pswd_valid = r.hn_valid = 0;
+    r.dns1_valid = r.dns2_valid = r.seed_valid = 0;
+    return r;
+}
+
+ScanResponse Answer(std::uint8_t macLast, std::uint32_t ip) {
+    ScanResponse r = EmptyAnswer();
+    r.mac = MacAddress{{0x02, 0x1A, 0x2B, 0x3C, 0x4D, macLast}};
+    r.mac_valid = 1;
+    r.ip = ip;
+    r.ip_valid = 1;
+    return r;
+}
+
+std::vector<std::string> Column(const fl::ModuleTable& table, int column) {
+    std::vector<std::string> texts;
+    for (std::size_t row = 0; row < table.rowCount(); ++row) {
+        texts.emplace_back(table.RowText(row, column));
+    }
+    return texts;
+}
+
+TEST(ModuleCells, FormatsEveryColumnAndShowsNotAvailableForFieldsNotRead) {
+    ScanResponse r = EmptyAnswer();
+    r.ip = 0xC0A8000Au;
+    r.ip_valid = 1;
+    r.sn = 0xFFFFFF00u;
+    r.sn_valid = 1;
+    r.dhcp = 0;
+    r.dhcp_valid = 1;
+    r.version_major = 1;
+    r.version_minor = 5;
+    r.version_build = 3;
+    r.version_valid = 1;
+    std::strcpy(r.fb_type, "Gateway Pro");
+    r.fb_type_valid = 1;
+    r.mac = MacAddress{{0x02, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e}};
+    r.mac_valid = 1;
+
+    const fl::RowCells cells = fl::ModuleCellTexts(r);
+    EXPECT_EQ(cells[fl::kColumnIp], "192.168.0.10");
+    EXPECT_EQ(cells[fl::kColumnSn], "255.255.255.0");
+    EXPECT_EQ(cells[fl::kColumnGw], "N/A");
+    EXPECT_EQ(cells[fl::kColumnDhcp], "Off");
+    EXPECT_EQ(cells[fl::kColumnVersion], "1.05.3");
+    EXPECT_EQ(cells[fl::kColumnType], "Gateway Pro");
+    EXPECT_EQ(cells[fl::kColumnMac], "02-1A-2B-3C-4D-5E");
+
+    r.dhcp = 1;
+    EXPECT_EQ(fl::ModuleCellTexts(r)[fl::kColumnDhcp], "On");
+    r.dhcp = 7;  // any value but 1
+    EXPECT_EQ(fl::ModuleCellTexts(r)[fl::kColumnDhcp], "Off");
+    r.dhcp_valid = 0;
+    r.version_valid = 0;
+    r.fb_type_valid = 0;
+    r.ip_valid = 0;
+    const fl::RowCells absent = fl::ModuleCellTexts(r);
+    EXPECT_EQ(absent[fl::kColumnDhcp], "N/A");
+    EXPECT_EQ(absent[fl::kColumnVersion], "N/A");
+    EXPECT_EQ(absent[fl::kColumnType], "N/A");
+    EXPECT_EQ(absent[fl::kColumnIp], "N/A");
+}
+
+TEST(ModuleCells, NumbersAtTheirLimits) {
+    EXPECT_EQ(fl::FormatAddress(0u), "0.0.0.0");
+    EXPECT_EQ(fl::FormatAddress(0xFFFFFFFFu), "255.255.255.255");
+    EXPECT_EQ(fl::FormatVersion(255, 255, 65535), "255.255.65535");
+    EXPECT_EQ(fl::FormatVersion(2, 0, 0), "2.00.0");
+    EXPECT_EQ(fl::FormatMac(MacAddress{{0, 0, 0, 0, 0, 0}}), "00-00-00-00-00-00");
+}
+
+TEST(ModuleCells, ATypeTextFillingItsWholeFieldStopsAtTheField) {
+    ScanResponse r = Answer(1, 1);
+    std::memset(r.fb_type, 'x', sizeof r.fb_type);  // no closing zero byte
+    r.fb_type_valid = 1;
+    EXPECT_EQ(fl::ModuleCellTexts(r)[fl::kColumnType], std::string(sizeof r.fb_type, 'x'));
+}
+
+TEST(ModuleTable, AddColumnsReadsHeadingsAndWidths) {
+    struct Case {
+        const char* spec;
+        std::vector<std::pair<std::string, int>> columns;
+    };
+    const Case cases[] = {
+        {"IP,90;SN,90;GW,90;DHCP,50;Version,50;Type,114;MAC,115",
+         {{"IP", 90}, {"SN", 90}, {"GW", 90}, {"DHCP", 50}, {"Version", 50}, {"Type", 114},
+          {"MAC", 115}}},
+        {"A,10;B,20", {{"A", 10}, {"B", 20}}},
+        {"A,10;B", {{"A", 10}}},          // the last entry has no ","
+        {"A,10;", {{"A", 10}}},
+        {"", {}},
+        {"A, 12x;B,-3", {{"A", 12}, {"B", -3}}},  // widths read like atoi
+        {"A,;B,5", {{"A", 0}, {"B", 5}}},
+        {"A;B,7", {{"A;B", 7}}},           // the heading runs to the ","
+        {"A,99999999999", {{"A", 2147483647}}},
+    };
+    for (const Case& c : cases) {
+        fl::ModuleTable table(ByteOrder);
+        EXPECT_TRUE(table.AddColumns(c.spec));
+        std::vector<std::pair<std::string, int>> got;
+        for (const fl::TableColumn& column : table.columns()) got.emplace_back(column.heading, column.width);
+        EXPECT_EQ(got, c.columns) << c.spec;
+        EXPECT_EQ(table.columnCount(), static_cast<int>(c.columns.size()));
+    }
+}
+
+TEST(ModuleTable, AModuleIsListedOnceWithItsFirstAnswer) {
+    fl::ModuleTable table(ByteOrder);
+    EXPECT_TRUE(table.AddModuleAnswer(Answer(1, 0x0A000001u)));
+    EXPECT_TRUE(table.AddModuleAnswer(Answer(2, 0x0A000002u)));
+    ScanResponse again = Answer(1, 0x0A000063u);
+    again.mac_valid = 0;  // the flag is not compared, only the bytes
+    EXPECT_FALSE(table.AddModuleAnswer(again));
+    EXPECT_FALSE(table.AddModuleAnswer(Answer(1, 0x0A000063u)));
+
+    ASSERT_EQ(table.rowCount(), 2u);
+    ASSERT_EQ(table.records().size(), 2u);
+    EXPECT_EQ(Column(table, fl::kColumnIp), (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
+    EXPECT_EQ(table.records()[0].ip, 0x0A000001u);
+}
+
+TEST(ModuleTable, AnAnswerWithoutAReadableMacAddsNothing) {
+    fl::ModuleTable table(ByteOrder);
+    ScanResponse r = Answer(3, 0x0A000003u);
+    r.mac_valid = 0;
+    EXPECT_FALSE(table.PrepareRow(r).has_value());
+    EXPECT_FALSE(table.AddModuleAnswer(r));
+    EXPECT_EQ(table.rowCount(), 0u);
+    EXPECT_TRUE(table.records().empty());
+}
+
+TEST(ModuleTable, NewRowsLandAtTheirSortedPlace) {
+    fl::ModuleTable table(ByteOrder);
+    table.AddModuleAnswer(Answer(1, 0x0A00000Au));  // 10.0.0.10
+    table.AddModuleAnswer(Answer(2, 0x0A000002u));  // 10.0.0.2
+    table.AddModuleAnswer(Answer(3, 0xC0A80001u));  // 192.168.0.1
+    EXPECT_EQ(Column(table, fl::kColumnIp),
+              (std::vector<std::string>{"10.0.0.2", "10.0.0.10", "192.168.0.1"}));
+    // Records keep the order of arrival; rows show the sorted order.
+    EXPECT_EQ(table.records()[0].mac.bytes[5], 1);
+    EXPECT_EQ(table.RecordAt(0).mac.bytes[5], 2);
+
+    const std::optional<fl::ModuleTable::NewRow> next = table.PrepareRow(Answer(4, 0x0A000005u));
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(next->position, 1u);
+    EXPECT_EQ(next->cells[fl::kColumnIp], "10.0.0.5");
+}
+
+TEST(ModuleTable, SortingReportsWhereEveryRowWentAndKeepsEqualRowsInOrder) {
+    fl::ModuleTable table(ByteOrder);
+    table.AddModuleAnswer(Answer(1, 0x0A00000Au));
+    table.AddModuleAnswer(Answer(2, 0x0A000002u));
+    table.AddModuleAnswer(Answer(3, 0xC0A80001u));
+    // rows now: mac 2, 1, 3; the IP column again, descending (first click on IP)
+    const std::vector<std::size_t> moved = table.OnColumnClick(fl::kColumnIp);
+    EXPECT_EQ(Column(table, fl::kColumnIp),
+              (std::vector<std::string>{"192.168.0.1", "10.0.0.10", "10.0.0.2"}));
+    EXPECT_EQ(moved, (std::vector<std::size_t>{2, 1, 0}));
+    EXPECT_FALSE(table.sortState().ascending);
+
+    // Every DHCP text is "N/A": a sort by it keeps the rows as they stand.
+    table.OnColumnClick(fl::kColumnDhcp);
+    EXPECT_EQ(table.sortState().column, fl::kColumnDhcp);
+    EXPECT_TRUE(table.sortState().ascending);
+    EXPECT_EQ(Column(table, fl::kColumnIp),
+              (std::vector<std::string>{"192.168.0.1", "10.0.0.10", "10.0.0.2"}));
+}
+
+TEST(ModuleTable, InsertingOneByOneGivesTheOrderOfAFullSort) {
+    // Addresses, "N/A" and equal values mixed, in every direction of two columns.
+    std::mt19937 random(7);
+    std::vector<ScanResponse> answers;
+    for (std::uint8_t i = 0; i < 200; ++i) {
+        ScanResponse r = Answer(i, static_cast<std::uint32_t>(random() % 8) << 24 | (random() % 4));
+        if (random() % 5 == 0) r.ip_valid = 0;
+        r.version_major = static_cast<std::uint8_t>(random() % 12);
+        r.version_minor = static_cast<std::uint8_t>(random() % 3);
+        r.version_build = 1;
+        r.version_valid = static_cast<std::uint8_t>(random() % 6 != 0);
+        answers.push_back(r);
+    }
+    for (int column : {int{fl::kColumnIp}, int{fl::kColumnVersion}}) {
+        for (bool ascending : {true, false}) {
+            fl::ModuleTable table(ByteOrder);
+            table.SortByColumn(ascending, column);
+            for (const ScanResponse& r : answers) table.AddModuleAnswer(r);
+
+            // A stable sort of all answers in their order of arrival.
+            std::vector<fl::RowCells> expected;
+            for (const ScanResponse& r : answers) expected.push_back(fl::ModuleCellTexts(r));
+            const auto c = static_cast<std::size_t>(column);
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](const fl::RowCells& a, const fl::RowCells& b) {
+                                 return fl::CompareRows(a[c], b[c], ascending, ByteOrder) < 0;
+                             });
+            std::vector<std::string> expectedMacs;
+            for (const fl::RowCells& cells : expected) expectedMacs.push_back(cells[fl::kColumnMac]);
+            EXPECT_EQ(Column(table, fl::kColumnMac), expectedMacs)
+                << "column " << column << (ascending ? " ascending" : " descending");
+
+            // Sorting the filled table again by the same column changes nothing.
+            table.SortByColumn(ascending, column);
+            EXPECT_EQ(Column(table, fl::kColumnMac), expectedMacs);
+        }
+    }
+}
+
+TEST(ModuleTable, ClearingEmptiesRowsRecordsAndPendingButKeepsTheSortState) {
+    fl::ModuleTable table(ByteOrder);
+    table.AddColumns("IP,90;SN,90");
+    table.AddModuleAnswer(Answer(1, 1));
+    table.AddModuleAnswer(Answer(2, 2));
+    table.pendingMac = Answer(1, 1).mac;
+    table.OnColumnClick(fl::kColumnType);
+    table.OnColumnClick(fl::kColumnType);
+
+    table.ClearModuleTable();
+    EXPECT_EQ(table.rowCount(), 0u);
+    EXPECT_TRUE(table.records().empty());
+    EXPECT_TRUE(fl::SameMac(table.pendingMac, fl::kNoPendingMac));
+    EXPECT_EQ(table.RowText(0, 0), "");
+    EXPECT_EQ(table.sortState().column, fl::kColumnType);
+    EXPECT_FALSE(table.sortState().ascending);
+    EXPECT_EQ(table.columnCount(), 2);
+
+    // A module listed before the emptying is listed again by its next answer.
+    EXPECT_TRUE(table.AddModuleAnswer(Answer(1, 5)));
+}
+
+TEST(ModuleTable, FindsTheRecordBehindAMacText) {
+    fl::ModuleTable table(ByteOrder);
+    table.AddModuleAnswer(Answer(0x5E, 0x0A000001u));
+    table.AddModuleAnswer(Answer(0x5F, 0x0A000002u));
+    const ScanResponse* found = table.FindRecordByMacText("02-1A-2B-3C-4D-5F");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->ip, 0x0A000002u);
+    EXPECT_EQ(table.FindRecordByMacText("02-1a-2b-3c-4d-5f"), nullptr);
+    EXPECT_EQ(table.FindRecordByMacText("N/A"), nullptr);
+}
+
+}  // namespace
