@@ -38,10 +38,14 @@ public:
         return true;
     }
 
+    bool Contains(std::uint64_t offset, std::uint64_t length) const {
+        return offset <= size_ && length <= size_ - offset;
+    }
+
     // Reads exactly length bytes at offset, or fails when any of them lies
     // outside the file.
     bool ReadAt(std::uint64_t offset, void* buffer, std::uint64_t length) const {
-        if (offset > size_ || length > size_ - offset) return false;
+        if (!Contains(offset, length)) return false;
         auto* out = static_cast<char*>(buffer);
         while (length > 0) {
             const ssize_t got = ::pread(fd_, out, length, static_cast<off_t>(offset));
@@ -91,6 +95,11 @@ std::optional<VersionTexts> ParseNoteText(std::string_view descriptor) {
     return VersionTexts{std::move(*fileVersion), std::move(*productVersion)};
 }
 
+// Computed in 64 bits, so a size near 2^32 can't wrap to a small one.
+std::uint64_t PaddedToFour(std::uint32_t size) {
+    return (std::uint64_t{size} + 3) & ~std::uint64_t{3};
+}
+
 // Walks the notes of one SHT_NOTE section's bytes for ours.
 std::optional<VersionTexts> FindVersionNote(const std::vector<char>& section) {
     constexpr std::string_view kOwner(VEMO_VERSION_NOTE_OWNER, sizeof(VEMO_VERSION_NOTE_OWNER));
@@ -99,8 +108,8 @@ std::optional<VersionTexts> FindVersionNote(const std::vector<char>& section) {
         Elf64_Nhdr note;
         std::memcpy(&note, section.data() + at, sizeof note);
         at += sizeof note;
-        const std::uint64_t nameSpace = VEMO_NOTE_PAD4(std::uint64_t{note.n_namesz});
-        const std::uint64_t descSpace = VEMO_NOTE_PAD4(std::uint64_t{note.n_descsz});
+        const std::uint64_t nameSpace = PaddedToFour(note.n_namesz);
+        const std::uint64_t descSpace = PaddedToFour(note.n_descsz);
         if (nameSpace > section.size() - at) return std::nullopt;
         const std::string_view name(section.data() + at, note.n_namesz);
         at += nameSpace;
@@ -124,11 +133,14 @@ std::optional<VersionTexts> ReadVersionNote(const std::string& path) {
     if (!file.ReadAt(0, &header, sizeof header) || !IsLittleEndianElf64(header)) {
         return std::nullopt;
     }
+    // The whole section header table must lie in the file: a cut-off file is
+    // refused as a whole, even when the note itself survived.
+    const std::uint64_t tableSize = std::uint64_t{header.e_shnum} * header.e_shentsize;
+    if (!file.Contains(header.e_shoff, tableSize)) return std::nullopt;
     for (std::uint64_t index = 0; index < header.e_shnum; ++index) {
-        const std::uint64_t step = index * header.e_shentsize;
-        if (header.e_shoff > UINT64_MAX - step) return std::nullopt;
         Elf64_Shdr sectionHeader;
-        if (!file.ReadAt(header.e_shoff + step, &sectionHeader, sizeof sectionHeader)) {
+        if (!file.ReadAt(header.e_shoff + index * header.e_shentsize, &sectionHeader,
+                         sizeof sectionHeader)) {
             return std::nullopt;
         }
         if (sectionHeader.sh_type != SHT_NOTE || sectionHeader.sh_size > kMaxNoteSectionSize) {

@@ -1,0 +1,146 @@
+#include "app/hand_off.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CommandLineCase {
+    std::vector<const char*> arguments;  // after the program name
+    fl::StartMode mode;
+    std::uint16_t port;
+};
+
+class ParseCommandLineTest : public testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(ParseCommandLineTest, ReadsModeAndPort) {
+    const CommandLineCase& c = GetParam();
+    std::vector<const char*> argv{"fendal-ladrin"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const fl::CommandLine line = fl::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    std::string shown;
+    for (const char* argument : c.arguments) shown += std::string("[") + argument + "]";
+    EXPECT_EQ(line.mode, c.mode) << shown;
+    EXPECT_EQ(line.port, c.port) << shown;
+}
+
+using fl::StartMode;
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ParseCommandLineTest,
+    testing::Values(
+        CommandLineCase{{}, StartMode::Normal, 0},
+        CommandLineCase{{"5000"}, StartMode::Normal, 0},
+        CommandLineCase{{"socketcomm", "5000"}, StartMode::Normal, 0},
+        CommandLineCase{{"SOCKETCOMM ", "5000"}, StartMode::Normal, 0},
+        CommandLineCase{{"SOCKETCOMMS", "5000"}, StartMode::Normal, 0},
+        CommandLineCase{{"SOCKETCOMM", "5000"}, StartMode::HandOff, 5000},
+        CommandLineCase{{"SOCKETCOMM", "5000", "ignored"}, StartMode::HandOff, 5000},
+        CommandLineCase{{"SOCKETCOMM", " \t5000"}, StartMode::HandOff, 5000},
+        CommandLineCase{{"SOCKETCOMM", "+5000"}, StartMode::HandOff, 5000},
+        CommandLineCase{{"SOCKETCOMM", "5000abc"}, StartMode::HandOff, 5000},
+        // The low 16 bits of the number are the port.
+        CommandLineCase{{"SOCKETCOMM", "70000"}, StartMode::HandOff, 4464},
+        CommandLineCase{{"SOCKETCOMM", "-1"}, StartMode::HandOff, 65535},
+        CommandLineCase{{"SOCKETCOMM", "-2147483647"}, StartMode::HandOff, 1},
+        // No usable port: nothing could be sent.
+        CommandLineCase{{"SOCKETCOMM"}, StartMode::HandOffWithoutPort, 0},
+        CommandLineCase{{"SOCKETCOMM", ""}, StartMode::HandOffWithoutPort, 0},
+        CommandLineCase{{"SOCKETCOMM", "port"}, StartMode::HandOffWithoutPort, 0},
+        CommandLineCase{{"SOCKETCOMM", "-"}, StartMode::HandOffWithoutPort, 0},
+        CommandLineCase{{"SOCKETCOMM", "0"}, StartMode::HandOffWithoutPort, 0},
+        CommandLineCase{{"SOCKETCOMM", "65536"}, StartMode::HandOffWithoutPort, 0},
+        CommandLineCase{{"SOCKETCOMM", "-2147483648"}, StartMode::HandOffWithoutPort, 0},
+        // Beyond a 32-bit number: refused, not wrapped into some other port.
+        CommandLineCase{{"SOCKETCOMM", "2147483648"}, StartMode::HandOffWithoutPort, 0},
+        CommandLineCase{{"SOCKETCOMM", "4294972296"}, StartMode::HandOffWithoutPort, 0}));
+
+TEST(HandOffPayload, IsTheTwoTaggedTextsWithoutNulOrTrailingLineFeed) {
+    const std::string payload = fl::FormatHandOffPayload("10.0.0.5", "00-11-22-33-44-55");
+    EXPECT_EQ(payload,
+              "<SELECTED_IP>10.0.0.5</SELECTED_IP>\x0a<SELECTED_MAC>00-11-22-33-44-55</SELECTED_MAC>");
+    EXPECT_EQ(payload.size(), 82u);
+    EXPECT_EQ(fl::FormatHandOffPayload("", ""),
+              "<SELECTED_IP></SELECTED_IP>\n<SELECTED_MAC></SELECTED_MAC>");
+    EXPECT_EQ(fl::FormatHandOffPayload("", "").size(), 57u);
+}
+
+// A UDP socket on 127.0.0.1 with a port of the system's choice.
+class LoopbackReceiver {
+public:
+    LoopbackReceiver() : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port_ = ntohs(address.sin_port);
+        }
+    }
+    ~LoopbackReceiver() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    LoopbackReceiver(const LoopbackReceiver&) = delete;
+    LoopbackReceiver& operator=(const LoopbackReceiver&) = delete;
+
+    std::uint16_t port() const { return port_; }
+
+    // One datagram's bytes, or nothing within timeout_ms.
+    std::optional<std::string> Receive(int timeout_ms, sockaddr_in* source = nullptr) {
+        pollfd waiting{fd_, POLLIN, 0};
+        if (::poll(&waiting, 1, timeout_ms) != 1) return std::nullopt;
+        std::array<char, 2048> buffer{};
+        sockaddr_in from{};
+        socklen_t length = sizeof from;
+        const ssize_t got = ::recvfrom(fd_, buffer.data(), buffer.size(), 0,
+                                       reinterpret_cast<sockaddr*>(&from), &length);
+        if (got < 0) return std::nullopt;
+        if (source != nullptr) *source = from;
+        return std::string(buffer.data(), static_cast<std::size_t>(got));
+    }
+
+private:
+    int fd_;
+    std::uint16_t port_ = 0;
+};
+
+struct DatagramCase {
+    const char* ip;
+    const char* mac;
+    std::size_t size;
+};
+
+class SendHandOffTest : public testing::TestWithParam<DatagramCase> {};
+
+TEST_P(SendHandOffTest, SendsExactlyOneDatagramWithThePayloadBytes) {
+    const DatagramCase& c = GetParam();
+    LoopbackReceiver receiver;
+    ASSERT_NE(receiver.port(), 0);
+
+    EXPECT_TRUE(fl::SendHandOff(receiver.port(), c.ip, c.mac));
+
+    sockaddr_in source{};
+    const auto datagram = receiver.Receive(2000, &source);
+    ASSERT_TRUE(datagram.has_value());
+    EXPECT_EQ(*datagram, fl::FormatHandOffPayload(c.ip, c.mac));
+    EXPECT_EQ(datagram->size(), c.size);
+    EXPECT_EQ(ntohl(source.sin_addr.s_addr), INADDR_LOOPBACK);
+    EXPECT_NE(ntohs(source.sin_port), 0);
+    EXPECT_FALSE(receiver.Receive(200).has_value()) << "a second datagram arrived";
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, SendHandOffTest,
+                         testing::Values(DatagramCase{"10.0.0.5", "00-11-22-33-44-55", 82},
+                                         DatagramCase{"", "", 57},
+                                         DatagramCase{"N/A", "02-1A-00-00-00-01", 77}));
+
+}  // namespace
