@@ -1,0 +1,312 @@
+#include "ui/configure_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ui/ip_address_edit.h"
+#include "ui/message_box.h"
+#include "ui/resources/strings.h"
+
+namespace {
+
+constexpr std::uint32_t Ip(unsigned a, unsigned b, unsigned c, unsigned d) {
+    return a << 24 | b << 16 | c << 8 | d;
+}
+
+// Every value reported: the dialog as a fully answering module fills it.
+fl::ConfigureDialogValues Reported() {
+    fl::ConfigureDialogValues v;
+    v.ipAddress = Ip(192, 168, 0, 20);
+    v.subnetMask = Ip(255, 255, 255, 0);
+    v.gateway = Ip(192, 168, 0, 1);
+    v.primaryDns = Ip(192, 168, 0, 1);
+    v.secondaryDns = Ip(0, 0, 0, 0);
+    v.ipAddressValid = v.subnetMaskValid = v.gatewayValid = 1;
+    v.primaryDnsValid = v.secondaryDnsValid = v.hostnameValid = 1;
+    std::strcpy(v.hostnameText, "line3");
+    v.dhcpChoice = 1;
+    return v;
+}
+
+class ConfigureDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fl::SetMessageAnswerer([this](const fl::ShownMessage& m) { shown.push_back(m); });
+    }
+    void TearDown() override { fl::SetMessageAnswerer(nullptr); }
+
+    // Opens the dialog (not modally, so the test can drive it).
+    void Open(const fl::ConfigureDialogValues& values) {
+        dialog.values = values;
+        dialog.title = QStringLiteral("Configure: 02-1A-2B-3C-4D-5E");
+        dialog.show();
+    }
+    template <typename T>
+    T* Find(const char* name) {
+        T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    CIpAddressEdit* Address(const char* name) { return Find<CIpAddressEdit>(name); }
+    QLineEdit* Edit(const char* name) { return Find<QLineEdit>(name); }
+    void ClickSet() { QTest::mouseClick(Find<QPushButton>("setButton"), Qt::LeftButton); }
+    void Retype(QLineEdit* field, const QString& text) {
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+    }
+
+    CConfigureDialog dialog;
+    std::vector<fl::ShownMessage> shown;
+};
+
+TEST_F(ConfigureDialogTest, ShowsTheReportedValuesAndSendsThemBackUnchanged) {
+    Open(Reported());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Configure: 02-1A-2B-3C-4D-5E"));
+    EXPECT_EQ(dialog.windowTitle().size(), 28);
+    EXPECT_EQ(Address("ipAddressField")->text(), QStringLiteral("192.168.0.20"));
+    EXPECT_EQ(Address("subnetMaskField")->text(), QStringLiteral("255.255.255.0"));
+    EXPECT_EQ(Address("gatewayField")->text(), QStringLiteral("192.168.0.1"));
+    EXPECT_EQ(Address("primaryDnsField")->text(), QStringLiteral("192.168.0.1"));
+    EXPECT_EQ(Address("secondaryDnsField")->text(), QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(Edit("hostnameField")->text(), QStringLiteral("line3"));
+    EXPECT_TRUE(Find<QRadioButton>("dhcpOffButton")->isChecked());
+    EXPECT_FALSE(Find<QRadioButton>("dhcpOnButton")->isChecked());
+    EXPECT_TRUE(Find<QRadioButton>("dhcpOnButton")->isEnabled());
+    EXPECT_FALSE(Find<QCheckBox>("changePasswordBox")->isChecked());
+    EXPECT_EQ(Edit("passwordField")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(Edit("newPasswordField")->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(Find<QPushButton>("setButton")->isDefault());
+    EXPECT_EQ(dialog.focusWidget(), Find<QPushButton>("setButton"));
+
+    ClickSet();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(dialog.values.ipAddress, Ip(192, 168, 0, 20));
+    EXPECT_EQ(dialog.values.subnetMask, Ip(255, 255, 255, 0));
+    EXPECT_EQ(dialog.values.gateway, Ip(192, 168, 0, 1));
+    EXPECT_EQ(dialog.values.primaryDns, Ip(192, 168, 0, 1));
+    EXPECT_EQ(dialog.values.secondaryDns, 0u);
+    EXPECT_STREQ(dialog.values.hostnameText, "line3");
+    EXPECT_EQ(dialog.values.dhcpChoice, 1);
+    EXPECT_EQ(dialog.values.changePassword, 0);
+}
+
+TEST_F(ConfigureDialogTest, TabOrderRunsFromSetThroughTheFieldsToChangePassword) {
+    Open(Reported());
+    const char* const order[] = {"setButton",         "cancelButton",     "ipAddressField",
+                                 "subnetMaskField",   "gatewayField",     "primaryDnsField",
+                                 "secondaryDnsField", "hostnameField",    "passwordField",
+                                 "newPasswordField",  "changePasswordBox"};
+    QWidget* widget = Find<QWidget>(order[0]);
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        widget = widget->nextInFocusChain();
+        // Skip what takes no keyboard focus (labels, group boxes, radio buttons).
+        while (!(widget->focusPolicy() & Qt::TabFocus)) widget = widget->nextInFocusChain();
+        EXPECT_EQ(widget->objectName().toStdString(), order[i]);
+    }
+    EXPECT_FALSE(Find<QRadioButton>("dhcpOnButton")->focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE(Find<QRadioButton>("dhcpOffButton")->focusPolicy() & Qt::TabFocus);
+}
+
+TEST_F(ConfigureDialogTest, UnreportedValuesShowEmptyDisabledFieldsAndReadAsZero) {
+    fl::ConfigureDialogValues v;   // nothing reported
+    v.ipAddress = Ip(1, 2, 3, 4);  // ignored: its flag is 0
+    Open(v);
+    for (const char* name : {"ipAddressField", "subnetMaskField", "gatewayField", "primaryDnsField",
+                             "secondaryDnsField", "hostnameField"}) {
+        EXPECT_TRUE(Edit(name)->text().isEmpty()) << name;
+        EXPECT_FALSE(Edit(name)->isEnabled()) << name;
+    }
+    auto* on = Find<QRadioButton>("dhcpOnButton");
+    auto* off = Find<QRadioButton>("dhcpOffButton");
+    EXPECT_FALSE(on->isChecked() || off->isChecked());
+    EXPECT_FALSE(on->isEnabled() || off->isEnabled());
+
+    ClickSet();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.values.ipAddress, 0u);
+    EXPECT_EQ(dialog.values.gateway, 0u);
+    EXPECT_EQ(dialog.values.secondaryDns, 0u);
+    EXPECT_STREQ(dialog.values.hostnameText, "");
+    EXPECT_EQ(dialog.values.dhcpChoice, -1);
+}
+
+TEST_F(ConfigureDialogTest, PasswordIsWritableOnlyForAProtectedModule) {
+    Open(Reported());
+    EXPECT_TRUE(Edit("passwordField")->isReadOnly());
+    QTest::keyClicks(Edit("passwordField"), "typed");
+    EXPECT_TRUE(Edit("passwordField")->text().isEmpty());
+    dialog.hide();
+
+    CConfigureDialog protectedDialog;
+    protectedDialog.values = Reported();
+    protectedDialog.values.passwordProtected = 1;
+    protectedDialog.show();
+    auto* password = protectedDialog.findChild<QLineEdit*>(QStringLiteral("passwordField"));
+    ASSERT_NE(password, nullptr);
+    EXPECT_FALSE(password->isReadOnly());
+    QTest::keyClicks(password, "secret");
+    QTest::mouseClick(protectedDialog.findChild<QPushButton*>(QStringLiteral("setButton")),
+                      Qt::LeftButton);
+    EXPECT_STREQ(protectedDialog.values.passwordText, "secret");
+}
+
+TEST_F(ConfigureDialogTest, NewPasswordIsWritableOnlyWhileChangePasswordIsTicked) {
+    Open(Reported());
+    QLineEdit* newPassword = Edit("newPasswordField");
+    auto* box = Find<QCheckBox>("changePasswordBox");
+    EXPECT_TRUE(newPassword->isReadOnly());
+
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_FALSE(newPassword->isReadOnly());
+    QTest::keyClicks(newPassword, "fresh");
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(newPassword->isReadOnly());
+    EXPECT_EQ(newPassword->text(), QStringLiteral("fresh"));  // typed text stays
+
+    ClickSet();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.values.changePassword, 0);
+
+    CConfigureDialog ticked;
+    ticked.values = Reported();
+    ticked.show();
+    QTest::mouseClick(ticked.findChild<QCheckBox*>(QStringLiteral("changePasswordBox")),
+                      Qt::LeftButton);
+    QTest::mouseClick(ticked.findChild<QPushButton*>(QStringLiteral("setButton")), Qt::LeftButton);
+    EXPECT_EQ(ticked.values.changePassword, 1);
+    EXPECT_STREQ(ticked.values.newPasswordText, "");
+}
+
+TEST_F(ConfigureDialogTest, IllegalHostnameKeepsTheDialogOpenWithItsInput) {
+    Open(Reported());
+    Retype(Edit("hostnameField"), QStringLiteral("line.3"));
+    Retype(Address("ipAddressField"), QStringLiteral("192.168.0.255"));
+    Retype(Address("gatewayField"), QStringLiteral("10.0.0.1"));
+    ClickSet();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, fl::text::kProgramName);
+    EXPECT_EQ(shown[0].text, fl::text::kIllegalHostname);
+    EXPECT_EQ(shown[0].icon, fl::MessageIcon::Exclamation);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(Edit("hostnameField")->text(), QStringLiteral("line.3"));
+    EXPECT_EQ(Address("gatewayField")->text(), QStringLiteral("10.0.0.1"));
+
+    // With the name corrected, the address is checked next.
+    Retype(Edit("hostnameField"), QStringLiteral("line-3_A"));
+    ClickSet();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text, fl::text::kLastDigit255);
+    EXPECT_EQ(shown[1].caption, fl::text::kProgramName);
+    EXPECT_EQ(shown[1].icon, fl::MessageIcon::Exclamation);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(Address("ipAddressField")->text(), QStringLiteral("192.168.0.255"));
+
+    Retype(Address("ipAddressField"), QStringLiteral("255.1.1.1"));
+    Retype(Address("subnetMaskField"), QStringLiteral("255.255.255.255"));
+    ClickSet();
+    EXPECT_EQ(shown.size(), 2u);
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.values.ipAddress, Ip(255, 1, 1, 1));
+    EXPECT_EQ(dialog.values.subnetMask, 0xFFFFFFFFu);
+    EXPECT_EQ(dialog.values.gateway, Ip(10, 0, 0, 1));
+    EXPECT_STREQ(dialog.values.hostnameText, "line-3_A");
+}
+
+TEST_F(ConfigureDialogTest, EmptyHostnameAndEnterKeyConfirm) {
+    Open(Reported());
+    Retype(Edit("hostnameField"), QString());
+    QTest::keyClick(Edit("hostnameField"), Qt::Key_Return);
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_STREQ(dialog.values.hostnameText, "");
+}
+
+TEST_F(ConfigureDialogTest, CancelEscapeAndCloseKeepNoTypedPassword) {
+    for (int way = 0; way < 3; ++way) {
+        CConfigureDialog d;
+        d.values = Reported();
+        d.values.passwordProtected = 1;
+        d.show();
+        auto* password = d.findChild<QLineEdit*>(QStringLiteral("passwordField"));
+        ASSERT_NE(password, nullptr);
+        QTest::keyClicks(password, "secret");
+        if (way == 0) {
+            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cancelButton")),
+                              Qt::LeftButton);
+        } else if (way == 1) {
+            QTest::keyClick(password, Qt::Key_Escape);
+        } else {
+            d.close();
+        }
+        EXPECT_EQ(d.result(), QDialog::Rejected) << way;
+        EXPECT_FALSE(d.isVisible()) << way;
+        for (const char c : d.values.passwordText) ASSERT_EQ(c, '\0') << way;
+    }
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(ConfigureDialogTest, TextFieldsTakeAtMost127Bytes) {
+    fl::ConfigureDialogValues v = Reported();
+    v.passwordProtected = 1;
+    Open(v);
+    QLineEdit* hostname = Edit("hostnameField");
+    Retype(hostname, QString(130, QLatin1Char('h')));
+    EXPECT_EQ(hostname->text().size(), 127);
+    // Two bytes each in UTF-8: 63 of them and one letter fill 127 bytes.
+    QLineEdit* password = Edit("passwordField");
+    password->insert(QString(63, QChar(0x00E9)) + QStringLiteral("a"));
+    password->insert(QStringLiteral("b"));  // as typing would: checked by the validator
+    EXPECT_EQ(password->text(), QString(63, QChar(0x00E9)) + QStringLiteral("a"));
+    ClickSet();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(std::strlen(dialog.values.hostnameText), 127u);
+    EXPECT_EQ(std::strlen(dialog.values.passwordText), 127u);
+}
+
+TEST(IpAddressEdit, ReadsBlankPartsAsZeroAndRefusesWhatIsNoAddress) {
+    CIpAddressEdit field;
+    field.show();
+    struct Case {
+        const char* typed;
+        const char* shown;
+        std::uint32_t address;
+    };
+    const Case cases[] = {
+        {"", "", 0},
+        {"10..5", "10..5", Ip(10, 0, 5, 0)},
+        {"10", "10", Ip(10, 0, 0, 0)},
+        {"255.255.255.255", "255.255.255.255", 0xFFFFFFFFu},
+        {"256", "25", Ip(25, 0, 0, 0)},              // the 6 is refused
+        {"1.2.3.4.5", "1.2.3.45", Ip(1, 2, 3, 45)},  // no fifth part
+        {"1a.2", "1.2", Ip(1, 2, 0, 0)},
+        {"010.1.1.1", "010.1.1.1", Ip(10, 1, 1, 1)},
+    };
+    for (const Case& c : cases) {
+        field.clear();
+        QTest::keyClicks(&field, QString::fromLatin1(c.typed));
+        EXPECT_EQ(field.text().toStdString(), c.shown) << c.typed;
+        EXPECT_EQ(field.Address(), c.address) << c.typed;
+    }
+    field.SetAddress(Ip(192, 168, 0, 20));
+    EXPECT_EQ(field.text(), QStringLiteral("192.168.0.20"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

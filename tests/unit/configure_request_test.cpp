@@ -1,0 +1,225 @@
+#include "ui/configure_request.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "protocol.h"
+#include "ui/md5.h"
+
+namespace {
+
+using fl::ConfigureDialogValues;
+
+constexpr std::uint32_t Ip(unsigned a, unsigned b, unsigned c, unsigned d) {
+    return a << 24 | b << 16 | c << 8 | d;
+}
+
+// A scan answer as the parser leaves it: every byte 0xFF, then the fields read.
+ScanResponse Answer() {
+    ScanResponse r;
+    std::memset(&r, 0xFF, sizeof r);
+    r.mac = MacAddress{{0x02, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}};
+    r.mac_valid = 1;
+    const auto address = [](std::uint32_t& field, std::uint8_t& valid, std::uint32_t value) {
+        field = value;
+        valid = 1;
+    };
+    address(r.ip, r.ip_valid, Ip(192, 168, 0, 20));
+    address(r.sn, r.sn_valid, Ip(255, 255, 255, 0));
+    address(r.gw, r.gw_valid, Ip(192, 168, 0, 1));
+    address(r.dns1, r.dns1_valid, Ip(192, 168, 0, 1));
+    address(r.dns2, r.dns2_valid, Ip(0, 0, 0, 0));
+    r.dhcp = 0;
+    r.dhcp_valid = 1;
+    r.pswd = 0;
+    r.pswd_valid = 1;
+    std::strcpy(r.hn, "line3");
+    r.hn_valid = 1;
+    r.seed_valid = 0;
+    return r;
+}
+
+void SetSeed(ScanResponse& r, const char* seed) {
+    std::strcpy(r.seed, seed);
+    r.seed_valid = 1;
+}
+
+std::optional<std::string> Wire(const ConfigureRequest& request) {
+    char text[vemo::kConfigureRequestBufferSize];
+    const std::optional<std::size_t> length = vemo::FormatConfigureRequest(request, text);
+    if (!length) return std::nullopt;
+    return std::string(text, *length);
+}
+
+// Fixed salt for byte-exact checks: 'a' first, then 'Z'.
+char FixedSalt() {
+    static int calls = 0;
+    return calls++ % 2 == 0 ? 'a' : 'Z';
+}
+
+const std::string kHeader = "Configure: 02-1A-2B-3C-4D-5E;";
+const std::string kAddresses = "IP = 192.168.0.20;SN = 255.255.255.0;GW = 192.168.0.1;";
+const std::string kTail = "HN = line3;DNS1 = 192.168.0.1;DNS2 = 0.0.0.0;";
+
+TEST(BuildConfigureRequest, UnchangedDialogSendsEveryAddressAsShown) {
+    const ScanResponse record = Answer();
+    const ConfigureDialogValues values = fl::MakeDialogValues(record);
+    EXPECT_EQ(Wire(fl::BuildConfigureRequest(record, values)),
+              kHeader + kAddresses + "DHCP = OFF;" + kTail);
+}
+
+TEST(BuildConfigureRequest, TypedAllOnesLeavesThatAddressOut) {
+    const ScanResponse record = Answer();
+    fl::ConfigureDialogValues values = fl::MakeDialogValues(record);
+    values.secondaryDns = 0xFFFFFFFFu;
+    values.subnetMask = 0xFFFFFFFFu;
+    EXPECT_EQ(Wire(fl::BuildConfigureRequest(record, values)),
+              kHeader + "IP = 192.168.0.20;GW = 192.168.0.1;DHCP = OFF;HN = line3;" +
+                  "DNS1 = 192.168.0.1;");
+}
+
+TEST(BuildConfigureRequest, UnreportedValuesGoOutAsZeroAddressesEmptyNameAndDhcpOff) {
+    ScanResponse record = Answer();
+    record.gw_valid = 0;
+    record.dns1_valid = 0;
+    record.hn_valid = 0;
+    record.dhcp_valid = 0;
+    record.dhcp = 0xFF;
+    const ConfigureDialogValues values = fl::MakeDialogValues(record);
+    EXPECT_EQ(values.gatewayValid, 0);
+    EXPECT_EQ(values.dhcpChoice, -1);
+    EXPECT_EQ(Wire(fl::BuildConfigureRequest(record, values)),
+              kHeader + "IP = 192.168.0.20;SN = 255.255.255.0;GW = 0.0.0.0;DHCP = OFF;HN = ;" +
+                  "DNS1 = 0.0.0.0;DNS2 = 0.0.0.0;");
+}
+
+TEST(BuildConfigureRequest, DhcpFollowsTheSelectedButton) {
+    ScanResponse record = Answer();
+    record.dhcp = 1;
+    fl::ConfigureDialogValues values = fl::MakeDialogValues(record);
+    ASSERT_EQ(values.dhcpChoice, 0);
+    EXPECT_EQ(fl::BuildConfigureRequest(record, values).dhcp, 1);
+    values.dhcpChoice = 1;
+    EXPECT_EQ(fl::BuildConfigureRequest(record, values).dhcp, 0);
+    values.dhcpChoice = -1;
+    EXPECT_EQ(fl::BuildConfigureRequest(record, values).dhcp, 0);
+}
+
+TEST(BuildConfigureRequest, PasswordWithoutSeedTravelsAsTyped) {
+    const ScanResponse record = Answer();
+    fl::ConfigureDialogValues values = fl::MakeDialogValues(record);
+    std::strcpy(values.passwordText, "secret");
+    EXPECT_EQ(Wire(fl::BuildConfigureRequest(record, values)),
+              kHeader + "Password: secret;" + kAddresses + "DHCP = OFF;" + kTail);
+}
+
+TEST(BuildConfigureRequest, WithSeedEvenAnEmptyPasswordSendsItsResponse) {
+    ScanResponse record = Answer();
+    SetSeed(record, "Xy7Q");
+    fl::ConfigureDialogValues values = fl::MakeDialogValues(record);
+    // Md5Hex("Xy" + Md5Hex("Xy") + "Xy7Q"), computed with Python's hashlib.
+    EXPECT_EQ(Wire(fl::BuildConfigureRequest(record, values)),
+              kHeader + "Password: fb09a85dae5e0d8767a0458cdea316ef;" + kAddresses + "DHCP = OFF;" +
+                  kTail);
+    std::strcpy(values.passwordText, "secret");
+    EXPECT_STREQ(fl::BuildConfigureRequest(record, values).password,
+                 "4ecb49bb1704e44266ed5aa6a8d786db");
+}
+
+TEST(BuildConfigureRequest, NewPasswordIsSentEvenWhenEmpty) {
+    const ScanResponse record = Answer();
+    fl::ConfigureDialogValues values = fl::MakeDialogValues(record);
+    values.changePassword = 1;
+    EXPECT_EQ(Wire(fl::BuildConfigureRequest(record, values)),
+              kHeader + "New Password = ;" + kAddresses + "DHCP = OFF;" + kTail);
+    std::strcpy(values.newPasswordText, "fresh");
+    EXPECT_EQ(Wire(fl::BuildConfigureRequest(record, values)),
+              kHeader + "New Password = fresh;" + kAddresses + "DHCP = OFF;" + kTail);
+}
+
+TEST(BuildConfigureRequest, WithSeedNewPasswordIsSaltedHash) {
+    ScanResponse record = Answer();
+    SetSeed(record, "Xy7Q");
+    fl::ConfigureDialogValues values = fl::MakeDialogValues(record);
+    values.changePassword = 1;
+    // "aZ" + Md5Hex("aZ"): the salt alone for an empty new password.
+    EXPECT_EQ(Wire(fl::BuildConfigureRequest(record, values, FixedSalt)),
+              kHeader + "Password: fb09a85dae5e0d8767a0458cdea316ef;" +
+                  "New Password = aZ73c1b5626b730f45c6cb3958e94b1266;" + kAddresses +
+                  "DHCP = OFF;" + kTail);
+
+    std::strcpy(values.newPasswordText, "newpw");
+    const ConfigureRequest drawn = fl::BuildConfigureRequest(record, values);
+    const std::string value = drawn.new_password;
+    ASSERT_EQ(value.size(), 34u);
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    EXPECT_NE(alphabet.find(value[0]), std::string::npos);
+    EXPECT_NE(alphabet.find(value[1]), std::string::npos);
+    EXPECT_EQ(value.substr(2), std::string(fl::Md5Hex(value.substr(0, 2) + "newpw").data()));
+}
+
+TEST(BuildConfigureRequest, UntickedChangePasswordSendsNoNewPassword) {
+    ScanResponse record = Answer();
+    fl::ConfigureDialogValues values = fl::MakeDialogValues(record);
+    std::strcpy(values.newPasswordText, "typed but not meant");
+    values.changePassword = 0;
+    const ConfigureRequest request = fl::BuildConfigureRequest(record, values);
+    EXPECT_EQ(request.change_password, 0);
+    EXPECT_EQ(Wire(request), kHeader + kAddresses + "DHCP = OFF;" + kTail);
+}
+
+TEST(BuildConfigureRequest, TextsOf127CharactersAreCopiedWhole) {
+    ScanResponse record = Answer();
+    fl::ConfigureDialogValues values = fl::MakeDialogValues(record);
+    const std::string longest(127, 'h');
+    std::strcpy(values.hostnameText, longest.c_str());
+    std::strcpy(values.passwordText, std::string(127, 'p').c_str());
+    std::strcpy(values.newPasswordText, std::string(127, 'n').c_str());
+    values.changePassword = 1;
+    const ConfigureRequest request = fl::BuildConfigureRequest(record, values);
+    EXPECT_EQ(std::string(request.hn), longest);
+    EXPECT_EQ(std::string(request.password), std::string(127, 'p'));
+    EXPECT_EQ(std::string(request.new_password), std::string(127, 'n'));
+    // Such items exceed what one request item holds; the library refuses
+    // rather than send a cut host name or password.
+    EXPECT_EQ(Wire(request), std::nullopt);
+}
+
+TEST(BuildConfigureRequest, AnUnterminatedTextIsReadNoFurtherThan127Characters) {
+    ScanResponse record = Answer();
+    std::memset(record.hn, 'x', sizeof record.hn);  // no closing zero at all
+    const ConfigureDialogValues values = fl::MakeDialogValues(record);
+    EXPECT_EQ(std::string(values.hostnameText), std::string(127, 'x'));
+}
+
+TEST(MakeDialogValues, PasswordFieldIsWritableOnlyForAReportedPassword) {
+    ScanResponse record = Answer();
+    record.pswd = 1;
+    EXPECT_EQ(fl::MakeDialogValues(record).passwordProtected, 1);
+    record.pswd = 0;
+    EXPECT_EQ(fl::MakeDialogValues(record).passwordProtected, 0);
+    record.pswd = 1;
+    record.pswd_valid = 0;
+    EXPECT_EQ(fl::MakeDialogValues(record).passwordProtected, 0);
+}
+
+TEST(WipeSecrets, LeavesNoPasswordBytes) {
+    fl::ConfigureDialogValues values;
+    std::strcpy(values.passwordText, "secret");
+    std::strcpy(values.newPasswordText, "fresh");
+    std::strcpy(values.hostnameText, "line3");
+    fl::WipeSecrets(values);
+    for (const char c : values.passwordText) ASSERT_EQ(c, '\0');
+    for (const char c : values.newPasswordText) ASSERT_EQ(c, '\0');
+    EXPECT_STREQ(values.hostnameText, "line3");
+
+    ConfigureRequest request = fl::BuildConfigureRequest(Answer(), values);
+    fl::WipeRequest(request);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&request);
+    for (std::size_t i = 0; i < sizeof request; ++i) ASSERT_EQ(bytes[i], 0) << i;
+}
+
+}  // namespace

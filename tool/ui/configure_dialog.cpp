@@ -1,0 +1,255 @@
+#include "ui/configure_dialog.h"
+
+#include <QByteArray>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <QValidator>
+#include <cstring>
+
+#include "ui/input_rules.h"
+#include "ui/ip_address_edit.h"
+#include "ui/message_box.h"
+#include "ui/resources/strings.h"
+#include "ui/secure_wipe.h"
+
+namespace {
+
+constexpr int kMaxTextLength = VEMO_TEXT_FIELD_SIZE - 1;
+
+// The texts travel as UTF-8 bytes in 128-byte fields: refusing a character
+// that would not fit keeps a password from being cut short unnoticed.
+class TextFieldValidator : public QValidator {
+  public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& /*position*/) const override {
+        QByteArray bytes = input.toUtf8();
+        const bool fits = bytes.size() <= kMaxTextLength;
+        fl::SecureWipe(bytes.data(), static_cast<std::size_t>(bytes.size()));
+        return fits ? Acceptable : Invalid;
+    }
+};
+
+QLineEdit* MakeTextField(QWidget* parent, const char* objectName, bool masked) {
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(objectName));
+    field->setMaxLength(kMaxTextLength);
+    field->setValidator(new TextFieldValidator(field));
+    if (masked) field->setEchoMode(QLineEdit::Password);
+    return field;
+}
+
+CIpAddressEdit* MakeAddressField(QWidget* parent, const char* objectName) {
+    auto* field = new CIpAddressEdit(parent);
+    field->setObjectName(QString::fromLatin1(objectName));
+    return field;
+}
+
+// Copies the field's text into a 128-byte member and wipes the copy made on the way.
+void ReadText(const QLineEdit* field, char (&to)[VEMO_TEXT_FIELD_SIZE]) {
+    QByteArray bytes = field->text().toUtf8();
+    const std::size_t size =
+        std::min(static_cast<std::size_t>(bytes.size()), static_cast<std::size_t>(kMaxTextLength));
+    std::memcpy(to, bytes.constData(), size);
+    to[size] = '\0';
+    fl::SecureWipe(bytes.data(), static_cast<std::size_t>(bytes.size()));
+}
+
+void ShowAddress(CIpAddressEdit* field, std::uint8_t valid, std::uint32_t value) {
+    if (valid == 1) {
+        field->SetAddress(value);
+    } else {
+        field->clear();
+        field->setEnabled(false);
+    }
+}
+
+}  // namespace
+
+CConfigureDialog::CConfigureDialog(QWidget* parent) : QDialog(parent) {
+    using namespace fl::text;
+    setWindowTitle(QStringLiteral("Dialog"));
+
+    auto* group = new QGroupBox(QString::fromLatin1(kEthernetConfiguration), this);
+    ipAddressField_ = MakeAddressField(group, "ipAddressField");
+    subnetMaskField_ = MakeAddressField(group, "subnetMaskField");
+    gatewayField_ = MakeAddressField(group, "gatewayField");
+    primaryDnsField_ = MakeAddressField(group, "primaryDnsField");
+    secondaryDnsField_ = MakeAddressField(group, "secondaryDnsField");
+    hostnameField_ = MakeTextField(group, "hostnameField", false);
+    passwordField_ = MakeTextField(group, "passwordField", true);
+    newPasswordField_ = MakeTextField(group, "newPasswordField", true);
+
+    auto* dhcpGroup = new QGroupBox(QString::fromLatin1(kDhcpGroup), group);
+    dhcpGroup->setObjectName(QStringLiteral("dhcpGroup"));
+    dhcpOnButton_ = new QRadioButton(QString::fromLatin1(kDhcpOn), dhcpGroup);
+    dhcpOnButton_->setObjectName(QStringLiteral("dhcpOnButton"));
+    dhcpOffButton_ = new QRadioButton(QString::fromLatin1(kDhcpOff), dhcpGroup);
+    dhcpOffButton_->setObjectName(QStringLiteral("dhcpOffButton"));
+    for (QRadioButton* button : {dhcpOnButton_, dhcpOffButton_}) {
+        button->setFocusPolicy(Qt::ClickFocus);  // not a tab stop
+    }
+    auto* dhcpLayout = new QVBoxLayout(dhcpGroup);
+    dhcpLayout->addWidget(dhcpOnButton_);
+    dhcpLayout->addWidget(dhcpOffButton_);
+
+    changePasswordBox_ = new QCheckBox(QString::fromLatin1(kChangePassword), group);
+    changePasswordBox_->setObjectName(QStringLiteral("changePasswordBox"));
+
+    auto* grid = new QGridLayout(group);
+    const struct {
+        const char* label;
+        QWidget* field;
+    } rows[] = {
+        {kIpAddressLabel, ipAddressField_},       {kSubnetMaskLabel, subnetMaskField_},
+        {kGatewayLabel, gatewayField_},           {kPrimaryDnsLabel, primaryDnsField_},
+        {kSecondaryDnsLabel, secondaryDnsField_}, {kHostnameLabel, hostnameField_},
+        {kPasswordLabel, passwordField_},         {kNewPasswordLabel, newPasswordField_},
+    };
+    int row = 0;
+    for (const auto& r : rows) {
+        auto* label = new QLabel(QString::fromLatin1(r.label), group);
+        label->setBuddy(r.field);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(r.field, row, 1);
+        ++row;
+    }
+    grid->addWidget(dhcpGroup, 0, 2, 3, 1, Qt::AlignTop);
+    grid->addWidget(changePasswordBox_, 6, 2);
+    grid->setColumnMinimumWidth(1, 150);
+    grid->setColumnStretch(1, 1);
+
+    setButton_ = new QPushButton(QString::fromLatin1(kSetButton), this);
+    setButton_->setObjectName(QStringLiteral("setButton"));
+    setButton_->setDefault(true);
+    cancelButton_ = new QPushButton(QString::fromLatin1(kCancelButton), this);
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(setButton_);
+    buttons->addWidget(cancelButton_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+
+    QWidget* const tabOrder[] = {setButton_,         cancelButton_,     ipAddressField_,
+                                 subnetMaskField_,   gatewayField_,     primaryDnsField_,
+                                 secondaryDnsField_, hostnameField_,    passwordField_,
+                                 newPasswordField_,  changePasswordBox_};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    }
+
+    connect(setButton_, &QPushButton::clicked, this, &CConfigureDialog::OnSetClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(changePasswordBox_, &QCheckBox::clicked, this,
+            &CConfigureDialog::OnChangePasswordClicked);
+}
+
+CConfigureDialog::~CConfigureDialog() {
+    fl::WipeSecrets(values);
+    passwordField_->clear();
+    newPasswordField_->clear();
+}
+
+void CConfigureDialog::showEvent(QShowEvent* event) {
+    if (!initialised_) {
+        initialised_ = true;
+        OnInitDialog();
+    }
+    QDialog::showEvent(event);
+}
+
+void CConfigureDialog::OnInitDialog() {
+    dhcpOnButton_->setChecked(values.dhcpChoice == 0);
+    dhcpOffButton_->setChecked(values.dhcpChoice == 1);
+    UpdateDhcpButtons();
+    changePasswordBox_->setChecked(values.changePassword == 1);
+
+    setWindowTitle(title);
+
+    if (values.hostnameValid == 1) {
+        hostnameField_->setText(QString::fromUtf8(
+            values.hostnameText,
+            static_cast<qsizetype>(strnlen(values.hostnameText, kMaxTextLength))));
+    } else {
+        hostnameField_->clear();
+        hostnameField_->setEnabled(false);
+    }
+    ShowAddress(subnetMaskField_, values.subnetMaskValid, values.subnetMask);
+    ShowAddress(ipAddressField_, values.ipAddressValid, values.ipAddress);
+    ShowAddress(gatewayField_, values.gatewayValid, values.gateway);
+    ShowAddress(primaryDnsField_, values.primaryDnsValid, values.primaryDns);
+    ShowAddress(secondaryDnsField_, values.secondaryDnsValid, values.secondaryDns);
+
+    if (values.passwordProtected == 0) passwordField_->setReadOnly(true);
+    newPasswordField_->setReadOnly(values.changePassword != 1);
+
+    setButton_->setFocus();
+}
+
+void CConfigureDialog::UpdateDhcpButtons() {
+    // A module that did not report its DHCP state offers no choice.
+    const bool reported = values.dhcpChoice != -1;
+    dhcpOnButton_->setEnabled(reported);
+    dhcpOffButton_->setEnabled(reported);
+}
+
+void CConfigureDialog::ReadBackControls() {
+    values.ipAddress = ipAddressField_->Address();
+    values.subnetMask = subnetMaskField_->Address();
+    values.gateway = gatewayField_->Address();
+    values.primaryDns = primaryDnsField_->Address();
+    values.secondaryDns = secondaryDnsField_->Address();
+    ReadText(hostnameField_, values.hostnameText);
+    ReadText(passwordField_, values.passwordText);
+    ReadText(newPasswordField_, values.newPasswordText);
+    if (dhcpOnButton_->isChecked()) {
+        values.dhcpChoice = 0;
+    } else if (dhcpOffButton_->isChecked()) {
+        values.dhcpChoice = 1;
+    } else {
+        values.dhcpChoice = -1;
+    }
+    UpdateDhcpButtons();
+    values.changePassword = changePasswordBox_->isChecked() ? 1 : 0;
+}
+
+void CConfigureDialog::OnChangePasswordClicked() {
+    values.changePassword = changePasswordBox_->isChecked() ? 1 : 0;
+    // Text already typed stays; it is only sent while the box is ticked.
+    newPasswordField_->setReadOnly(values.changePassword != 1);
+}
+
+void CConfigureDialog::OnSetClicked() {
+    ReadBackControls();
+    if (!fl::IsValidHostname(values.hostnameText)) {
+        fl::ShowMessage(this, fl::text::kProgramName, fl::text::kIllegalHostname,
+                        fl::MessageIcon::Exclamation);
+        return;
+    }
+    if (!fl::IsAcceptedIpAddress(values.ipAddress)) {
+        fl::ShowMessage(this, fl::text::kProgramName, fl::text::kLastDigit255,
+                        fl::MessageIcon::Exclamation);
+        return;
+    }
+    accept();
+}
+
+void CConfigureDialog::done(int result) {
+    if (result == QDialog::Accepted) {
+        ReadBackControls();
+    } else {
+        // Nothing is sent after Cancel, so no typed password is kept either.
+        fl::WipeSecrets(values);
+    }
+    QDialog::done(result);
+}

@@ -1,0 +1,57 @@
+// The configure dialog: shows one module's settings, lets the user change
+// them and checks host name and IP address before it closes through "Set".
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "ui/configure_request.h"
+
+class CIpAddressEdit;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class CConfigureDialog : public QDialog {
+    Q_OBJECT
+  public:
+    explicit CConfigureDialog(QWidget* parent = nullptr);
+    // Wipes the typed passwords from the members and the fields.
+    ~CConfigureDialog() override;
+
+    // In: what the fields show when the window opens. Result: what they held
+    // when it closed through "Set".
+    fl::ConfigureDialogValues values;
+    // Window title, set by the caller.
+    QString title;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    // Both ways out (Set and Cancel) pass here, so the fields are read back
+    // before the window closes; after Cancel no text is kept.
+    void done(int result) override;
+
+  private:
+    void OnInitDialog();
+    void OnChangePasswordClicked();
+    void OnSetClicked();
+    // Moves what the controls hold into values.
+    void ReadBackControls();
+    void UpdateDhcpButtons();
+
+    bool initialised_ = false;
+    CIpAddressEdit* ipAddressField_;
+    CIpAddressEdit* subnetMaskField_;
+    CIpAddressEdit* gatewayField_;
+    CIpAddressEdit* primaryDnsField_;
+    CIpAddressEdit* secondaryDnsField_;
+    QLineEdit* hostnameField_;
+    QLineEdit* passwordField_;
+    QLineEdit* newPasswordField_;
+    QRadioButton* dhcpOnButton_;
+    QRadioButton* dhcpOffButton_;
+    QCheckBox* changePasswordBox_;
+    QPushButton* setButton_;
+    QPushButton* cancelButton_;
+};
