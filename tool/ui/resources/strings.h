@@ -48,4 +48,9 @@ inline constexpr const char* kMenuWebInterface = "Open Web-Interface";
 inline constexpr const char* kMenuWink = "Wink";
 inline constexpr const char* kWebInterfaceScheme = "http://";
 
+// Start-up in hand-off mode without a port to hand the selection to.
+inline constexpr const char* kHandOffWithoutPort =
+    "SOCKETCOMM was given without a usable port number (1 to 65535). "
+    "The selection will not be sent.";
+
 }  // namespace fl::text
