@@ -25,9 +25,9 @@ Bytes Request(std::uint8_t macLastByte, const Bytes& options, bool familyPrefix 
     packet[5] = 0xAD;
     packet[6] = 0xBE;
     packet[7] = 0xEF;
-    packet[8] = 0x12;  // secs
+    packet[8] = 0x12;   // secs
     packet[10] = 0x80;  // broadcast flag
-    packet[12] = 10;  // ciaddr 10.0.0.9
+    packet[12] = 10;    // ciaddr 10.0.0.9
     packet[15] = 9;
     const auto& prefix = fl::DhcpVendorPrefix();
     packet[28] = familyPrefix ? prefix[0] : static_cast<std::uint8_t>(prefix[0] ^ 0x80);
@@ -37,8 +37,8 @@ Bytes Request(std::uint8_t macLastByte, const Bytes& options, bool familyPrefix 
     packet[32] = 0x4D;
     packet[33] = macLastByte;
     for (std::size_t i = 34; i < 44; ++i) packet[i] = 0xEE;  // chaddr 6..15
-    packet[50] = 'x';  // sname
-    packet[120] = 'y';  // file
+    packet[50] = 'x';                                        // sname
+    packet[120] = 'y';                                       // file
     const Bytes cookie{99, 130, 83, 99};
     packet.insert(packet.end(), cookie.begin(), cookie.end());
     packet.insert(packet.end(), options.begin(), options.end());
@@ -94,7 +94,8 @@ TEST(DhcpDecision, AnswersEachRequestByItsTypeAndRequestedAddress) {
         {"request for .42 gets an ack", Request(0x2A, Join(Join(Type(3), ask42), kEnd)),
          Expected{5, {10, 200, 1, 42}, true, true}},
         {"request for .43 gets a nak that still carries .42 and the mask",
-         Request(0x2A, Join(Join(ask43, Type(3)), kEnd)), Expected{6, {10, 200, 1, 42}, true, false}},
+         Request(0x2A, Join(Join(ask43, Type(3)), kEnd)),
+         Expected{6, {10, 200, 1, 42}, true, false}},
         {"request without option 50 gets an ack", Request(0x2A, Join(Type(3), kEnd)),
          Expected{5, {10, 200, 1, 42}, true, true}},
         {"mac ending in 00 is offered .0", Request(0x00, Join(Type(1), kEnd)),
@@ -173,7 +174,8 @@ TEST(DhcpDecision, ReplyLayoutCopiesOnlyWhatTheClientNeeds) {
         EXPECT_EQ(r[i], 0) << "secs, flags, ciaddr byte " << i;
     }
     for (std::size_t i = 20; i < 28; ++i) EXPECT_EQ(r[i], 0) << "siaddr/giaddr byte " << i;
-    EXPECT_EQ(Bytes(r.begin() + 28, r.begin() + 34), Bytes(request.begin() + 28, request.begin() + 34));
+    EXPECT_EQ(Bytes(r.begin() + 28, r.begin() + 34),
+              Bytes(request.begin() + 28, request.begin() + 34));
     for (std::size_t i = 34; i < 236; ++i) EXPECT_EQ(r[i], 0) << "chaddr 6..15, sname, file " << i;
     EXPECT_EQ(Bytes(r.begin() + 236, r.begin() + 243), (Bytes{99, 130, 83, 99, 53, 1, 2}));
     EXPECT_EQ(Bytes(r.begin() + 243, r.begin() + 249), (Bytes{1, 4, 255, 255, 255, 0}));
@@ -222,7 +224,8 @@ TEST(DhcpDecision, LengthBounds) {
 
 TEST(DhcpMessageCodec, DecodeReadsFixedFieldsAndClearsOldOptions) {
     fl::DhcpMessage message;
-    const Bytes first = Request(0x2A, Join(Join(Type(3), Bytes{50, 4, 10, 200, 1, 43, 54, 4, 1, 2, 3, 4}), kEnd));
+    const Bytes first =
+        Request(0x2A, Join(Join(Type(3), Bytes{50, 4, 10, 200, 1, 43, 54, 4, 1, 2, 3, 4}), kEnd));
     ASSERT_TRUE(fl::DecodeDhcpMessage(first.data(), first.size(), message));
     EXPECT_TRUE(message.requestedAddress.present);
     EXPECT_EQ(message.requestedAddress.value, (fl::Ipv4Bytes{10, 200, 1, 43}));

@@ -144,8 +144,8 @@ void EncodeDhcpReply(DhcpMessage& message) {
         at = WriteOption(raw, at, kOptionSubnetMask, message.subnetMask.value.data(), 4);
     }
     if (message.serverIdentifier.present) {
-        at = WriteOption(raw, at, kOptionServerIdentifier, message.serverIdentifier.value.data(),
-                         4);
+        at =
+            WriteOption(raw, at, kOptionServerIdentifier, message.serverIdentifier.value.data(), 4);
     }
     if (message.leaseTimeSeconds.present) {
         const std::uint32_t seconds = message.leaseTimeSeconds.value;

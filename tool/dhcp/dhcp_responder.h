@@ -10,7 +10,7 @@
 namespace fl {
 
 class DhcpResponder {
-public:
+  public:
     DhcpResponder() = default;
     // Stops the worker first: it uses this object until it has ended.
     ~DhcpResponder();
@@ -28,7 +28,7 @@ public:
     void Stop();
     bool IsEnabled() const { return enabled_.load(); }
 
-private:
+  private:
     bool Open();
     void Close();
     // Answers at most one waiting request; gives 1 when a reply was sent.
