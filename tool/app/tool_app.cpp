@@ -1,0 +1,33 @@
+#include "tool_app.h"
+
+#include <QDialog>
+
+#include "hand_off.h"
+#include "ui/main_dialog.h"
+#include "ui/message_box.h"
+#include "ui/resources/strings.h"
+
+namespace fl {
+
+int CToolApp::InitInstance(int argc, const char* const* argv) {
+    const CommandLine line = ParseCommandLine(argc, argv);
+    if (line.mode == StartMode::HandOffWithoutPort) {
+        ShowMessage(nullptr, text::kProgramName, text::kHandOffWithoutPort,
+                    MessageIcon::Exclamation);
+    }
+    const bool handOff = line.mode == StartMode::HandOff;
+
+    // Lives for the whole routine: the selection is read after the window is gone.
+    CMainDialog dialog;
+    dialog.SetExitButtonText(handOff ? "OK" : "Exit");
+    const int result = dialog.exec();
+
+    // Cancel means the library could not be used: nothing is handed off then.
+    // Nothing listening on the port is no concern of the tool.
+    if (result == QDialog::Accepted && handOff) {
+        SendHandOff(line.port, dialog.selectedIp(), dialog.selectedMac());
+    }
+    return 0;
+}
+
+}  // namespace fl
