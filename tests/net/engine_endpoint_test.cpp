@@ -1,0 +1,98 @@
+// The endpoint table: slots filled from 0 without gaps, what opening a slot
+// closes, and which sockets the endpoints are.
+#include <thread>
+
+#include "engine_fixture.h"
+
+namespace engine_test {
+namespace {
+
+using EndpointTest = EngineTest;
+
+// An endpoint still at slot 0 is shown by an answer reaching it.
+void ExpectSlotZeroReceives(VemoLibrary& library, const AnswerSender& modules) {
+    ASSERT_EQ(library.Start(), 1);
+    modules.Send(ScanAnswer(kMacA, "still-there"));
+    EXPECT_EQ(EventLog::WaitFor(1), (std::vector<Event>{{VEMO_EVENT_SCAN_ANSWER, kMacA}}));
+}
+
+TEST_F(EndpointTest, LoadOpensSlotZeroOnAnyAddressAndUnloadClosesIt) {
+    EXPECT_FALSE(PortFree());
+    EXPECT_FALSE(PortFree("lo"));
+    // Untied, its broadcast would follow a default route, and this namespace has none.
+    EXPECT_EQ(library_->SendModuleScan(), 0);
+    library_.reset();
+    EXPECT_TRUE(PortFree());
+}
+
+TEST_F(EndpointTest, RefusedOpensKeepSlotZero) {
+    const struct {
+        std::uint32_t slot;
+        const char* address;
+        const char* why;
+    } cases[] = {
+        {64, nullptr, "slot 64 is past the table"},
+        {0xFFFFFFFFu, "127.0.0.1", "slot far past the table"},
+        {2, nullptr, "slot 2 would leave a gap after the one endpoint"},
+        {1, "10.9.9.9", "no interface holds the address"},
+        {1, "not an address", "the text is no address"},
+        {1, "127.0.0.1", "port 3250 is held on lo by slot 0's untied socket"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(library_->SetNetworkDevice(c.slot, c.address), 0) << c.why;
+    }
+    ExpectSlotZeroReceives(*library_, *modules_);
+}
+
+TEST_F(EndpointTest, FailedOpenAtSlotZeroLeavesNoEndpoint) {
+    EXPECT_EQ(library_->SetNetworkDevice(0, "10.9.9.9"), 0);
+    EXPECT_TRUE(PortFree());
+    // With no endpoint a scan reaches nobody and that counts as success.
+    EXPECT_EQ(library_->SendModuleScan(), 1);
+    EXPECT_EQ(library_->SetNetworkDevice(1, nullptr), 0) << "slot 1 with the table empty";
+    EXPECT_EQ(library_->SetNetworkDevice(0, nullptr), 1);
+    EXPECT_FALSE(PortFree());
+}
+
+TEST_F(EndpointTest, AddressOfAnAdapterTiesTheEndpointToItsDevice) {
+    BroadcastCapture capture;
+    ASSERT_TRUE(capture.Ready());
+    ASSERT_EQ(library_->SetNetworkDevice(0, "127.0.0.1"), 1);
+    // Tied to lo, a broadcast leaves through lo from the adapter's address.
+    EXPECT_EQ(library_->SendModuleScan(), 1);
+    const std::vector<SentDatagram> sent = capture.Take();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].source, "127.0.0.1:3250");
+    ExpectSlotZeroReceives(*library_, *modules_);
+}
+
+TEST_F(EndpointTest, SlotZeroWithoutAddressReplacesTheEndpoint) {
+    BroadcastCapture capture;
+    ASSERT_TRUE(capture.Ready());
+    ASSERT_EQ(library_->SetNetworkDevice(0, "127.0.0.1"), 1);
+    ASSERT_EQ(library_->SetNetworkDevice(0, nullptr), 1);
+    EXPECT_EQ(library_->SendModuleScan(), 0);  // untied again: no route for the broadcast
+    ASSERT_EQ(library_->SetNetworkDevice(0, "0.0.0.0"), 1);  // the any address in text
+    EXPECT_EQ(library_->SendModuleScan(), 0);
+    EXPECT_TRUE(capture.Take().empty());
+    ExpectSlotZeroReceives(*library_, *modules_);
+}
+
+TEST_F(EndpointTest, EndpointsCanBeReplacedWhileTheEngineRuns) {
+    ASSERT_EQ(library_->Start(), 1);
+    for (int round = 0; round < 40; ++round) {
+        // Each replacement binds the port its predecessor held a moment ago,
+        // while the receive thread waits on that predecessor.
+        ASSERT_EQ(library_->SetNetworkDevice(0, round % 2 == 0 ? "127.0.0.1" : nullptr), 1)
+            << "round " << round;
+        Mac mac = kMacB;
+        mac[5] = static_cast<std::uint8_t>(round);
+        modules_->Send(ScanAnswer(mac, "replaced"));
+        const std::vector<Event> events = EventLog::WaitFor(static_cast<std::size_t>(round) + 1);
+        ASSERT_EQ(events.size(), static_cast<std::size_t>(round) + 1);
+        EXPECT_EQ(events.back().mac, mac);
+    }
+}
+
+}  // namespace
+}  // namespace engine_test

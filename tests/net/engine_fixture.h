@@ -1,0 +1,126 @@
+// What the engine tests share: the library loaded afresh for every test
+// inside a private network namespace, a recorder for its events, a sender of
+// module answers to 127.0.0.1:3250 and a capture of what leaves through lo.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vemo/vemo.h"
+
+namespace engine_test {
+
+using Mac = std::array<std::uint8_t, 6>;
+
+Mac ToMac(const MacAddress& mac);
+MacAddress ToMacAddress(const Mac& mac);
+
+struct Event {
+    std::int32_t kind;
+    Mac mac;
+    bool operator==(const Event&) const = default;
+};
+
+// The library, opened with dlopen so that its load hook runs inside the
+// test's namespace, and closed (really unloaded) again at the end.
+class VemoLibrary {
+public:
+    VemoLibrary();
+    ~VemoLibrary();
+    VemoLibrary(const VemoLibrary&) = delete;
+    VemoLibrary& operator=(const VemoLibrary&) = delete;
+
+    bool Loaded() const { return handle_ != nullptr && all_resolved_; }
+    static bool Resident();
+
+    VEMO_StartFn Start = nullptr;
+    VEMO_StopFn Stop = nullptr;
+    VEMO_RegisterCallBackFn RegisterCallBack = nullptr;
+    VEMO_SendModuleScanFn SendModuleScan = nullptr;
+    VEMO_GetResponseFn GetResponse = nullptr;
+    VEMO_SendConfigureFn SendConfigure = nullptr;
+    VEMO_SetNetworkDeviceFn SetNetworkDevice = nullptr;
+    VEMO_SendWinkFn SendWink = nullptr;
+    DllGetVersionFn GetVersion = nullptr;
+
+private:
+    void* handle_ = nullptr;
+    bool all_resolved_ = false;
+};
+
+// Events as the callback saw them, in order. While a hook is set the
+// callback runs it too, on the receive thread, after recording.
+class EventLog {
+public:
+    static void Callback(std::int32_t kind, const MacAddress* mac);
+    static void Clear();
+    static void SetHook(std::function<void(const Event&)> hook);
+    // Waits (bounded) until at least count events are recorded; gives them all.
+    static std::vector<Event> WaitFor(std::size_t count,
+                                      std::chrono::milliseconds limit = std::chrono::seconds(10));
+};
+
+// Sends module answers from an ephemeral port to 127.0.0.1:3250.
+class AnswerSender {
+public:
+    AnswerSender();
+    ~AnswerSender();
+    void Send(std::string_view bytes) const;
+
+private:
+    int fd_ = -1;
+};
+
+struct SentDatagram {
+    std::string source;  // "a.b.c.d:port"
+    std::string destination;
+    std::string payload;
+};
+
+// Every UDP datagram to port 3250 that left through lo since the last Take();
+// a send on lo has passed the capture by the time the sending call returns.
+class BroadcastCapture {
+public:
+    BroadcastCapture();
+    ~BroadcastCapture();
+    bool Ready() const { return fd_ >= 0; }
+    std::vector<SentDatagram> Take() const;
+
+private:
+    int fd_ = -1;
+};
+
+// A scan answer of a module with this MAC and host name.
+std::string ScanAnswer(const Mac& mac, std::string_view host_name);
+
+// Whether a fresh socket could bind 0.0.0.0:3250 now (optionally tied to a device).
+bool PortFree(const char* device = nullptr);
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Takes every queued record.
+    std::vector<ScanResponse> TakeAll() const;
+
+    std::unique_ptr<VemoLibrary> library_;
+    std::unique_ptr<AnswerSender> modules_;  // made inside the namespace
+};
+
+inline constexpr Mac kMacA = {0x02, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
+inline constexpr Mac kMacB = {0x02, 0x00, 0x00, 0x00, 0x00, 0x0B};
+inline constexpr Mac kMacC = {0x0A, 0xBC, 0xDE, 0xF0, 0x12, 0x34};
+inline constexpr Mac kNoMac = {0, 0, 0, 0, 0, 0};
+
+}  // namespace engine_test

@@ -1,0 +1,130 @@
+// Starting, stopping, loading and unloading the engine, and what it reports.
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "engine_fixture.h"
+
+namespace engine_test {
+namespace {
+
+using LifecycleTest = EngineTest;
+
+std::set<std::string> ThreadIds() {
+    std::set<std::string> ids;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) return ids;
+    while (const dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] != '.') ids.insert(entry->d_name);
+    }
+    closedir(tasks);
+    return ids;
+}
+
+// Voluntary plus involuntary context switches of one thread so far.
+long ContextSwitches(const std::string& thread) {
+    std::ifstream status("/proc/self/task/" + thread + "/status");
+    long total = 0;
+    std::string line;
+    while (std::getline(status, line)) {
+        const auto colon = line.find(':');
+        if (line.find("ctxt_switches") != std::string::npos && colon != std::string::npos) {
+            total += std::stol(line.substr(colon + 1));
+        }
+    }
+    return total;
+}
+
+TEST_F(LifecycleTest, StartsOnceAndStopsAlways) {
+    EXPECT_EQ(library_->Stop(), 1) << "stop before any start";
+    EXPECT_EQ(library_->Start(), 1);
+    EXPECT_EQ(library_->Start(), 0) << "already running";
+    EXPECT_EQ(library_->Stop(), 1);
+    EXPECT_EQ(library_->Stop(), 1);
+    EXPECT_EQ(library_->Start(), 1) << "a stopped engine starts again";
+    modules_->Send(ScanAnswer(kMacA, "after-restart"));
+    EXPECT_EQ(EventLog::WaitFor(1).size(), 1u);
+}
+
+TEST_F(LifecycleTest, StoppedEngineKeepsItsAnswersUntilTheNextStart) {
+    ASSERT_EQ(library_->Start(), 1);
+    modules_->Send(ScanAnswer(kMacA, "a"));
+    modules_->Send(ScanAnswer(kMacB, "b"));
+    ASSERT_EQ(EventLog::WaitFor(2).size(), 2u);
+    EXPECT_EQ(library_->Stop(), 1);
+    ScanResponse record;
+    ASSERT_EQ(library_->GetResponse(&record), 1);
+    EXPECT_EQ(ToMac(record.mac), kMacA);
+    ASSERT_EQ(library_->Start(), 1);
+    EXPECT_EQ(library_->GetResponse(&record), 0) << "a start discards what an earlier run left";
+}
+
+TEST_F(LifecycleTest, IdleEngineSleepsInsteadOfPolling) {
+    const std::set<std::string> before = ThreadIds();
+    ASSERT_EQ(library_->Start(), 1);
+    std::string receive_thread;
+    for (const std::string& id : ThreadIds()) {
+        if (before.count(id) == 0) receive_thread = id;
+    }
+    ASSERT_FALSE(receive_thread.empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const long at_start = ContextSwitches(receive_thread);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A thread woken every millisecond would switch about 300 times here.
+    EXPECT_LT(ContextSwitches(receive_thread) - at_start, 20);
+    modules_->Send(ScanAnswer(kMacA, "wakes-it"));
+    EXPECT_EQ(EventLog::WaitFor(1).size(), 1u);
+}
+
+TEST_F(LifecycleTest, UnloadingARunningEngineStopsItSafely) {
+    ASSERT_EQ(library_->Start(), 1);
+    modules_->Send(ScanAnswer(kMacA, "queued-at-unload"));
+    ASSERT_EQ(EventLog::WaitFor(1).size(), 1u);
+    library_.reset();  // no Stop: the caller forgot it
+    ASSERT_FALSE(VemoLibrary::Resident());
+    EXPECT_TRUE(PortFree());
+
+    library_ = std::make_unique<VemoLibrary>();
+    ASSERT_TRUE(library_->Loaded());
+    library_->RegisterCallBack(&EventLog::Callback);
+    ASSERT_EQ(library_->Start(), 1);
+    modules_->Send(ScanAnswer(kMacB, "after-reload"));
+    EXPECT_EQ(EventLog::WaitFor(2).back(), (Event{VEMO_EVENT_SCAN_ANSWER, kMacB}));
+}
+
+TEST_F(LifecycleTest, LoadWithThePortHeldLeavesNoEndpoint) {
+    library_.reset();
+    const int holder = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_port = htons(VEMO_PORT);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<const sockaddr*>(&any), sizeof any), 0);
+    library_ = std::make_unique<VemoLibrary>();
+    ::close(holder);
+    ASSERT_TRUE(library_->Loaded());
+    EXPECT_EQ(library_->SendModuleScan(), 1) << "no endpoint: nothing to fail";
+    EXPECT_EQ(library_->SetNetworkDevice(1, nullptr), 0) << "slot 1 with the table empty";
+    EXPECT_EQ(library_->SetNetworkDevice(0, nullptr), 1);
+}
+
+TEST_F(LifecycleTest, ReportsVersionAndEchoesTheCallback) {
+    DllVersionInfo info{0xDEADBEEFu, 0, 0, 0, 0};
+    EXPECT_EQ(library_->GetVersion(&info), 0);
+    EXPECT_EQ(info.size, 0xDEADBEEFu) << "the size field is the caller's";
+    EXPECT_EQ(info.major, 2u);
+    EXPECT_EQ(info.minor, 1u);
+    EXPECT_EQ(info.build, 1u);
+    EXPECT_EQ(info.platform, 1u);
+    EXPECT_EQ(library_->GetVersion(nullptr), 0);
+    EXPECT_EQ(library_->RegisterCallBack(nullptr), nullptr);
+    EXPECT_EQ(library_->RegisterCallBack(&EventLog::Callback), &EventLog::Callback);
+}
+
+}  // namespace
+}  // namespace engine_test

@@ -1,0 +1,191 @@
+// What the receive thread makes of datagrams arriving at an endpoint.
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "engine_fixture.h"
+
+namespace engine_test {
+namespace {
+
+using ReceiveTest = EngineTest;
+
+Event ScanEvent(const Mac& mac) { return {VEMO_EVENT_SCAN_ANSWER, mac}; }
+
+TEST_F(ReceiveTest, AnswersBecomeEventsAndRecordsInArrivalOrder) {
+    // Queued in the socket before the thread starts, so one pass finds all three.
+    modules_->Send(ScanAnswer(kMacA, "first"));
+    modules_->Send(ScanAnswer(kMacB, "second"));
+    modules_->Send(ScanAnswer(kMacC, "third"));
+    ASSERT_EQ(library_->Start(), 1);
+
+    EXPECT_EQ(EventLog::WaitFor(3),
+              (std::vector<Event>{ScanEvent(kMacA), ScanEvent(kMacB), ScanEvent(kMacC)}));
+    const std::vector<ScanResponse> records = TakeAll();
+    ASSERT_EQ(records.size(), 3u);
+    const char* host_names[] = {"first", "second", "third"};
+    const Mac macs[] = {kMacA, kMacB, kMacC};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(records[i].mac_valid, 1);
+        EXPECT_EQ(ToMac(records[i].mac), macs[i]);
+        EXPECT_STREQ(records[i].hn, host_names[i]);
+        EXPECT_EQ(records[i].ip, 0xC0A80014u);
+    }
+    ScanResponse fourth;
+    EXPECT_EQ(library_->GetResponse(&fourth), 0);
+}
+
+TEST_F(ReceiveTest, EmptyQueueLeavesTheCallersRecordAlone) {
+    ScanResponse record;
+    std::memset(&record, 0x5A, sizeof record);
+    EXPECT_EQ(library_->GetResponse(&record), 0);
+    for (std::size_t i = 0; i < sizeof record; ++i) {
+        ASSERT_EQ(reinterpret_cast<const unsigned char*>(&record)[i], 0x5A) << "byte " << i;
+    }
+    EXPECT_EQ(library_->GetResponse(nullptr), 0);
+}
+
+TEST_F(ReceiveTest, AnswerWithoutMacIsQueuedAndAnnouncedWithZeroMac) {
+    ASSERT_EQ(library_->Start(), 1);
+    modules_->Send("protocol version = 1.2;hn = nomac;");
+    EXPECT_EQ(EventLog::WaitFor(1), std::vector<Event>{ScanEvent(kNoMac)});
+    const std::vector<ScanResponse> records = TakeAll();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].mac_valid, 0);
+    EXPECT_EQ(ToMac(records[0].mac), (Mac{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_STREQ(records[0].hn, "nomac");
+    EXPECT_EQ(records[0].reserved_442[5], 0xFF);  // the untouched preset
+}
+
+TEST_F(ReceiveTest, ModuleRepliesRaiseTheirKindAndQueueNothing) {
+    const struct {
+        const char* text;
+        Event expected;
+    } cases[] = {
+        {"Reconfigured: 02-1A-2B-3C-4D-5E", {VEMO_EVENT_RECONFIGURED, kMacA}},
+        {"Invalid Password: 02-1A-2B-3C-4D-5E", {VEMO_EVENT_INVALID_PASSWORD, kMacA}},
+        {"invalid configuration: 0a-bc-de-f0-12-34", {VEMO_EVENT_INVALID_CONFIGURATION, kMacC}},
+        {"Reconfigured:", {VEMO_EVENT_RECONFIGURED, kNoMac}},
+    };
+    ASSERT_EQ(library_->Start(), 1);
+    std::vector<Event> expected;
+    for (const auto& c : cases) {
+        modules_->Send(c.text);
+        expected.push_back(c.expected);
+    }
+    EXPECT_EQ(EventLog::WaitFor(expected.size()), expected);
+    EXPECT_TRUE(TakeAll().empty());
+}
+
+// Datagrams that must leave no trace are followed by a marker answer; the
+// marker's event being the only one shows they were skipped, not delayed.
+TEST_F(ReceiveTest, EmptyOversizedAndOwnRequestDatagramsAreSkipped) {
+    std::string oversized = ScanAnswer(kMacB, "too-long");
+    oversized.resize(1501, 'x');
+    std::string largest = "mac = 02-1A-2B-3C-4D-5E;hn = ";
+    largest.resize(1500, 'y');
+    ASSERT_EQ(library_->Start(), 1);
+    modules_->Send("");
+    modules_->Send(oversized);
+    modules_->Send(std::string("MODULE SCAN\0", 12));
+    modules_->Send("module scan");
+    modules_->Send("CONFIGURE: 02-1A-2B-3C-4D-5E;HN = ;");
+    modules_->Send(largest);
+
+    EXPECT_EQ(EventLog::WaitFor(1), std::vector<Event>{ScanEvent(kMacA)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(EventLog::WaitFor(1).size(), 1u);
+    const std::vector<ScanResponse> records = TakeAll();
+    ASSERT_EQ(records.size(), 1u);
+    // The 1500-byte answer was read whole: its host name runs to the end, cut to 127.
+    EXPECT_EQ(records[0].hn_valid, 1);
+    EXPECT_EQ(std::strlen(records[0].hn), 127u);
+}
+
+TEST_F(ReceiveTest, ZeroByteEndsTheText) {
+    ASSERT_EQ(library_->Start(), 1);
+    modules_->Send(std::string("mac = 02-1A-2B-3C-4D-5E;\0hn = hidden;", 37));
+    EXPECT_EQ(EventLog::WaitFor(1), std::vector<Event>{ScanEvent(kMacA)});
+    const std::vector<ScanResponse> records = TakeAll();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].hn_valid, 0);
+}
+
+TEST_F(ReceiveTest, AnswersAreQueuedWhileNoCallbackIsRegistered) {
+    EXPECT_EQ(library_->RegisterCallBack(nullptr), nullptr);
+    ASSERT_EQ(library_->Start(), 1);
+    modules_->Send(ScanAnswer(kMacA, "unannounced"));
+    ScanResponse record;
+    bool taken = false;
+    for (int i = 0; i < 1000 && !taken; ++i) {
+        taken = library_->GetResponse(&record) == 1;
+        if (!taken) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(ToMac(record.mac), kMacA);
+
+    EXPECT_EQ(library_->RegisterCallBack(&EventLog::Callback), &EventLog::Callback);
+    modules_->Send(ScanAnswer(kMacB, "announced"));
+    // The first answer's event was lost with no callback; only the second is seen.
+    EXPECT_EQ(EventLog::WaitFor(1), std::vector<Event>{ScanEvent(kMacB)});
+}
+
+TEST_F(ReceiveTest, BurstOfManyAnswersIsNotLost) {
+    // Sent while stopped, so they all wait in the socket's receive buffer at once.
+    constexpr std::size_t kAnswers = 250;
+    for (std::size_t i = 0; i < kAnswers; ++i) {
+        Mac mac = kMacB;
+        mac[4] = static_cast<std::uint8_t>(i >> 8);
+        mac[5] = static_cast<std::uint8_t>(i);
+        modules_->Send(ScanAnswer(mac, "module-in-a-large-plant-" + std::to_string(i)));
+    }
+    ASSERT_EQ(library_->Start(), 1);
+    EXPECT_EQ(EventLog::WaitFor(kAnswers).size(), kAnswers);
+    const std::vector<ScanResponse> records = TakeAll();
+    ASSERT_EQ(records.size(), kAnswers);
+    for (std::size_t i = 0; i < kAnswers; ++i) {
+        ASSERT_EQ(records[i].mac.bytes[5], static_cast<std::uint8_t>(i)) << "record " << i;
+    }
+}
+
+TEST_F(ReceiveTest, CallbackMayCallBackIntoTheLibrary) {
+    std::vector<Mac> taken_inside;  // written on the receive thread, read after Stop
+    std::vector<std::int32_t> scan_results;
+    EventLog::SetHook([&](const Event& event) {
+        ScanResponse record;
+        if (event.kind == VEMO_EVENT_SCAN_ANSWER && library_->GetResponse(&record) == 1) {
+            taken_inside.push_back(ToMac(record.mac));
+        }
+        scan_results.push_back(library_->SendModuleScan());
+    });
+    // Tied to lo, the endpoint's scans go out (and come back, to be ignored).
+    ASSERT_EQ(library_->SetNetworkDevice(0, "127.0.0.1"), 1);
+    ASSERT_EQ(library_->Start(), 1);
+    modules_->Send(ScanAnswer(kMacA, "a"));
+    modules_->Send(ScanAnswer(kMacC, "c"));
+    ASSERT_EQ(EventLog::WaitFor(2).size(), 2u);
+    EXPECT_EQ(library_->Stop(), 1);
+    EXPECT_EQ(taken_inside, (std::vector<Mac>{kMacA, kMacC}));
+    EXPECT_EQ(scan_results, (std::vector<std::int32_t>{1, 1}));
+    EXPECT_EQ(EventLog::WaitFor(2).size(), 2u);
+    ScanResponse left;
+    EXPECT_EQ(library_->GetResponse(&left), 0);
+}
+
+TEST_F(ReceiveTest, CallbackMayStopTheEngine) {
+    std::int32_t stop_result = -1;
+    EventLog::SetHook([&](const Event&) { stop_result = library_->Stop(); });
+    ASSERT_EQ(library_->Start(), 1);
+    modules_->Send(ScanAnswer(kMacA, "a"));
+    ASSERT_EQ(EventLog::WaitFor(1).size(), 1u);
+    // Waits for the thread that stopped itself; then the engine starts anew.
+    EXPECT_EQ(library_->Stop(), 1);
+    EXPECT_EQ(stop_result, 1);
+    EventLog::SetHook(nullptr);
+    EXPECT_EQ(library_->Start(), 1);
+    modules_->Send(ScanAnswer(kMacB, "b"));
+    EXPECT_EQ(EventLog::WaitFor(2).back(), ScanEvent(kMacB));
+}
+
+}  // namespace
+}  // namespace engine_test
