@@ -1,11 +1,7 @@
 #include "sim/password.h"
 
-#include <sys/random.h>
-
-#include <array>
-#include <cstdint>
-
 #include "ui/md5.h"
+#include "ui/salt.h"
 
 namespace sim {
 namespace {
@@ -54,18 +50,6 @@ std::optional<StoredSecret> ParseSaltedPassword(std::string_view value) {
 
 bool IsEmptyPassword(const StoredSecret& secret) { return PlainPasswordMatches(secret, ""); }
 
-std::string DrawSalt() {
-    // 62 does not divide 256: bytes of 248 and above are drawn again so that
-    // every character is equally likely.
-    std::string salt;
-    while (salt.size() < kSaltLength) {
-        std::array<std::uint8_t, 8> bytes{};
-        if (getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) continue;
-        for (std::uint8_t byte : bytes) {
-            if (byte < 248 && salt.size() < kSaltLength) salt += kSaltAlphabet[byte % 62];
-        }
-    }
-    return salt;
-}
+std::string DrawSalt() { return {fl::DrawSaltCharacter(), fl::DrawSaltCharacter()}; }
 
 }  // namespace sim

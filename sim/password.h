@@ -46,7 +46,7 @@ std::optional<StoredSecret> ParseSaltedPassword(std::string_view value);
 // Whether the secret was made from the empty password, which means "no password".
 bool IsEmptyPassword(const StoredSecret& secret);
 
-// A fresh salt of two letters or digits from the system's random source.
+// A fresh salt of two letters or digits, drawn as the tool draws its salts.
 std::string DrawSalt();
 
 }  // namespace sim
