@@ -53,4 +53,18 @@ inline constexpr const char* kHandOffWithoutPort =
     "SOCKETCOMM was given without a usable port number (1 to 65535). "
     "The selection will not be sent.";
 
+// The settings dialog and the About box.
+inline constexpr const char* kSettingsTitle = "Settings";
+inline constexpr const char* kNetworkInterfaceGroup = "Network Interface";
+inline constexpr const char* kUseSpecificAdapter =
+    "Broadcast from a Specific Network Interface Controller";
+inline constexpr const char* kAdapterLabel = "Network Interface Controller";
+inline constexpr const char* kDhcpServerGroup = "Internal DHCP server";
+inline constexpr const char* kDhcpServerWarning =
+    "Warning! Internal DHCP server should only be used to recover modules that have been set to "
+    "DHCP by mistake.";
+inline constexpr const char* kEnableDhcpServer = "Enable internal DHCP server";
+inline constexpr const char* kOkButton = "OK";
+inline constexpr const char* kVersionPrefix = "Version: ";
+
 }  // namespace fl::text
