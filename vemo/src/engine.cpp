@@ -30,7 +30,14 @@ Engine::~Engine() {
 
 Engine::EngineLock Engine::TryLock() {
     EngineLock lock(lock_, std::defer_lock);
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer doesn't see pthread_mutex_clocklock, which the steady
+    // clock wait uses, and would report every unlock; a system clock deadline
+    // takes pthread_mutex_timedlock, which it does see.
+    (void)lock.try_lock_until(std::chrono::system_clock::now() + kLockWait);
+#else
     (void)lock.try_lock_for(kLockWait);
+#endif
     return lock;
 }
 
