@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/version_note_reader.h"
+#include "project_version.h"
 #include "vemo/version_note.h"
 
 namespace {
@@ -434,6 +435,20 @@ TEST_F(BindingTest, ResolvedPathNeverPointsIntoTheCurrentFolder) {
                     fs::path(resolved).parent_path() == fs::path(FL_INSTALL_LIBDIR))
             << resolved;
     }
+}
+
+// The built library lands beside the programs, this test included: it is the
+// file found first, and it carries the version the tool wants. (Not loaded
+// here: loading it opens the module port.)
+TEST_F(BindingTest, BuiltLibraryIsFoundBesideTheProgramWithTheRightVersion) {
+    const fs::path beside = fs::path(fl::RunningExecutablePath()).parent_path();
+    ASSERT_TRUE(fs::exists(beside / fl::kLibraryFileName)) << "libvemo.so.2 not built beside";
+    EXPECT_EQ(fl::ResolveLibraryPath(), (beside / fl::kLibraryFileName).string());
+    char text[256];
+    ASSERT_TRUE(fl::ReadLibraryFileVersion(text));
+    EXPECT_STREQ(text, FL_PROJECT_VERSION);
+    EXPECT_TRUE(fl::CheckLibraryVersion());
+    EXPECT_FALSE(IsLoaded(fl::ResolveLibraryPath()));
 }
 
 TEST_F(BindingTest, OverrideMustBeAbsoluteAndCanBeCleared) {
