@@ -56,7 +56,10 @@ bool Engine::Start() {
     if (!waiter_.IsOpen()) {
         if (!waiter_.Open()) return false;
         for (std::size_t slot = 0; slot < count_; ++slot) {
-            if (!waiter_.Watch(endpoints_[slot].Descriptor())) return false;
+            if (!waiter_.Watch(endpoints_[slot].Descriptor())) {
+                waiter_.Close();  // the next Start tries again with every endpoint
+                return false;
+            }
         }
     }
     DiscardQueue();
@@ -74,9 +77,14 @@ bool Engine::Start() {
 }
 
 void Engine::Stop() {
-    stop_requested_ = true;
-    if (OnReceiveThread()) return;
+    if (OnReceiveThread()) {
+        stop_requested_ = true;
+        return;
+    }
     std::lock_guard lifecycle(lifecycle_);
+    // Set under lifecycle_, so a Start running meanwhile can't clear it
+    // before the thread it starts is joined here.
+    stop_requested_ = true;
     waiter_.Wake();
     JoinReceiveThread();
 }

@@ -50,6 +50,7 @@ void ReadinessWaiter::Wait() const noexcept {
 }
 
 void ReadinessWaiter::Wake() const noexcept {
+    if (wake_fd_ < 0) return;
     const std::uint64_t one = 1;
     (void)!::write(wake_fd_, &one, sizeof one);
 }

@@ -15,6 +15,7 @@ public:
     // Creates the epoll set and the wake-up eventfd; false when either fails.
     bool Open() noexcept;
     bool IsOpen() const noexcept { return epoll_fd_ >= 0; }
+    void Close() noexcept;
 
     // Adds a socket to the set. A closed socket leaves the set by itself and,
     // unlike with poll(), its port is free at once even while Wait() runs.
@@ -26,8 +27,6 @@ public:
     void Wake() const noexcept;
 
 private:
-    void Close() noexcept;
-
     int epoll_fd_ = -1;
     int wake_fd_ = -1;
 };
