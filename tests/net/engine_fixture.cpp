@@ -118,14 +118,14 @@ void AnswerSender::Send(std::string_view bytes) const {
     ASSERT_EQ(sent, static_cast<ssize_t>(bytes.size())) << std::strerror(errno);
 }
 
-BroadcastCapture::BroadcastCapture()
+BroadcastCapture::BroadcastCapture(const char* device_name)
     // Only an all-protocols tap sees packets leaving; arriving copies are skipped below.
     : fd_(::socket(AF_PACKET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, htons(ETH_P_ALL))) {
     if (fd_ < 0) return;
     sockaddr_ll device{};
     device.sll_family = AF_PACKET;
     device.sll_protocol = htons(ETH_P_ALL);
-    device.sll_ifindex = static_cast<int>(if_nametoindex("lo"));
+    device.sll_ifindex = device_name != nullptr ? static_cast<int>(if_nametoindex(device_name)) : 0;
     if (::bind(fd_, reinterpret_cast<const sockaddr*>(&device), sizeof device) != 0) {
         ::close(fd_);
         fd_ = -1;
@@ -145,7 +145,7 @@ std::vector<SentDatagram> BroadcastCapture::Take() const {
         const ssize_t size = ::recvfrom(fd_, packet, sizeof packet, 0,
                                         reinterpret_cast<sockaddr*>(&from), &from_size);
         if (size < 0) break;
-        // lo shows every packet twice, leaving and arriving: keep one.
+        // lo and a veth pair show every packet leaving and arriving: keep one.
         if (from.sll_pkttype != PACKET_OUTGOING || from.sll_protocol != htons(ETH_P_IP)) continue;
         ip ip_header{};
         if (static_cast<std::size_t>(size) < sizeof ip_header) continue;
@@ -155,7 +155,9 @@ std::vector<SentDatagram> BroadcastCapture::Take() const {
         udphdr udp{};
         std::memcpy(&udp, packet + udp_at, sizeof udp);
         if (ntohs(udp.uh_dport) != VEMO_PORT) continue;
-        sent.push_back({Endpoint(ip_header.ip_src.s_addr, udp.uh_sport),
+        char device[IF_NAMESIZE] = {};
+        if (if_indextoname(static_cast<unsigned>(from.sll_ifindex), device) == nullptr) device[0] = 0;
+        sent.push_back({device, Endpoint(ip_header.ip_src.s_addr, udp.uh_sport),
                         Endpoint(ip_header.ip_dst.s_addr, udp.uh_dport),
                         std::string(packet + udp_at + 8, ntohs(udp.uh_ulen) - 8u)});
     }

@@ -82,16 +82,18 @@ private:
 };
 
 struct SentDatagram {
+    std::string device;  // the interface it left through
     std::string source;  // "a.b.c.d:port"
     std::string destination;
     std::string payload;
 };
 
-// Every UDP datagram to port 3250 that left through lo since the last Take();
-// a send on lo has passed the capture by the time the sending call returns.
+// Every UDP datagram to port 3250 that left through the device (every
+// device: nullptr) since the last Take(), in the order sent; a send has
+// passed the capture by the time the sending call returns.
 class BroadcastCapture {
 public:
-    BroadcastCapture();
+    explicit BroadcastCapture(const char* device = "lo");
     ~BroadcastCapture();
     bool Ready() const { return fd_ >= 0; }
     std::vector<SentDatagram> Take() const;

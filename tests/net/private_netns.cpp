@@ -2,12 +2,17 @@
 
 #include <net/if.h>
 #include <sched.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+
+extern char** environ;
 
 namespace test_net {
 namespace {
@@ -38,6 +43,42 @@ std::string EnterPrivateNetworkNamespace() {
     }
     if (::unshare(CLONE_NEWNET) != 0) return Failure("unshare(CLONE_NEWNET)");
     return BringLoopbackUp();
+}
+
+std::string RunProgram(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, args[0], nullptr, nullptr, args.data(), environ);
+    if (spawned != 0) return argv[0] + ": " + std::strerror(spawned);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+    std::string command;
+    for (const std::string& arg : argv) command += arg + " ";
+    return command + "failed";
+}
+
+std::string AddVethPair(const std::string& name, const std::string& address,
+                        const std::string& peer, const std::string& peer_address) {
+    const std::vector<std::vector<std::string>> steps = {
+        {"ip", "link", "add", name, "type", "veth", "peer", "name", peer},
+        {"ip", "addr", "add", address, "dev", name},
+        {"ip", "addr", "add", peer_address, "dev", peer},
+        {"ip", "link", "set", name, "up"},
+        {"ip", "link", "set", peer, "up"},
+    };
+    for (const auto& step : steps) {
+        if (std::string error = RunProgram(step); !error.empty()) return error;
+    }
+    // Both ends' addresses are local here: without this the kernel drops
+    // what one end sends to the other as coming from a martian source.
+    for (const std::string& end : {name, peer}) {
+        std::ofstream("/proc/sys/net/ipv4/conf/" + end + "/accept_local") << "1\n";
+    }
+    return {};
 }
 
 }  // namespace test_net
