@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QIcon>
+#include <QString>
 #include <vector>
 
 #include "tool_app.h"
@@ -11,8 +12,14 @@ int main(int argc, char** argv) {
     const std::vector<const char*> arguments(argv, argv + argc);
 
     QApplication application(argc, argv);
-    QApplication::setApplicationName(fl::text::kProgramName);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/fendal-ladrin.svg")));
+    QApplication::setApplicationName(QString::fromUtf8(fl::text::kProgramName));
+    // The icon lives in the window library; naming it here keeps it linked in.
+    Q_INIT_RESOURCE(fendal_ladrin);
+    QIcon icon;
+    for (int size : {16, 32, 48, 256}) {
+        icon.addFile(QString(":/icons/fendal_ladrin_%1.png").arg(size), QSize(size, size));
+    }
+    QApplication::setWindowIcon(icon);
 
     fl::CToolApp tool;
     return tool.InitInstance(static_cast<int>(arguments.size()), arguments.data());

@@ -1,7 +1,5 @@
 #include "tool_app.h"
 
-#include <QDialog>
-
 #include "hand_off.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
@@ -24,7 +22,7 @@ int CToolApp::InitInstance(int argc, const char* const* argv) {
 
     // Cancel means the library could not be used: nothing is handed off then.
     // Nothing listening on the port is no concern of the tool.
-    if (result == QDialog::Accepted && handOff) {
+    if (result == CMainDialog::kOk && handOff) {
         SendHandOff(line.port, dialog.selectedIp(), dialog.selectedMac());
     }
     return 0;
