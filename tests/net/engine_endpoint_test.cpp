@@ -1,5 +1,9 @@
 // The endpoint table: slots filled from 0 without gaps, what opening a slot
 // closes, and which sockets the endpoints are.
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <thread>
 
 #include "engine_fixture.h"
@@ -92,6 +96,30 @@ TEST_F(EndpointTest, EndpointsCanBeReplacedWhileTheEngineRuns) {
         ASSERT_EQ(events.size(), static_cast<std::size_t>(round) + 1);
         EXPECT_EQ(events.back().mac, mac);
     }
+}
+
+TEST_F(EndpointTest, AdapterEndpointNeedsNoPrivilege) {
+    library_.reset();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Loaded while still root (the build folder may not be readable by
+        // nobody), then as nobody with no capability left: tie to lo, send.
+        VemoLibrary unprivileged;
+        if (!unprivileged.Loaded()) _exit(11);
+        constexpr gid_t kNobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+            setresuid(kNobody, kNobody, kNobody) != 0) {
+            _exit(10);
+        }
+        if (unprivileged.SetNetworkDevice(0, "127.0.0.1") != 1) _exit(12);
+        if (unprivileged.SendModuleScan() != 1) _exit(13);
+        _exit(0);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 dropping privilege, 11 loading, 12 opening, 13 sending";
 }
 
 }  // namespace
