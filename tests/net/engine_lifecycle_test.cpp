@@ -4,7 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
+#include <future>
 #include <set>
 #include <string>
 #include <thread>
@@ -124,6 +126,36 @@ TEST_F(LifecycleTest, ReportsVersionAndEchoesTheCallback) {
     EXPECT_EQ(library_->GetVersion(nullptr), 0);
     EXPECT_EQ(library_->RegisterCallBack(nullptr), nullptr);
     EXPECT_EQ(library_->RegisterCallBack(&EventLog::Callback), &EventLog::Callback);
+}
+
+TEST_F(LifecycleTest, CallsThatCantHaveTheLockChangeNothing) {
+    // The callback runs with the engine lock held; this one keeps it until
+    // the main thread has tried its calls (each waits a second, then gives up).
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    EventLog::SetHook([&entered, released](const Event&) {
+        entered.set_value();
+        released.wait_for(std::chrono::seconds(30));
+    });
+    ASSERT_EQ(library_->Start(), 1);
+    modules_->Send(ScanAnswer(kMacA, "held"));
+    ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+
+    ScanResponse record;
+    std::memset(&record, 0x5A, sizeof record);
+    EXPECT_EQ(library_->GetResponse(&record), 0);
+    EXPECT_EQ(record.mac_valid, 0x5A) << "the caller's record is untouched";
+    EXPECT_EQ(library_->SetNetworkDevice(0, "127.0.0.1"), 0);
+    const MacAddress mac = ToMacAddress(kMacA);
+    EXPECT_EQ(library_->SendWink(&mac), 0) << "not handed to any endpoint";
+    release.set_value();
+
+    EventLog::SetHook(nullptr);
+    EXPECT_EQ(library_->Stop(), 1);
+    ASSERT_EQ(library_->GetResponse(&record), 1) << "the queue kept its answer";
+    EXPECT_EQ(ToMac(record.mac), kMacA);
+    EXPECT_EQ(library_->SendModuleScan(), 0) << "slot 0 is still the untied endpoint";
 }
 
 }  // namespace
