@@ -119,7 +119,8 @@ TEST_F(EndpointTest, AdapterEndpointNeedsNoPrivilege) {
     int status = -1;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 dropping privilege, 11 loading, 12 opening, 13 sending";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "10 dropping privilege, 11 loading, 12 opening, 13 sending";
 }
 
 }  // namespace

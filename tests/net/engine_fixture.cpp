@@ -54,7 +54,8 @@ MacAddress ToMacAddress(const Mac& mac) {
 VemoLibrary::VemoLibrary() : handle_(dlopen(VEMO_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL)) {
     if (handle_ == nullptr) return;
     auto resolve = [this](auto& function, const char* name) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle_, name));
+        function =
+            reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle_, name));
         return function != nullptr;
     };
     all_resolved_ = resolve(Start, "VEMO_Start") && resolve(Stop, "VEMO_Stop") &&
@@ -156,7 +157,8 @@ std::vector<SentDatagram> BroadcastCapture::Take() const {
         std::memcpy(&udp, packet + udp_at, sizeof udp);
         if (ntohs(udp.uh_dport) != VEMO_PORT) continue;
         char device[IF_NAMESIZE] = {};
-        if (if_indextoname(static_cast<unsigned>(from.sll_ifindex), device) == nullptr) device[0] = 0;
+        if (if_indextoname(static_cast<unsigned>(from.sll_ifindex), device) == nullptr)
+            device[0] = 0;
         sent.push_back({device, Endpoint(ip_header.ip_src.s_addr, udp.uh_sport),
                         Endpoint(ip_header.ip_dst.s_addr, udp.uh_dport),
                         std::string(packet + udp_at + 8, ntohs(udp.uh_ulen) - 8u)});

@@ -34,7 +34,7 @@ struct Event {
 // The library, opened with dlopen so that its load hook runs inside the
 // test's namespace, and closed (really unloaded) again at the end.
 class VemoLibrary {
-public:
+  public:
     VemoLibrary();
     ~VemoLibrary();
     VemoLibrary(const VemoLibrary&) = delete;
@@ -53,7 +53,7 @@ public:
     VEMO_SendWinkFn SendWink = nullptr;
     DllGetVersionFn GetVersion = nullptr;
 
-private:
+  private:
     void* handle_ = nullptr;
     bool all_resolved_ = false;
 };
@@ -61,7 +61,7 @@ private:
 // Events as the callback saw them, in order. While a hook is set the
 // callback runs it too, on the receive thread, after recording.
 class EventLog {
-public:
+  public:
     static void Callback(std::int32_t kind, const MacAddress* mac);
     static void Clear();
     static void SetHook(std::function<void(const Event&)> hook);
@@ -72,12 +72,12 @@ public:
 
 // Sends module answers from an ephemeral port to 127.0.0.1:3250.
 class AnswerSender {
-public:
+  public:
     AnswerSender();
     ~AnswerSender();
     void Send(std::string_view bytes) const;
 
-private:
+  private:
     int fd_ = -1;
 };
 
@@ -92,13 +92,13 @@ struct SentDatagram {
 // device: nullptr) since the last Take(), in the order sent; a send has
 // passed the capture by the time the sending call returns.
 class BroadcastCapture {
-public:
+  public:
     explicit BroadcastCapture(const char* device = "lo");
     ~BroadcastCapture();
     bool Ready() const { return fd_ >= 0; }
     std::vector<SentDatagram> Take() const;
 
-private:
+  private:
     int fd_ = -1;
 };
 
@@ -109,7 +109,7 @@ std::string ScanAnswer(const Mac& mac, std::string_view host_name);
 bool PortFree(const char* device = nullptr);
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -8,7 +8,7 @@ namespace engine_test {
 namespace {
 
 class SendTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;

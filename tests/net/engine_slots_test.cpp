@@ -7,7 +7,7 @@ namespace engine_test {
 namespace {
 
 class SlotsTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;

@@ -3,9 +3,9 @@
 #include <net/if.h>
 #include <sched.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>

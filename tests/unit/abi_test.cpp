@@ -19,7 +19,7 @@ namespace {
 // A bounds-checked view of a 64-bit ELF file; every read past the end is a
 // test failure, not a crash.
 class ElfFile {
-public:
+  public:
     explicit ElfFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -69,7 +69,7 @@ public:
 
     const std::vector<char>& Bytes() const { return bytes_; }
 
-private:
+  private:
     std::vector<char> bytes_;
 };
 
@@ -84,7 +84,7 @@ std::optional<Elf64_Shdr> FindSection(const ElfFile& elf, std::uint32_t type,
 }
 
 class LibraryFile : public ::testing::Test {
-protected:
+  protected:
     // The name the tool loads; the link resolves to the versioned file.
     ElfFile elf_{VEMO_LIBRARY_FILE};
 
@@ -103,15 +103,16 @@ TEST_F(LibraryFile, ExportsExactlyTheNineFunctions) {
         Elf64_Sym symbol{};
         ASSERT_TRUE(elf_.Read(dynsym->sh_offset + at, symbol));
         if (symbol.st_shndx == SHN_UNDEF || ELF64_ST_BIND(symbol.st_info) == STB_LOCAL) continue;
-        const std::string name = names.sh_type == SHT_STRTAB ? elf_.String(names, symbol.st_name) : "";
+        const std::string name =
+            names.sh_type == SHT_STRTAB ? elf_.String(names, symbol.st_name) : "";
         EXPECT_EQ(ELF64_ST_TYPE(symbol.st_info), STT_FUNC) << name;
         EXPECT_EQ(ELF64_ST_VISIBILITY(symbol.st_other), STV_DEFAULT) << name;
         defined.insert(name);
     }
     const std::set<std::string> expected = {
-        "VEMO_Start",         "VEMO_Stop",          "VEMO_RegisterCallBack",
-        "VEMO_SendModuleScan", "VEMO_GetResponse",   "VEMO_SendConfigure",
-        "VEMO_SetNetworkDevice", "VEMO_SendWink",   "DllGetVersion"};
+        "VEMO_Start",       "VEMO_Stop",          "VEMO_RegisterCallBack", "VEMO_SendModuleScan",
+        "VEMO_GetResponse", "VEMO_SendConfigure", "VEMO_SetNetworkDevice", "VEMO_SendWink",
+        "DllGetVersion"};
     EXPECT_EQ(defined, expected);
 }
 
@@ -121,7 +122,8 @@ TEST_F(LibraryFile, NamesItselfLibvemoSo2) {
     const auto sections = elf_.Sections();
     ASSERT_LT(dynamic->sh_link, sections.size());
     std::vector<std::string> sonames;
-    for (std::uint64_t at = 0; at + sizeof(Elf64_Dyn) <= dynamic->sh_size; at += sizeof(Elf64_Dyn)) {
+    for (std::uint64_t at = 0; at + sizeof(Elf64_Dyn) <= dynamic->sh_size;
+         at += sizeof(Elf64_Dyn)) {
         Elf64_Dyn entry{};
         ASSERT_TRUE(elf_.Read(dynamic->sh_offset + at, entry));
         if (entry.d_tag == DT_NULL) break;

@@ -22,7 +22,7 @@ namespace vemo {
 // SetNetworkDevice, the three sends, TakeResponse and Start give false; the
 // receive thread skips that pass and reads the waiting datagrams on the next.
 class Engine {
-public:
+  public:
     Engine() = default;
     // Stops a receive thread the caller forgot to stop (the thread must not
     // outlive the code it runs), then closes every endpoint and frees the queue.
@@ -50,7 +50,7 @@ public:
     // Opens the endpoint at slot, closing it and every one behind it first.
     bool SetNetworkDevice(std::uint32_t slot, const char* address);
 
-private:
+  private:
     struct AnswerNode {
         ScanResponse record;
         AnswerNode* next;

@@ -6,7 +6,7 @@
 namespace vemo {
 
 class ReadinessWaiter {
-public:
+  public:
     ReadinessWaiter() noexcept = default;
     ~ReadinessWaiter();
     ReadinessWaiter(const ReadinessWaiter&) = delete;
@@ -26,7 +26,7 @@ public:
     void Wait() const noexcept;
     void Wake() const noexcept;
 
-private:
+  private:
     int epoll_fd_ = -1;
     int wake_fd_ = -1;
 };

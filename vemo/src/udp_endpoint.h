@@ -9,7 +9,7 @@
 namespace vemo {
 
 class UdpEndpoint {
-public:
+  public:
     // What one non-blocking receive found.
     enum class ReceiveStatus {
         Datagram,     // a datagram of 1 to capacity bytes is in the buffer
@@ -41,7 +41,7 @@ public:
 
     void Close() noexcept;
 
-private:
+  private:
     int fd_ = -1;
     // Set for an endpoint on an adapter: every send names the adapter and its
     // address, so the broadcast leaves through that adapter with that source.
