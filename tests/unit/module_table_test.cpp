@@ -250,15 +250,4 @@ TEST(ModuleTable, ClearingEmptiesRowsRecordsAndPendingButKeepsTheSortState) {
     EXPECT_TRUE(table.AddModuleAnswer(Answer(1, 5)));
 }
 
-TEST(ModuleTable, FindsTheRecordBehindAMacText) {
-    fl::ModuleTable table(ByteOrder);
-    table.AddModuleAnswer(Answer(0x5E, 0x0A000001u));
-    table.AddModuleAnswer(Answer(0x5F, 0x0A000002u));
-    const ScanResponse* found = table.FindRecordByMacText("02-1A-2B-3C-4D-5F");
-    ASSERT_NE(found, nullptr);
-    EXPECT_EQ(found->ip, 0x0A000002u);
-    EXPECT_EQ(table.FindRecordByMacText("02-1a-2b-3c-4d-5f"), nullptr);
-    EXPECT_EQ(table.FindRecordByMacText("N/A"), nullptr);
-}
-
 }  // namespace

@@ -128,11 +128,4 @@ std::string_view ModuleTable::RowText(std::size_t row, int column) const {
 
 const ScanResponse& ModuleTable::RecordAt(std::size_t row) const { return records_[order_[row]]; }
 
-const ScanResponse* ModuleTable::FindRecordByMacText(std::string_view macText) const {
-    for (auto it = records_.rbegin(); it != records_.rend(); ++it) {
-        if (FormatMac(it->mac) == macText) return &*it;
-    }
-    return nullptr;
-}
-
 }  // namespace fl

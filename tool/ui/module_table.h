@@ -77,8 +77,6 @@ public:
 
     // Every listed answer, in the order of arrival.
     [[nodiscard]] const std::vector<ScanResponse>& records() const { return records_; }
-    // The listed answer whose MAC shows as macText, searched from the last; null when none.
-    [[nodiscard]] const ScanResponse* FindRecordByMacText(std::string_view macText) const;
 
 private:
     static std::uint64_t MacKey(const MacAddress& mac);

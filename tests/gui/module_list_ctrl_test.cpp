@@ -1,0 +1,204 @@
+#include "ui/module_list_ctrl.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "gui_test_support.h"
+#include "ui/module_cells.h"
+#include "ui/resources/strings.h"
+#include "ui/sort_header_ctrl.h"
+#include "ui/text_collation.h"
+
+namespace {
+
+using guitest::Ip;
+using guitest::ModuleAnswer;
+
+std::vector<std::string> Column(const CModuleListCtrl& list, int column) {
+    std::vector<std::string> texts;
+    for (int row = 0; row < list.rowCount(); ++row) texts.push_back(list.RowText(row, column));
+    return texts;
+}
+
+// A shown module table with the main window's columns and three modules.
+class ModuleListCtrlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        list.resize(700, 300);
+        list.AddColumns(fl::text::kModuleColumns);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        list.AddModuleAnswer(ModuleAnswer(1, Ip(10, 0, 0, 10), "gamma"));
+        list.AddModuleAnswer(ModuleAnswer(2, Ip(10, 0, 0, 2), "Beta"));
+        list.AddModuleAnswer(ModuleAnswer(3, Ip(192, 168, 0, 1), "alpha"));
+    }
+
+    void ClickHeading(int column) {
+        CSortHeaderCtrl* header = list.sortHeader();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    QImage HeaderImage() { return list.sortHeader()->viewport()->grab().toImage(); }
+
+    // Pixels of the arrow in a heading and the colour each must have: corners
+    // and the middle of the flat side, a pixel inside the triangle and one
+    // beside it. The tip is left out: there the two pens meet.
+    struct Probe {
+        QPoint at;
+        QPalette::ColorRole role;
+    };
+    std::vector<Probe> ArrowProbes(int column, bool ascending) {
+        CSortHeaderCtrl* header = list.sortHeader();
+        const int r = header->sectionViewportPosition(column) + header->sectionSize(column);
+        const int b = header->viewport()->height();
+        const int d = b / 4;
+        if (ascending) {  // flat side at the bottom, light; the left side dark
+            return {{{r - d, b - d - 1}, QPalette::Light},
+                    {{r - 2 * d, b - d - 1}, QPalette::Light},
+                    {{r - 3 * d - 1, b - d - 1}, QPalette::Dark},
+                    {{r - 2 * d, b - d - 3}, QPalette::Button},
+                    {{r - 3 * d, d}, QPalette::Button}};
+        }
+        // Flat side at the top, dark; the right side light.
+        return {{{r - d - 1, d}, QPalette::Light},
+                {{r - 2 * d, d}, QPalette::Dark},
+                {{r - 3 * d - 1, d}, QPalette::Dark},
+                {{r - 2 * d - 2, b - d}, QPalette::Dark},
+                {{r - 2 * d - 1, d + 2}, QPalette::Button},
+                {{r - 3 * d, b - d - 1}, QPalette::Button}};
+    }
+
+    void ExpectArrow(int column, bool ascending) {
+        const QImage image = HeaderImage();
+        const QPalette palette = list.sortHeader()->palette();
+        for (const Probe& probe : ArrowProbes(column, ascending)) {
+            EXPECT_EQ(image.pixelColor(probe.at).rgb(), palette.color(probe.role).rgb())
+                << "column " << column << (ascending ? " ascending" : " descending") << " at "
+                << probe.at.x() << "," << probe.at.y();
+        }
+    }
+
+    CModuleListCtrl list;
+};
+
+TEST_F(ModuleListCtrlTest, RowsStandSortedAndHeadingClicksToggleTheDirection) {
+    EXPECT_EQ(Column(list, fl::kColumnIp),
+              (std::vector<std::string>{"10.0.0.2", "10.0.0.10", "192.168.0.1"}));
+    ASSERT_TRUE(list.sortHeader()->IsOwnerDrawn(0));  // marked with the first row
+    ExpectArrow(0, true);
+
+    ClickHeading(fl::kColumnIp);
+    EXPECT_EQ(Column(list, fl::kColumnIp),
+              (std::vector<std::string>{"192.168.0.1", "10.0.0.10", "10.0.0.2"}));
+    ExpectArrow(0, false);
+
+    ClickHeading(fl::kColumnIp);
+    EXPECT_EQ(Column(list, fl::kColumnIp),
+              (std::vector<std::string>{"10.0.0.2", "10.0.0.10", "192.168.0.1"}));
+    ExpectArrow(0, true);
+}
+
+TEST_F(ModuleListCtrlTest, AnotherColumnSortsAscendingAndTheArrowMovesThere) {
+    EXPECT_FALSE(list.sortHeader()->IsOwnerDrawn(fl::kColumnType));
+    ClickHeading(fl::kColumnType);
+    EXPECT_EQ(Column(list, fl::kColumnType), (std::vector<std::string>{"alpha", "Beta", "gamma"}));
+    ExpectArrow(fl::kColumnType, true);
+    // The IP heading is still drawn by the header, now without an arrow.
+    const QImage image = HeaderImage();
+    for (const Probe& probe : ArrowProbes(fl::kColumnIp, true)) {
+        EXPECT_EQ(image.pixel(probe.at), list.sortHeader()->palette().color(QPalette::Button).rgb());
+    }
+
+    ClickHeading(fl::kColumnType);
+    EXPECT_EQ(Column(list, fl::kColumnType), (std::vector<std::string>{"gamma", "Beta", "alpha"}));
+    ExpectArrow(fl::kColumnType, false);
+
+    ClickHeading(fl::kColumnIp);
+    EXPECT_EQ(Column(list, fl::kColumnIp),
+              (std::vector<std::string>{"10.0.0.2", "10.0.0.10", "192.168.0.1"}));
+    ExpectArrow(fl::kColumnIp, true);
+}
+
+TEST_F(ModuleListCtrlTest, TheSelectionStaysWithItsRowWhenTheRowsAreSorted) {
+    list.setCurrentIndex(list.model()->index(0, 0));  // 10.0.0.2
+    ASSERT_EQ(list.SelectedRow(), 0);
+    ClickHeading(fl::kColumnIp);
+    EXPECT_EQ(list.SelectedRow(), 2);
+    EXPECT_EQ(list.RowText(list.SelectedRow(), fl::kColumnIp), "10.0.0.2");
+    // A new row placed above it moves it down and keeps it selected.
+    list.AddModuleAnswer(ModuleAnswer(4, Ip(172, 16, 0, 1)));
+    EXPECT_EQ(list.RowText(list.SelectedRow(), fl::kColumnIp), "10.0.0.2");
+}
+
+TEST_F(ModuleListCtrlTest, EmptyingKeepsTheSortOrderForTheNextRows) {
+    ClickHeading(fl::kColumnIp);  // descending
+    list.setPendingMac(ModuleAnswer(1, 0).mac);
+    list.ClearModuleTable();
+    EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_TRUE(list.records().empty());
+    EXPECT_TRUE(fl::SameMac(list.pendingMac(), fl::kNoPendingMac));
+    list.AddModuleAnswer(ModuleAnswer(1, Ip(10, 0, 0, 1)));
+    list.AddModuleAnswer(ModuleAnswer(2, Ip(10, 0, 0, 9)));
+    EXPECT_EQ(Column(list, fl::kColumnIp), (std::vector<std::string>{"10.0.0.9", "10.0.0.1"}));
+    ExpectArrow(0, false);
+}
+
+TEST_F(ModuleListCtrlTest, ANarrowSortedHeadingShowsOnlyFillAndArrow) {
+    CSortHeaderCtrl* header = list.sortHeader();
+    header->resizeSection(fl::kColumnIp, header->height());  // text room: width - 5d <= 0
+    const QImage image = HeaderImage();
+    const QPalette palette = header->palette();
+    const QColor fill = palette.color(QPalette::Button);
+    const QColor light = palette.color(QPalette::Light);
+    const QColor dark = palette.color(QPalette::Dark);
+    const int left = header->sectionViewportPosition(fl::kColumnIp);
+    for (int x = left; x < left + header->sectionSize(fl::kColumnIp); ++x) {
+        for (int y = 0; y < header->height(); ++y) {
+            const QRgb c = image.pixel(x, y);
+            EXPECT_TRUE(c == fill.rgb() || c == light.rgb() || c == dark.rgb()) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(ModuleListCtrlTest, AHeadingTooLongForItsRoomIsShortenedBeforeTheArrow) {
+    ClickHeading(fl::kColumnVersion);
+    CSortHeaderCtrl* header = list.sortHeader();
+    const int left = header->sectionViewportPosition(fl::kColumnVersion);
+    const int r = left + header->sectionSize(fl::kColumnVersion);
+    const int d = header->viewport()->height() / 4;
+    ASSERT_GT(header->fontMetrics().horizontalAdvance("Version"), r - left - 5 * d);
+
+    const QImage image = HeaderImage();
+    const QRgb text = header->palette().color(QPalette::ButtonText).rgb();
+    int rightmostText = -1;
+    for (int x = left; x < r; ++x) {
+        for (int y = 0; y < header->viewport()->height(); ++y) {
+            if (image.pixel(x, y) == text) rightmostText = x;
+        }
+    }
+    EXPECT_GE(rightmostText, left + d);  // some text is shown
+    EXPECT_LT(rightmostText, r - 4 * d);  // and none in the arrow's margin
+    ExpectArrow(fl::kColumnVersion, true);
+}
+
+TEST(TextCollation, UnderTheCLocaleTextsFollowEnglishCollation) {
+    EXPECT_EQ(fl::CollationLocale(QLocale::c()).language(), QLocale::English);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(fl::CollationLocale(german), german);
+
+    const fl::TextComparer compare = fl::MakeTextComparer(fl::CollationLocale(QLocale::c()));
+    EXPECT_LT(compare("apple", "Banana"), 0);
+    EXPECT_LT(compare("a", "A"), 0);
+    EXPECT_LT(compare("A", "b"), 0);
+    EXPECT_LT(compare("Off", "On"), 0);
+    EXPECT_EQ(compare("same", "same"), 0);
+    EXPECT_NE(compare("case", "Case"), 0);  // case-sensitive
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+#include "ui/main_dialog.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "app/library_binding.h"
+#include "ui/message_box.h"
+#include "ui/module_cells.h"
+#include "ui/module_event_message.h"
+#include "ui/module_list_ctrl.h"
+#include "ui/resources/strings.h"
+
+std::atomic<CMainDialog*> CMainDialog::eventTarget_{nullptr};
+
+namespace {
+
+// The window's layout at 96 dpi: a 416 x 185 dialog-unit template with the
+// table at (7, 7, 402 x 154) and 50 x 14 buttons at y 166.
+constexpr QSize kClientSize(624, 301);
+constexpr QRect kTableRect(10, 11, 603, 250);
+constexpr QRect kSettingsRect(355, 270, 75, 23);
+constexpr QRect kScanRect(448, 270, 75, 23);
+constexpr QRect kExitRect(538, 270, 75, 23);
+constexpr QSize kMinimumSize(194, 130);
+
+fl::ControlRect ToControlRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+QRect ToQRect(const fl::ControlRect& r) { return QRect(r.x, r.y, r.width, r.height); }
+fl::ClientSize ToClientSize(const QSize& s) { return {s.width(), s.height()}; }
+
+// At most 17 characters and the closing zero byte.
+void CopySelectionText(std::array<char, 18>& buffer, const std::string& text) {
+    buffer.fill('\0');
+    std::memcpy(buffer.data(), text.data(), std::min(text.size(), buffer.size() - 1));
+}
+
+}  // namespace
+
+CMainDialog::CMainDialog(QWidget* parent)
+    : QDialog(parent),
+      exitButton_(new QPushButton(QString::fromUtf8("Exit"), this)),
+      scanButton_(new QPushButton(QString::fromUtf8("Scan"), this)),
+      settingsButton_(new QPushButton(QString::fromUtf8("Settings"), this)),
+      moduleTable_(new CModuleListCtrl(this)),
+      aboutAction_(new QAction(QString::fromUtf8(fl::text::kAboutEntry), this)),
+      exitButtonText_(QString::fromUtf8("Exit")) {
+    Q_INIT_RESOURCE(fendal_ladrin);
+    QIcon icon;
+    for (int size : {16, 32, 48, 256}) {
+        icon.addFile(QString(":/icons/fendal_ladrin_%1.png").arg(size), QSize(size, size));
+    }
+    setWindowIcon(icon);
+    setSizeGripEnabled(true);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+
+    moduleTable_->setObjectName("moduleTable");
+    exitButton_->setObjectName("exitButton");
+    scanButton_->setObjectName("scanButton");
+    settingsButton_->setObjectName("settingsButton");
+    scanButton_->setDefault(true);
+
+    resize(kClientSize);
+    setMinimumSize(kMinimumSize);
+    moduleTable_->setGeometry(kTableRect);
+    settingsButton_->setGeometry(kSettingsRect);
+    scanButton_->setGeometry(kScanRect);
+    exitButton_->setGeometry(kExitRect);
+    LayoutControls(true);
+
+    // The window's own menu (right click outside the table) and F1 open the About box.
+    aboutAction_->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(aboutAction_);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    connect(scanButton_, &QPushButton::clicked, this, &CMainDialog::OnScan);
+    connect(exitButton_, &QPushButton::clicked, this, &CMainDialog::OnExit);
+    connect(settingsButton_, &QPushButton::clicked, this, &CMainDialog::OnSettings);
+    connect(aboutAction_, &QAction::triggered, this, &CMainDialog::OnAbout);
+}
+
+CMainDialog::~CMainDialog() { OnDestroy(); }
+
+void CMainDialog::SetExitButtonText(const QString& text) { exitButtonText_ = text; }
+
+int CMainDialog::exec() {
+    if (!initialised_ && !OnInitDialog()) return kCancel;
+    return QDialog::exec();
+}
+
+bool CMainDialog::OnInitDialog() {
+    initialised_ = true;
+    setWindowTitle(QString::fromUtf8(fl::text::kProgramName));
+    exitButton_->setText(exitButtonText_);
+    selectedIp_.fill('\0');
+    selectedMac_.fill('\0');
+
+    if (!fl::CheckLibraryVersion()) {
+        fl::ShowMessage(this, fl::text::kCaptionWarning, fl::text::kIncorrectLibraryVersion,
+                        fl::MessageIcon::Exclamation);
+        done(kCancel);
+        return false;
+    }
+    if (!fl::BindLibrary()) {
+        fl::ShowMessage(this, fl::text::kCaptionError, fl::text::kErrorLoadingLibrary,
+                        fl::MessageIcon::Error);
+        done(kCancel);
+        return false;
+    }
+    libraryBound_ = true;
+
+    moduleTable_->AddColumns(fl::text::kModuleColumns);
+    eventTarget_.store(this);
+    // The library opened its endpoint on any address when it was loaded.
+    const fl::LibraryBinding& library = fl::Library();
+    library.registerCallBack(&CMainDialog::ForwardModuleEvent);
+    library.start();
+    moduleTable_->ClearModuleTable();
+    library.sendModuleScan();
+    return true;
+}
+
+void CMainDialog::ForwardModuleEvent(std::int32_t kind, const MacAddress* mac) {
+    CMainDialog* target = eventTarget_.load();
+    if (target == nullptr || mac == nullptr) return;
+    try {
+        QCoreApplication::postEvent(target, new ModuleEventMessage(fl::PackModuleEvent(kind, *mac)));
+    } catch (...) {
+        // Out of memory: the event is lost, as the library's caller must not see an exception.
+    }
+}
+
+bool CMainDialog::event(QEvent* event) {
+    if (event->type() == ModuleEventMessage::kType) {
+        OnModuleEvent(static_cast<ModuleEventMessage*>(event)->packed());
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+void CMainDialog::OnModuleEvent(const fl::PackedModuleEvent& packed) {
+    // An event that was already on its way when the window ended has no library to ask.
+    if (!libraryBound_) return;
+    const fl::ModuleEvent event = fl::UnpackModuleEvent(packed);
+    const bool forPendingModule = fl::SameMac(event.mac, moduleTable_->pendingMac());
+    // Before any message box, so an answer arriving meanwhile doesn't count twice.
+    if (forPendingModule && event.kind != VEMO_EVENT_SCAN_ANSWER) {
+        moduleTable_->setPendingMac(fl::kNoPendingMac);
+    }
+    const fl::LibraryBinding& library = fl::Library();
+    switch (event.kind) {
+        case VEMO_EVENT_SCAN_ANSWER: {
+            // One record per event, the oldest in the library's queue.
+            ScanResponse record{};
+            if (library.getResponse(&record) == 0) return;
+            moduleTable_->AddModuleAnswer(record);
+            break;
+        }
+        case VEMO_EVENT_RECONFIGURED:
+            if (forPendingModule) {
+                moduleTable_->ClearModuleTable();
+                library.sendModuleScan();
+            }
+            break;
+        case VEMO_EVENT_INVALID_PASSWORD:
+            if (forPendingModule) {
+                fl::ShowMessage(this, fl::text::kCaptionWarning, fl::text::kInvalidPassword,
+                                fl::MessageIcon::Exclamation);
+            }
+            break;
+        case VEMO_EVENT_INVALID_CONFIGURATION:
+            if (forPendingModule) {
+                fl::ShowMessage(this, fl::text::kCaptionWarning, fl::text::kInvalidConfiguration,
+                                fl::MessageIcon::Exclamation);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void CMainDialog::OnScan() {
+    moduleTable_->ClearModuleTable();
+    if (libraryBound_) fl::Library().sendModuleScan();
+}
+
+void CMainDialog::OnExit() {
+    const int row = moduleTable_->SelectedRow();
+    CopySelectionText(selectedIp_, moduleTable_->RowText(row, fl::kColumnIp));
+    CopySelectionText(selectedMac_, moduleTable_->RowText(row, fl::kColumnMac));
+    done(kOk);
+}
+
+void CMainDialog::OnSettings() {
+    // The Settings dialog (adapters, internal DHCP responder) opens here.
+}
+
+void CMainDialog::OnAbout() {
+    fl::ShowMessage(this, fl::text::kAboutTitle, fl::text::kProgramName,
+                    fl::MessageIcon::Information);
+}
+
+void CMainDialog::LayoutControls(bool capture) {
+    const fl::ClientSize client = ToClientSize(size());
+    if (capture) {
+        tableAnchor_ = fl::CaptureStretch(client, ToControlRect(moduleTable_->geometry()));
+        scanAnchor_ = fl::CaptureCorner(client, ToControlRect(scanButton_->geometry()));
+        exitAnchor_ = fl::CaptureCorner(client, ToControlRect(exitButton_->geometry()));
+        settingsAnchor_ = fl::CaptureCorner(client, ToControlRect(settingsButton_->geometry()));
+        anchorsCaptured_ = true;
+        return;
+    }
+    moduleTable_->setGeometry(ToQRect(fl::ApplyStretch(client, tableAnchor_)));
+    scanButton_->setGeometry(ToQRect(fl::ApplyCorner(client, scanAnchor_)));
+    exitButton_->setGeometry(ToQRect(fl::ApplyCorner(client, exitAnchor_)));
+    settingsButton_->setGeometry(ToQRect(fl::ApplyCorner(client, settingsAnchor_)));
+    update();
+}
+
+void CMainDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (anchorsCaptured_) LayoutControls(false);
+}
+
+void CMainDialog::closeEvent(QCloseEvent* event) {
+    event->accept();
+    done(kOk);
+}
+
+void CMainDialog::reject() {}
+
+void CMainDialog::done(int result) {
+    QDialog::done(result);
+    OnDestroy();
+}
+
+void CMainDialog::OnDestroy() {
+    if (ended_) return;
+    ended_ = true;
+    // No event is posted from here on; the engine stops only afterwards.
+    CMainDialog* self = this;
+    eventTarget_.compare_exchange_strong(self, nullptr);
+    moduleTable_->ClearModuleTable();
+    if (libraryBound_) {
+        fl::UnbindLibrary();  // stops the engine, then unloads the library
+        libraryBound_ = false;
+    }
+    QCoreApplication::removePostedEvents(this, ModuleEventMessage::kType);
+}

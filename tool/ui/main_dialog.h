@@ -1,0 +1,98 @@
+// The tool's main window: the module table and the buttons "Settings", "Scan"
+// and "Exit" (or "OK" when the tool runs as a module picker).
+//
+// Opening it checks, binds and starts the discovery library and sends the
+// first scan; the library's events reach it as posted events and every table
+// change happens on the window thread. Ending it stops and unloads the library.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "ui/control_anchors.h"
+#include "ui/module_event.h"
+#include "vemo/vemo.h"
+
+class CModuleListCtrl;
+class QAction;
+class QPushButton;
+
+class CMainDialog : public QDialog {
+    Q_OBJECT
+public:
+    // What the modal run gives back.
+    static constexpr int kOk = 1;
+    static constexpr int kCancel = 2;
+
+    explicit CMainDialog(QWidget* parent = nullptr);
+    ~CMainDialog() override;
+
+    // The text of the exit button ("Exit", or "OK" for a module picker); set before exec().
+    void SetExitButtonText(const QString& text);
+
+    // Opens the window (OnInitDialog) and runs it modally: kOk, or kCancel when
+    // the library has the wrong version or can't be bound (the window then never shows).
+    int exec() override;
+
+    // The window's start-up: library check and binding, columns, event hand-over,
+    // engine start, first scan. False (and the window ended with kCancel) when
+    // the library can't be used. exec() calls it; tests may call it before show().
+    bool OnInitDialog();
+
+    // The IP and MAC texts of the row selected when "Exit"/"OK" was pressed,
+    // at most 17 characters each; empty when none was selected or the window was closed.
+    [[nodiscard]] const char* selectedIp() const { return selectedIp_.data(); }
+    [[nodiscard]] const char* selectedMac() const { return selectedMac_.data(); }
+
+    [[nodiscard]] CModuleListCtrl* moduleTable() const { return moduleTable_; }
+
+    // The library's callback, on its receive thread: posts the event to the
+    // open window, if any, and touches nothing else.
+    static void ForwardModuleEvent(std::int32_t kind, const MacAddress* mac);
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // Closing the window ends it like OK, without taking the selection.
+    void closeEvent(QCloseEvent* event) override;
+    // Escape and every other cancel request leave the window open.
+    void reject() override;
+    // Every end of the window passes here: the library is stopped and unloaded.
+    void done(int result) override;
+
+private:
+    void OnScan();
+    void OnExit();
+    // Opens the Settings dialog.
+    void OnSettings();
+    void OnAbout();
+    void OnModuleEvent(const fl::PackedModuleEvent& packed);
+    // Capture: measures the controls' distances; apply: moves them to the client size.
+    void LayoutControls(bool capture);
+    void OnDestroy();
+
+    // The window that ForwardModuleEvent posts to; null while none is open.
+    static std::atomic<CMainDialog*> eventTarget_;
+
+    QPushButton* exitButton_;
+    QPushButton* scanButton_;
+    QPushButton* settingsButton_;
+    CModuleListCtrl* moduleTable_;
+    QAction* aboutAction_;
+    QString exitButtonText_;
+    std::array<char, 18> selectedIp_{};
+    std::array<char, 18> selectedMac_{};
+
+    fl::StretchAnchor tableAnchor_{};
+    fl::CornerAnchor scanAnchor_{};
+    fl::CornerAnchor exitAnchor_{};
+    fl::CornerAnchor settingsAnchor_{};
+    bool anchorsCaptured_ = false;
+
+    bool initialised_ = false;
+    bool libraryBound_ = false;
+    bool ended_ = false;
+};

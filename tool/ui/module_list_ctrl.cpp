@@ -1,0 +1,88 @@
+#include "ui/module_list_ctrl.h"
+
+#include <QItemSelectionModel>
+#include <algorithm>
+#include <utility>
+
+#include "ui/module_table_model.h"
+#include "ui/sort_header_ctrl.h"
+#include "ui/text_collation.h"
+
+CModuleListCtrl::CModuleListCtrl(QWidget* parent) : CModuleListCtrl(fl::UserTextComparer(), parent) {}
+
+CModuleListCtrl::CModuleListCtrl(fl::TextComparer compareText, QWidget* parent)
+    : QTreeView(parent),
+      model_(new ModuleTableModel(std::move(compareText), this)),
+      header_(new CSortHeaderCtrl(this)) {
+    setHeader(header_);
+    setModel(model_);
+    // A report list: flat rows, one selected at most, selected as a whole.
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAllColumnsShowFocus(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);  // the rows are ordered by the table itself
+    header_->setSectionsClickable(true);
+    header_->setStretchLastSection(false);
+    header_->setSectionsMovable(false);
+    connect(header_, &QHeaderView::sectionClicked, this, &CModuleListCtrl::OnColumnClick);
+}
+
+bool CModuleListCtrl::AddColumns(std::string_view spec) {
+    const bool added = model_->AddColumns(spec);
+    const std::vector<fl::TableColumn>& columns = model_->table().columns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        header_->resizeSection(static_cast<int>(i), std::max(columns[i].width, 0));
+    }
+    return added;
+}
+
+bool CModuleListCtrl::AddModuleAnswer(const ScanResponse& record) {
+    if (!model_->AddModuleAnswer(record)) return false;
+    // The row already stands at its sorted place; the heading shows the order it follows.
+    const fl::SortState sort = model_->table().sortState();
+    header_->SetSortMark(sort.ascending, sort.column);
+    return true;
+}
+
+void CModuleListCtrl::ClearModuleTable() { model_->ClearModuleTable(); }
+
+void CModuleListCtrl::OnColumnClick(int column) {
+    const fl::SortState next = model_->table().sortState().AfterColumnClick(column);
+    SortByColumn(next.ascending, next.column);
+}
+
+void CModuleListCtrl::SortByColumn(bool ascending, int column) {
+    header_->SetSortMark(ascending, column);
+    model_->SortByColumn(ascending, column);
+}
+
+const MacAddress& CModuleListCtrl::pendingMac() const { return model_->table().pendingMac; }
+
+void CModuleListCtrl::setPendingMac(const MacAddress& mac) { model_->setPendingMac(mac); }
+
+const std::vector<ScanResponse>& CModuleListCtrl::records() const { return model_->table().records(); }
+
+const ScanResponse& CModuleListCtrl::RecordAt(int row) const {
+    return model_->table().RecordAt(static_cast<std::size_t>(row));
+}
+
+int CModuleListCtrl::rowCount() const { return model_->rowCount(); }
+
+std::string CModuleListCtrl::RowText(int row, int column) const {
+    if (row < 0) return {};
+    return std::string(model_->table().RowText(static_cast<std::size_t>(row), column));
+}
+
+int CModuleListCtrl::SelectedRow() const {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    if (rows.isEmpty()) return -1;
+    int first = rows.front().row();
+    for (const QModelIndex& index : rows) first = std::min(first, index.row());
+    return first;
+}
+
+const fl::ModuleTable& CModuleListCtrl::table() const { return model_->table(); }

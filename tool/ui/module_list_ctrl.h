@@ -1,0 +1,71 @@
+// The main window's module table: one row per module, sortable by a click on
+// a column heading, with the full scan answer kept behind every row.
+#pragma once
+
+#include <QTreeView>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/module_table.h"
+#include "ui/row_order.h"
+
+class CSortHeaderCtrl;
+class ModuleTableModel;
+
+class CModuleListCtrl : public QTreeView {
+    Q_OBJECT
+public:
+    // Orders texts by the user's collation.
+    explicit CModuleListCtrl(QWidget* parent = nullptr);
+    // Orders texts by compareText.
+    CModuleListCtrl(fl::TextComparer compareText, QWidget* parent);
+
+    // Columns from "heading,width;...", left-aligned. True when all were added.
+    bool AddColumns(std::string_view spec);
+    // Adds a row for an answer at its sorted place unless its module is listed
+    // already or its MAC could not be read. True when a row was added.
+    bool AddModuleAnswer(const ScanResponse& record);
+    // Empties rows and records and resets pendingMac; the sort state stays.
+    void ClearModuleTable();
+
+    // The click on a column heading: the same column turns the direction
+    // round, another one sorts ascending.
+    void OnColumnClick(int column);
+    void SortByColumn(bool ascending, int column);
+
+    // The module of the last configure request; fl::kNoPendingMac when none.
+    [[nodiscard]] const MacAddress& pendingMac() const;
+    void setPendingMac(const MacAddress& mac);
+
+    // Every listed answer, in the order of arrival.
+    [[nodiscard]] const std::vector<ScanResponse>& records() const;
+    // The answer behind the row at a display position (0 <= row < rowCount()).
+    [[nodiscard]] const ScanResponse& RecordAt(int row) const;
+
+    [[nodiscard]] int rowCount() const;
+    // A cell's text; empty outside the table.
+    [[nodiscard]] std::string RowText(int row, int column) const;
+    // The first selected row from the top, -1 when none is selected.
+    [[nodiscard]] int SelectedRow() const;
+
+    [[nodiscard]] const fl::ModuleTable& table() const;
+    [[nodiscard]] CSortHeaderCtrl* sortHeader() const { return header_; }
+
+    // The module actions on a row (module_actions.cpp).
+    void ConfigureModule(int row);
+    void OpenWebInterface(int row);
+    void WinkModule(int row);
+    // A copy of the answer behind a row, found by the row's MAC text.
+    [[nodiscard]] std::optional<ScanResponse> FindRecordForRow(int row) const;
+
+protected:
+    // A double-click on a row configures its module; a right click opens the module menu.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    ModuleTableModel* model_;
+    CSortHeaderCtrl* header_;
+};

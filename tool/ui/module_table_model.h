@@ -1,0 +1,33 @@
+// The module table as a Qt item model: the rows, columns and texts of
+// fl::ModuleTable, with every change announced so the view follows it row by row.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <string_view>
+
+#include "ui/module_table.h"
+
+class ModuleTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ModuleTableModel(fl::TextComparer compareText, QObject* parent = nullptr);
+
+    [[nodiscard]] const fl::ModuleTable& table() const { return table_; }
+    void setPendingMac(const MacAddress& mac) { table_.pendingMac = mac; }
+
+    bool AddColumns(std::string_view spec);
+    // True when the answer became a row (at its sorted place).
+    bool AddModuleAnswer(const ScanResponse& record);
+    void ClearModuleTable();
+    // Reorders the rows; selection and current row follow their rows.
+    void SortByColumn(bool ascending, int column);
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
+                                      int role) const override;
+
+private:
+    fl::ModuleTable table_;
+};

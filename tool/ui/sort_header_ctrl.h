@@ -1,0 +1,33 @@
+// The module table's header: marks the sorted column with an etched triangle
+// at the right of its heading (up: ascending, down: descending).
+#pragma once
+
+#include <QHeaderView>
+#include <QSet>
+
+class CSortHeaderCtrl : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit CSortHeaderCtrl(QWidget* parent = nullptr);
+
+    // Stores the sort state to draw and repaints. A column once marked keeps
+    // being drawn by this header (without a triangle while another is sorted).
+    void SetSortMark(bool ascending, int column);
+
+    [[nodiscard]] bool sortAscending() const { return sortAscending_; }
+    [[nodiscard]] int sortColumn() const { return sortColumn_; }
+    [[nodiscard]] bool IsOwnerDrawn(int logicalIndex) const { return ownerDrawn_.contains(logicalIndex); }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void DrawItem(QPainter* painter, const QRect& rect, int logicalIndex) const;
+
+    bool sortAscending_ = true;
+    int sortColumn_ = 0;
+    QSet<int> ownerDrawn_;
+    int pressedSection_ = -1;
+};
