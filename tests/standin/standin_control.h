@@ -89,7 +89,7 @@ struct StandinControl {
                Find(handle, "Standin_RegisteredCallback", registeredCallback);
     }
 
-private:
+  private:
     template <typename Function>
     static bool Find(void* handle, const char* name, Function& entry) {
         void* address = handle != nullptr ? ::dlsym(handle, name) : nullptr;

@@ -27,7 +27,7 @@ struct NetworkDeviceCall {
 };
 
 class ScriptedEngine {
-public:
+  public:
     ~ScriptedEngine() { Stop(); }
 
     int32_t Start() {
@@ -73,7 +73,8 @@ public:
     int32_t Scan() {
         std::unique_lock lock(mutex_);
         Record("VEMO_SendModuleScan");
-        for (const ScanResponse& module : modules_) PostLocked(VEMO_EVENT_SCAN_ANSWER, module.mac, module);
+        for (const ScanResponse& module : modules_)
+            PostLocked(VEMO_EVENT_SCAN_ANSWER, module.mac, module);
         return 1;
     }
 
@@ -98,8 +99,8 @@ public:
     int32_t SetNetworkDevice(uint32_t slot, const char* address) {
         std::unique_lock lock(mutex_);
         Record("VEMO_SetNetworkDevice");
-        devices_.push_back({slot, address != nullptr ? std::optional<std::string>(address)
-                                                     : std::nullopt});
+        devices_.push_back(
+            {slot, address != nullptr ? std::optional<std::string>(address) : std::nullopt});
         return slot < VEMO_MAX_ENDPOINTS ? 1 : 0;
     }
 
@@ -221,7 +222,7 @@ public:
         return callback_;
     }
 
-private:
+  private:
     void Record(const char* name) { calls_.emplace_back(name); }
 
     void PostLocked(int32_t kind, const MacAddress& mac, std::optional<ScanResponse> answer) {

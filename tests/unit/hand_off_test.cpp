@@ -37,8 +37,7 @@ using fl::StartMode;
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ParseCommandLineTest,
     testing::Values(
-        CommandLineCase{{}, StartMode::Normal, 0},
-        CommandLineCase{{"5000"}, StartMode::Normal, 0},
+        CommandLineCase{{}, StartMode::Normal, 0}, CommandLineCase{{"5000"}, StartMode::Normal, 0},
         CommandLineCase{{"socketcomm", "5000"}, StartMode::Normal, 0},
         CommandLineCase{{"SOCKETCOMM ", "5000"}, StartMode::Normal, 0},
         CommandLineCase{{"SOCKETCOMMS", "5000"}, StartMode::Normal, 0},
@@ -65,8 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HandOffPayload, IsTheTwoTaggedTextsWithoutNulOrTrailingLineFeed) {
     const std::string payload = fl::FormatHandOffPayload("10.0.0.5", "00-11-22-33-44-55");
-    EXPECT_EQ(payload,
-              "<SELECTED_IP>10.0.0.5</SELECTED_IP>\x0a<SELECTED_MAC>00-11-22-33-44-55</SELECTED_MAC>");
+    EXPECT_EQ(
+        payload,
+        "<SELECTED_IP>10.0.0.5</SELECTED_IP>\x0a<SELECTED_MAC>00-11-22-33-44-55</SELECTED_MAC>");
     EXPECT_EQ(payload.size(), 82u);
     EXPECT_EQ(fl::FormatHandOffPayload("", ""),
               "<SELECTED_IP></SELECTED_IP>\n<SELECTED_MAC></SELECTED_MAC>");
@@ -75,7 +75,7 @@ TEST(HandOffPayload, IsTheTwoTaggedTextsWithoutNulOrTrailingLineFeed) {
 
 // A UDP socket on 127.0.0.1 with a port of the system's choice.
 class LoopbackReceiver {
-public:
+  public:
     LoopbackReceiver() : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -108,7 +108,7 @@ public:
         return std::string(buffer.data(), static_cast<std::size_t>(got));
     }
 
-private:
+  private:
     int fd_;
     std::uint16_t port_ = 0;
 };

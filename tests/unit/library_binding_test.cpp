@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::string pattern = (fs::temp_directory_path() / "fl-binding-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
@@ -41,7 +41,7 @@ public:
         return file.string();
     }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -52,7 +52,7 @@ std::vector<char> ReadAll(const std::string& path) {
 
 // Resets the binding and the path override whatever a test left behind.
 class BindingTest : public testing::Test {
-protected:
+  protected:
     void TearDown() override {
         fl::UnbindLibrary();
         fl::OverrideLibraryPath("");
@@ -200,7 +200,8 @@ TEST_F(BindingTest, DamagedOrForeignFilesHaveNoVersion) {
         {"empty", {}},
         {"text", {'h', 'e', 'l', 'l', 'o', '\n'}},
         {"header only", std::vector<char>(library.begin(), library.begin() + 64)},
-        {"half", std::vector<char>(library.begin(), library.begin() + static_cast<std::ptrdiff_t>(library.size() / 2))},
+        {"half", std::vector<char>(library.begin(), library.begin() + static_cast<std::ptrdiff_t>(
+                                                                          library.size() / 2))},
         {"last byte cut", std::vector<char>(library.begin(), library.end() - 1)},
     };
     for (const auto& [name, bytes] : files) {
@@ -277,7 +278,8 @@ const std::string kGoodText = "FileVersion=2.1.1.1\nProductVersion=2.1.4.0\n";
 TEST(VersionNoteReader, ReadsBothTextsOfAWellFormedNote) {
     TempFolder folder;
     std::vector<char> notes = MakeNote("GNU", 3, "not ours");  // another owner's note first
-    const std::vector<char> ours = MakeNote(VEMO_VERSION_NOTE_OWNER, VEMO_VERSION_NOTE_TYPE, kGoodText);
+    const std::vector<char> ours =
+        MakeNote(VEMO_VERSION_NOTE_OWNER, VEMO_VERSION_NOTE_TYPE, kGoodText);
     notes.insert(notes.end(), ours.begin(), ours.end());
     const auto texts = fl::ReadVersionNote(folder.Write("good", TinyElf(notes).Bytes()));
     ASSERT_TRUE(texts.has_value());
@@ -384,7 +386,7 @@ TEST_F(BindingTest, LongFileVersionIsCutTo255Characters) {
 // ---- where the file is looked for --------------------------------------
 
 class CurrentFolder {
-public:
+  public:
     explicit CurrentFolder(const fs::path& folder) : previous_(fs::current_path()) {
         fs::current_path(folder);
     }
@@ -392,7 +394,7 @@ public:
     CurrentFolder(const CurrentFolder&) = delete;
     CurrentFolder& operator=(const CurrentFolder&) = delete;
 
-private:
+  private:
     fs::path previous_;
 };
 
@@ -407,9 +409,9 @@ TEST(FindLibraryFile, TakesTheFirstAbsoluteFolderHoldingTheFile) {
     const std::string inFirst = (first.path() / fl::kLibraryFileName).string();
     const std::string inSecond = (second.path() / fl::kLibraryFileName).string();
 
-    EXPECT_EQ(fl::FindLibraryFile({empty.path().string(), first.path().string(),
-                                   second.path().string()}),
-              inFirst);
+    EXPECT_EQ(
+        fl::FindLibraryFile({empty.path().string(), first.path().string(), second.path().string()}),
+        inFirst);
     EXPECT_EQ(fl::FindLibraryFile({decoy.path().string(), second.path().string()}), inSecond);
     EXPECT_EQ(fl::FindLibraryFile({first.path().string() + "/"}), inFirst);
     EXPECT_EQ(fl::FindLibraryFile({empty.path().string(), decoy.path().string()}), "");

@@ -52,7 +52,7 @@ bool SameMac(const MacAddress& a, const MacAddress& b) {
 }
 
 class ScriptedStandinTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fl::OverrideLibraryPath(FL_STANDIN_PATH_STANDIN_SCRIPTED);
         ASSERT_TRUE(fl::BindLibrary());
@@ -179,7 +179,8 @@ TEST_F(ScriptedStandinTest, RecordsWhatTheToolAsked) {
     char sequence[256];
     const uint32_t length = g_control.callSequence(sequence, sizeof sequence);
     const std::string expected =
-        "VEMO_RegisterCallBack\nVEMO_Start\nVEMO_SetNetworkDevice\nVEMO_SetNetworkDevice\nVEMO_SetNetworkDevice\n"
+        "VEMO_RegisterCallBack\nVEMO_Start\nVEMO_SetNetworkDevice\nVEMO_SetNetworkDevice\nVEMO_"
+        "SetNetworkDevice\n"
         "VEMO_SendConfigure\nVEMO_SendWink\n";
     EXPECT_EQ(sequence, expected);
     EXPECT_EQ(length, expected.size());

@@ -42,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                     VersionCase{"-2.+1.3", true, -2, 1, 3},
                     // The comma split sees only the text up to the end of the first
                     // "."-part, so commas after a "." don't count.
-                    VersionCase{"2,1.3,4", false, 0, 0, 0},
-                    VersionCase{"2,1,5.9", true, 2, 1, 5},
+                    VersionCase{"2,1.3,4", false, 0, 0, 0}, VersionCase{"2,1,5.9", true, 2, 1, 5},
                     VersionCase{"99999999999.1.1", true, 2147483647, 1, 1}));
 
 TEST(ParseVersionNumbers, NullTextFails) {

@@ -5,7 +5,7 @@
 namespace fl {
 
 class CToolApp {
-public:
+  public:
     // Runs the whole program inside the QApplication that already exists and
     // gives the exit code. argv is the command line as the program got it.
     int InitInstance(int argc, const char* const* argv);

@@ -22,7 +22,7 @@ namespace {
 constexpr std::uint64_t kMaxNoteSectionSize = 64 * 1024;
 
 class ReadOnlyFile {
-public:
+  public:
     explicit ReadOnlyFile(const std::string& path)
         : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
     ~ReadOnlyFile() {
@@ -57,7 +57,7 @@ public:
         return true;
     }
 
-private:
+  private:
     int fd_;
     std::uint64_t size_ = 0;
 };
