@@ -1,0 +1,43 @@
+#include "vemo_exports.h"
+
+#include <dlfcn.h>
+
+namespace fl::test {
+namespace {
+
+template <typename Function>
+void Resolve(void* handle, const char* name, Function& target, std::string& error) {
+    target = reinterpret_cast<Function>(dlsym(handle, name));
+    if (target == nullptr && error.empty()) error = std::string("missing export ") + name;
+}
+
+}  // namespace
+
+std::string VemoLibraryPath() { return FL_VEMO_LIBRARY_PATH; }
+
+VemoExports::VemoExports(const std::string& path) {
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_ == nullptr) {
+        const char* reason = dlerror();
+        error_ = reason ? reason : "dlopen failed";
+        return;
+    }
+    Resolve(handle_, "VEMO_Start", Start, error_);
+    Resolve(handle_, "VEMO_Stop", Stop, error_);
+    Resolve(handle_, "VEMO_RegisterCallBack", RegisterCallBack, error_);
+    Resolve(handle_, "VEMO_SendModuleScan", SendModuleScan, error_);
+    Resolve(handle_, "VEMO_GetResponse", GetResponse, error_);
+    Resolve(handle_, "VEMO_SendConfigure", SendConfigure, error_);
+    Resolve(handle_, "VEMO_SetNetworkDevice", SetNetworkDevice, error_);
+    Resolve(handle_, "VEMO_SendWink", SendWink, error_);
+    Resolve(handle_, "DllGetVersion", GetVersion, error_);
+}
+
+VemoExports::~VemoExports() {
+    if (handle_ == nullptr) return;
+    if (Stop != nullptr) Stop();
+    if (RegisterCallBack != nullptr) RegisterCallBack(nullptr);
+    dlclose(handle_);
+}
+
+}  // namespace fl::test

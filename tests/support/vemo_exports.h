@@ -1,0 +1,42 @@
+// The discovery library loaded by absolute path with dlopen and its nine
+// exports resolved, as a program that loads it at run time does. Loading runs
+// the library's load hook (slot 0 on any address) in the namespace of the
+// calling thread, so load it after entering the namespace it should work in;
+// the destructor unloads it again.
+#pragma once
+
+#include <string>
+
+#include "vemo/vemo.h"
+
+namespace fl::test {
+
+// libvemo.so.2 of this build.
+std::string VemoLibraryPath();
+
+class VemoExports {
+public:
+    explicit VemoExports(const std::string& path = VemoLibraryPath());
+    ~VemoExports();
+    VemoExports(const VemoExports&) = delete;
+    VemoExports& operator=(const VemoExports&) = delete;
+
+    // Empty when the library was loaded and all nine exports were found.
+    const std::string& error() const { return error_; }
+
+    VEMO_StartFn Start = nullptr;
+    VEMO_StopFn Stop = nullptr;
+    VEMO_RegisterCallBackFn RegisterCallBack = nullptr;
+    VEMO_SendModuleScanFn SendModuleScan = nullptr;
+    VEMO_GetResponseFn GetResponse = nullptr;
+    VEMO_SendConfigureFn SendConfigure = nullptr;
+    VEMO_SetNetworkDeviceFn SetNetworkDevice = nullptr;
+    VEMO_SendWinkFn SendWink = nullptr;
+    DllGetVersionFn GetVersion = nullptr;
+
+private:
+    void* handle_ = nullptr;
+    std::string error_;
+};
+
+}  // namespace fl::test
