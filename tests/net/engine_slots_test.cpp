@@ -11,6 +11,8 @@ class SlotsTest : public EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        // Only inside the test's own namespace: TearDown deletes what is made here.
+        made_pairs_ = true;
         ASSERT_EQ(test_net::AddVethPair("va0", "10.77.0.1/24", "vb0", "10.77.0.2/24"), "");
         ASSERT_EQ(test_net::AddVethPair("va1", "10.77.1.1/24", "vb1", "10.77.1.2/24"), "");
         ASSERT_EQ(library_->SetNetworkDevice(0, "127.0.0.1"), 1);
@@ -20,6 +22,7 @@ class SlotsTest : public EngineTest {
 
     void TearDown() override {
         EngineTest::TearDown();
+        if (!made_pairs_) return;
         // Deleting one end removes the pair.
         (void)test_net::RunProgram({"ip", "link", "del", "va0"});
         (void)test_net::RunProgram({"ip", "link", "del", "va1"});
@@ -31,6 +34,8 @@ class SlotsTest : public EngineTest {
         for (const SentDatagram& datagram : sent) devices.push_back(datagram.device);
         return devices;
     }
+
+    bool made_pairs_ = false;
 };
 
 TEST_F(SlotsTest, EachEndpointHoldsThePortOnItsOwnDevice) {
