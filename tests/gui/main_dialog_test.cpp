@@ -1,0 +1,393 @@
+#include "ui/main_dialog.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+#include "app/library_binding.h"
+#include "gui_test_support.h"
+#include "standin_control.h"
+#include "ui/message_box.h"
+#include "ui/module_cells.h"
+#include "ui/module_list_ctrl.h"
+#include "ui/resources/strings.h"
+
+namespace {
+
+using guitest::Ip;
+using guitest::ModuleAnswer;
+using guitest::Settle;
+using guitest::WaitUntil;
+
+const MacAddress kMacA = ModuleAnswer(0xA1, 0).mac;
+const MacAddress kMacB = ModuleAnswer(0xB2, 0).mac;
+
+std::vector<std::string> Column(const CModuleListCtrl& list, int column) {
+    std::vector<std::string> texts;
+    for (int row = 0; row < list.rowCount(); ++row) texts.push_back(list.RowText(row, column));
+    return texts;
+}
+
+// The main window over the scripted stand-in library. The test holds the
+// stand-in loaded itself, so its record of calls outlives the window's unloading.
+class MainDialogTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        handle_ = ::dlopen(FL_STANDIN_PATH_STANDIN_SCRIPTED, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle_, nullptr) << ::dlerror();
+        ASSERT_TRUE(control_.Bind(handle_));
+    }
+
+    void SetUp() override {
+        fl::OverrideLibraryPath(FL_STANDIN_PATH_STANDIN_SCRIPTED);
+        control_.reset();
+        fl::SetMessageAnswerer([this](const fl::ShownMessage& shown) { messages.push_back(shown); });
+    }
+
+    void TearDown() override {
+        fl::SetMessageAnswerer(nullptr);
+        fl::OverrideLibraryPath("");
+    }
+
+    // Opens the window as exec() would, without its modal loop.
+    void Open() {
+        ASSERT_TRUE(dialog.OnInitDialog());
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    }
+
+    // Waits until the stand-in has delivered every event and the window has
+    // taken them; twice, for the answers to a scan the window sent meanwhile.
+    void Deliver() {
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_EQ(control_.waitDelivered(5000), 1);
+            Settle();
+        }
+    }
+
+    std::string Calls() {
+        std::string calls(control_.callSequence(nullptr, 0) + 1, '\0');
+        control_.callSequence(calls.data(), static_cast<std::uint32_t>(calls.size()));
+        calls.pop_back();
+        return calls;
+    }
+
+    std::uint32_t CallCount(const char* name) { return control_.callCount(name); }
+    CModuleListCtrl& table() { return *dialog.moduleTable(); }
+    QPushButton* Button(const char* name) { return dialog.findChild<QPushButton*>(name); }
+
+    void SelectRow(int row) { table().setCurrentIndex(table().model()->index(row, 0)); }
+
+    static inline void* handle_ = nullptr;
+    static inline StandinControl control_;
+    std::vector<fl::ShownMessage> messages;
+    CMainDialog dialog;
+};
+
+TEST_F(MainDialogTest, OpeningStartsTheLibraryAndListsTheModulesWithoutAScanClick) {
+    const ScanResponse a = ModuleAnswer(0xA1, Ip(10, 0, 0, 10), "Gateway");
+    const ScanResponse b = ModuleAnswer(0xB2, Ip(10, 0, 0, 2), "Sensor");
+    control_.addModule(&a);
+    control_.addModule(&b);
+    Open();
+    ASSERT_TRUE(WaitUntil([&] { return table().rowCount() == 2; }));
+
+    EXPECT_EQ(dialog.windowTitle(), QString("Fendal Ladrin"));
+    EXPECT_EQ(table().objectName(), QString("moduleTable"));
+    ASSERT_NE(Button("scanButton"), nullptr);
+    ASSERT_NE(Button("settingsButton"), nullptr);
+    ASSERT_NE(Button("exitButton"), nullptr);
+    EXPECT_TRUE(Button("scanButton")->isDefault());
+    EXPECT_EQ(Button("exitButton")->text(), QString("Exit"));
+    EXPECT_EQ(table().model()->headerData(6, Qt::Horizontal).toString(), QString("MAC"));
+
+    EXPECT_EQ(Column(table(), fl::kColumnIp), (std::vector<std::string>{"10.0.0.2", "10.0.0.10"}));
+    EXPECT_EQ(Calls().rfind("VEMO_RegisterCallBack\nVEMO_Start\nVEMO_SendModuleScan\n", 0), 0u)
+        << Calls();
+    EXPECT_EQ(CallCount("VEMO_GetResponse"), 2u);
+    EXPECT_EQ(CallCount("DllGetVersion"), 0u);  // must exist, never called
+    EXPECT_EQ(control_.registeredCallback(), &CMainDialog::ForwardModuleEvent);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainDialogTest, AModuleAnsweringTwiceKeepsItsFirstRowAndUnreadableAnswersAddNothing) {
+    Open();
+    const ScanResponse first = ModuleAnswer(0xA1, Ip(10, 0, 0, 1));
+    const ScanResponse second = ModuleAnswer(0xA1, Ip(10, 0, 0, 99));
+    ScanResponse withoutMac = ModuleAnswer(0xC3, Ip(10, 0, 0, 3));
+    withoutMac.mac_valid = 0;
+    const ScanResponse other = ModuleAnswer(0xB2, Ip(10, 0, 0, 2));
+    control_.postAnswer(&first);
+    control_.postAnswer(&second);
+    control_.postAnswer(&withoutMac);
+    control_.postEvent(VEMO_EVENT_SCAN_ANSWER, &kMacB);  // no record queued for it
+    control_.postAnswer(&other);
+    Deliver();
+
+    EXPECT_EQ(Column(table(), fl::kColumnIp), (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
+    EXPECT_EQ(table().records().size(), 2u);
+    EXPECT_EQ(control_.queuedAnswers(), 0u);
+    EXPECT_EQ(CallCount("VEMO_GetResponse"), 5u);  // one per event, the empty queue included
+}
+
+TEST_F(MainDialogTest, ScanEmptiesTheTableAndScansAgain) {
+    const ScanResponse a = ModuleAnswer(0xA1, Ip(10, 0, 0, 1));
+    control_.addModule(&a);
+    Open();
+    ASSERT_TRUE(WaitUntil([&] { return table().rowCount() == 1; }));
+    const ScanResponse gone = ModuleAnswer(0xB2, Ip(10, 0, 0, 2));
+    control_.postAnswer(&gone);  // answered once, not to the next scan
+    Deliver();
+    ASSERT_EQ(table().rowCount(), 2);
+    table().setPendingMac(kMacA);
+
+    QTest::mouseClick(Button("scanButton"), Qt::LeftButton);
+    EXPECT_TRUE(fl::SameMac(table().pendingMac(), fl::kNoPendingMac));
+    EXPECT_EQ(CallCount("VEMO_SendModuleScan"), 2u);
+    Deliver();
+    EXPECT_EQ(Column(table(), fl::kColumnIp), (std::vector<std::string>{"10.0.0.1"}));
+}
+
+TEST_F(MainDialogTest, ConfigureAnswersCountOnlyForThePendingModule) {
+    struct Case {
+        const char* name;
+        bool pendingA;                 // a configure request to A is pending
+        std::int32_t kind;
+        MacAddress eventMac;
+        const char* message;           // shown under "Warning", or none
+        bool rescans;
+        bool stillPending;
+    };
+    const Case cases[] = {
+        {"password refused for A", true, VEMO_EVENT_INVALID_PASSWORD, kMacA, fl::text::kInvalidPassword, false, false},
+        {"configuration refused for A", true, VEMO_EVENT_INVALID_CONFIGURATION, kMacA, fl::text::kInvalidConfiguration, false, false},
+        {"reconfigured A", true, VEMO_EVENT_RECONFIGURED, kMacA, nullptr, true, false},
+        {"password refused for B", true, VEMO_EVENT_INVALID_PASSWORD, kMacB, nullptr, false, true},
+        {"reconfigured B", true, VEMO_EVENT_RECONFIGURED, kMacB, nullptr, false, true},
+        {"unknown kind for A", true, 9, kMacA, nullptr, false, false},
+        {"password refused, nothing pending", false, VEMO_EVENT_INVALID_PASSWORD, kMacA, nullptr, false, false},
+        {"configuration refused, nothing pending", false, VEMO_EVENT_INVALID_CONFIGURATION, kMacA, nullptr, false, false},
+        {"reconfigured, nothing pending", false, VEMO_EVENT_RECONFIGURED, kMacA, nullptr, false, false},
+    };
+    const ScanResponse a = ModuleAnswer(0xA1, Ip(10, 0, 0, 1));
+    control_.addModule(&a);
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Deliver();
+        const ScanResponse unasked = ModuleAnswer(0xB2, Ip(10, 0, 0, 2));
+        control_.postAnswer(&unasked);  // gone from the table only by an emptying
+        Deliver();
+        ASSERT_EQ(table().rowCount(), 2);
+        messages.clear();
+        table().setPendingMac(c.pendingA ? kMacA : fl::kNoPendingMac);
+        const std::uint32_t scans = CallCount("VEMO_SendModuleScan");
+
+        control_.postEvent(c.kind, &c.eventMac);
+        Deliver();
+
+        if (c.message != nullptr) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].text, c.message);
+            EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning);
+            EXPECT_EQ(messages[0].icon, fl::MessageIcon::Exclamation);
+        } else {
+            EXPECT_TRUE(messages.empty());
+        }
+        EXPECT_EQ(CallCount("VEMO_SendModuleScan"), scans + (c.rescans ? 1u : 0u));
+        // After the rescan only A, which answers every scan, is listed again.
+        EXPECT_EQ(table().rowCount(), c.rescans ? 1 : 2);
+        EXPECT_EQ(fl::SameMac(table().pendingMac(), kMacA), c.stillPending);
+
+        // The same answer once more: nothing is pending for it any more.
+        if (!c.stillPending) {
+            messages.clear();
+            control_.postEvent(c.kind, &c.eventMac);
+            Deliver();
+            EXPECT_TRUE(messages.empty());
+            EXPECT_EQ(CallCount("VEMO_SendModuleScan"), scans + (c.rescans ? 1u : 0u));
+        }
+    }
+}
+
+TEST_F(MainDialogTest, EscapeLeavesTheWindowOpen) {
+    Open();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    Settle();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(CallCount("VEMO_Stop"), 0u);
+}
+
+TEST_F(MainDialogTest, ClosingEndsLikeOkWithoutTakingTheSelectionAndUnloadsTheLibrary) {
+    const ScanResponse a = ModuleAnswer(0xA1, Ip(10, 0, 0, 1));
+    control_.addModule(&a);
+    Open();
+    ASSERT_TRUE(WaitUntil([&] { return table().rowCount() == 1; }));
+    SelectRow(0);
+
+    EXPECT_TRUE(dialog.close());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), CMainDialog::kOk);
+    EXPECT_STREQ(dialog.selectedIp(), "");
+    EXPECT_STREQ(dialog.selectedMac(), "");
+
+    // Stopped last, and unloaded: the binding is empty.
+    const std::string calls = Calls();
+    EXPECT_EQ(calls.substr(calls.size() - std::string("VEMO_Stop\n").size()), "VEMO_Stop\n");
+    EXPECT_EQ(control_.isRunning(), 0);
+    EXPECT_EQ(fl::Library().handle, nullptr);
+    EXPECT_EQ(table().rowCount(), 0);
+    // A late event reaches no window and calls nothing.
+    CMainDialog::ForwardModuleEvent(VEMO_EVENT_SCAN_ANSWER, &kMacA);
+    Settle();
+    EXPECT_EQ(Calls(), calls);
+}
+
+TEST_F(MainDialogTest, ExitTakesTheSelectedRowsTextsAndEndsWithOk) {
+    const ScanResponse a = ModuleAnswer(0xA1, Ip(10, 0, 0, 1));
+    ScanResponse b = ModuleAnswer(0xB2, Ip(10, 0, 0, 2));
+    b.ip_valid = 0;  // shows "N/A", which is what is handed over
+    control_.addModule(&a);
+    control_.addModule(&b);
+    dialog.SetExitButtonText("OK");
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(WaitUntil([&] { return table().rowCount() == 2; }));
+        EXPECT_EQ(Button("exitButton")->text(), QString("OK"));
+        SelectRow(0);  // "N/A" stands before every address
+        QTest::mouseClick(Button("exitButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.exec(), CMainDialog::kOk);
+    EXPECT_STREQ(dialog.selectedIp(), "N/A");
+    EXPECT_STREQ(dialog.selectedMac(), "02-1A-2B-3C-4D-B2");
+    EXPECT_EQ(CallCount("VEMO_Stop"), 1u);
+}
+
+TEST_F(MainDialogTest, ExitWithoutASelectedRowHandsOverEmptyTexts) {
+    const ScanResponse a = ModuleAnswer(0xA1, Ip(10, 0, 0, 1));
+    control_.addModule(&a);
+    Open();
+    ASSERT_TRUE(WaitUntil([&] { return table().rowCount() == 1; }));
+    QTest::mouseClick(Button("exitButton"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), CMainDialog::kOk);
+    EXPECT_STREQ(dialog.selectedIp(), "");
+    EXPECT_STREQ(dialog.selectedMac(), "");
+}
+
+TEST_F(MainDialogTest, TheTableStretchesAndTheButtonsKeepTheirDistanceFromTheLowerRightCorner) {
+    Open();
+    struct Distances {
+        int right, bottom, width, height;
+    };
+    const auto distances = [&](QWidget* w) {
+        const QRect g = w->geometry();
+        return Distances{dialog.width() - (g.x() + g.width()), dialog.height() - (g.y() + g.height()),
+                         g.width(), g.height()};
+    };
+    QWidget* buttons[] = {Button("settingsButton"), Button("scanButton"), Button("exitButton")};
+    std::vector<Distances> before;
+    for (QWidget* b : buttons) before.push_back(distances(b));
+    const QRect tableBefore = table().geometry();
+    const Distances tableDistance = distances(&table());
+
+    for (const QSize size : {QSize(900, 520), QSize(400, 200), QSize(100, 50)}) {
+        dialog.resize(size);
+        Settle();
+        SCOPED_TRACE(QString("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        for (std::size_t i = 0; i < 3; ++i) {
+            const Distances now = distances(buttons[i]);
+            EXPECT_EQ(now.right, before[i].right);
+            EXPECT_EQ(now.bottom, before[i].bottom);
+            EXPECT_EQ(now.width, before[i].width);
+            EXPECT_EQ(now.height, before[i].height);
+        }
+        EXPECT_EQ(table().geometry().topLeft(), tableBefore.topLeft());
+        EXPECT_EQ(distances(&table()).right, tableDistance.right);
+        EXPECT_EQ(distances(&table()).bottom, tableDistance.bottom);
+    }
+    // Never smaller than 194 x 130.
+    EXPECT_EQ(dialog.size(), QSize(194, 130));
+    EXPECT_EQ(dialog.minimumSize(), QSize(194, 130));
+}
+
+TEST_F(MainDialogTest, TheAboutEntryShowsTheProgramsTitle) {
+    Open();
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, fl::text::kAboutTitle);
+    const QList<QAction*> actions = dialog.actions();
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions[0]->text(), QString(fl::text::kAboutEntry));
+    EXPECT_EQ(dialog.contextMenuPolicy(), Qt::ActionsContextMenu);
+}
+
+// Libraries that can't be used: the window says why, ends with Cancel before
+// it is shown, and leaves nothing loaded or bound.
+TEST(MainDialogLibraryCheck, AWrongOrDamagedLibraryEndsTheWindowWithCancel) {
+    struct Case {
+        const char* path;
+        const char* text;
+        const char* caption;
+        fl::MessageIcon icon;
+    };
+    const Case cases[] = {
+        {FL_STANDIN_PATH_STANDIN_V2050, fl::text::kIncorrectLibraryVersion, fl::text::kCaptionWarning, fl::MessageIcon::Exclamation},
+        {FL_STANDIN_PATH_STANDIN_V3100, fl::text::kIncorrectLibraryVersion, fl::text::kCaptionWarning, fl::MessageIcon::Exclamation},
+        {FL_STANDIN_PATH_STANDIN_TWO_PARTS, fl::text::kIncorrectLibraryVersion, fl::text::kCaptionWarning, fl::MessageIcon::Exclamation},
+        {FL_STANDIN_PATH_STANDIN_NO_NOTE, fl::text::kIncorrectLibraryVersion, fl::text::kCaptionWarning, fl::MessageIcon::Exclamation},
+        {"/nonexistent/libvemo.so.2", fl::text::kIncorrectLibraryVersion, fl::text::kCaptionWarning, fl::MessageIcon::Exclamation},
+        {FL_STANDIN_PATH_STANDIN_NO_WINK, fl::text::kErrorLoadingLibrary, fl::text::kCaptionError, fl::MessageIcon::Error},
+        {FL_STANDIN_PATH_STANDIN_NO_GETVERSION, fl::text::kErrorLoadingLibrary, fl::text::kCaptionError, fl::MessageIcon::Error},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<fl::ShownMessage> messages;
+        bool shownWhileAsked = false;
+        CMainDialog dialog;
+        fl::SetMessageAnswerer([&](const fl::ShownMessage& shown) {
+            messages.push_back(shown);
+            shownWhileAsked = dialog.isVisible();
+        });
+        fl::OverrideLibraryPath(c.path);
+
+        EXPECT_EQ(dialog.exec(), CMainDialog::kCancel);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, c.text);
+        EXPECT_EQ(messages[0].caption, c.caption);
+        EXPECT_EQ(messages[0].icon, c.icon);
+        EXPECT_FALSE(shownWhileAsked);
+        EXPECT_FALSE(dialog.isVisible());
+        // Nothing bound, so nothing can be called; the file is not (or no longer) loaded.
+        EXPECT_EQ(fl::Library().handle, nullptr);
+        EXPECT_EQ(fl::Library().stop, nullptr);
+        EXPECT_EQ(fl::Library().getResponse, nullptr);
+        EXPECT_EQ(::dlopen(c.path, RTLD_NOW | RTLD_NOLOAD), nullptr);
+        fl::SetMessageAnswerer(nullptr);
+    }
+    fl::OverrideLibraryPath("");
+}
+
+TEST(MainDialogLibraryCheck, AnyBuildOfVersionTwoOneAndTheCommaFormPass) {
+    for (const char* path : {FL_STANDIN_PATH_STANDIN_V2190, FL_STANDIN_PATH_STANDIN_COMMA}) {
+        SCOPED_TRACE(path);
+        std::vector<fl::ShownMessage> messages;
+        fl::SetMessageAnswerer([&](const fl::ShownMessage& shown) { messages.push_back(shown); });
+        fl::OverrideLibraryPath(path);
+        {
+            CMainDialog dialog;
+            EXPECT_TRUE(dialog.OnInitDialog());
+            EXPECT_NE(fl::Library().handle, nullptr);
+        }
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(fl::Library().handle, nullptr);  // unbound when the window went
+        fl::SetMessageAnswerer(nullptr);
+    }
+    fl::OverrideLibraryPath("");
+}
+
+}  // namespace
