@@ -1,0 +1,223 @@
+// The DHCP responder against real DHCP clients (busybox udhcpc, ISC dhclient)
+// on veth segments of a namespace topology.
+#include "dhcp/dhcp_responder.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "topology.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The family's prefix is a build constant; these tests use the default one.
+constexpr const char* kFamilyMac = "02:1a:2b:3c:4d:2a";
+constexpr const char* kForeignMac = "02:00:00:3c:4d:2a";
+
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern = ::testing::TempDir() + "dhcp_net_XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~TempFolder() {
+        if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
+    }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteScript(const std::string& path, const std::string& body) {
+    std::ofstream(path) << "#!/bin/sh\n" << body << "exit 0\n";
+    chmod(path.c_str(), 0700);
+}
+
+// The client's end of the segment: a hardware address of our choosing and no IPv4 address.
+void PrepareClientInterface(fl::test::Segment& segment, const char* mac) {
+    const char* eth = fl::test::Segment::kInterface;
+    ASSERT_EQ(segment.Run({"/usr/sbin/ip", "link", "set", eth, "address", mac}).exit_code, 0);
+    ASSERT_EQ(segment.Run({"/usr/sbin/ip", "-4", "addr", "flush", "dev", eth}).exit_code, 0);
+}
+
+std::string ClientAddresses(fl::test::Segment& segment) {
+    std::string text;
+    for (const std::string& line :
+         segment.Run({"/usr/sbin/ip", "-4", "-o", "addr", "show", "dev", "eth0"}).lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+// udhcpc calls its script with the event as $1 and the lease in variables.
+std::string RunUdhcpc(fl::test::Segment& segment, const TempFolder& folder, const char* tries) {
+    const std::string out = folder.path() + "/udhcpc.out";
+    const std::string script = folder.path() + "/udhcpc.script";
+    WriteScript(script,
+                "case \"$1\" in bound|renew)\n"
+                "  echo \"$1 ip=$ip subnet=$subnet serverid=$serverid lease=$lease\" >> '" +
+                    out +
+                    "'\n"
+                    "  /usr/sbin/ip addr add \"$ip/$subnet\" dev \"$interface\" ;;\n"
+                    "esac\n");
+    const fl::test::RunResult result =
+        segment.Run({"/usr/bin/busybox", "udhcpc", "-i", "eth0", "-f", "-q", "-n", "-t", tries,
+                     "-T", "1", "-A", "1", "-s", script},
+                    false, 20s);
+    EXPECT_FALSE(result.timed_out);
+    return ReadFile(out);
+}
+
+TEST(DhcpResponderNet, BusyboxClientOfTheFamilyBindsItsAddress) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    fl::test::Segment& segment = topo->AddSegment("d", "10.77.0");
+    PrepareClientInterface(segment, kFamilyMac);
+    fl::DhcpResponder responder;
+    ASSERT_TRUE(responder.Start());
+
+    const std::string lease = RunUdhcpc(segment, folder, "5");
+    EXPECT_EQ(lease, "bound ip=10.200.1.42 subnet=255.255.255.0 serverid=10.77.0.1 lease=86400\n");
+    EXPECT_NE(ClientAddresses(segment).find("inet 10.200.1.42/24"), std::string::npos);
+}
+
+TEST(DhcpResponderNet, IscClientOfTheFamilyBindsItsAddress) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    fl::test::Segment& segment = topo->AddSegment("d", "10.77.0");
+    PrepareClientInterface(segment, kFamilyMac);
+    fl::DhcpResponder responder;
+    ASSERT_TRUE(responder.Start());
+
+    // Its own configuration, lease and pid files, and a script that only
+    // reports and sets the address: nothing of the machine's is touched.
+    const std::string& dir = folder.path();
+    const std::string out = dir + "/dhclient.out";
+    std::ofstream(dir + "/dhclient.conf") << "";
+    WriteScript(dir + "/dhclient.script",
+                "case \"$reason\" in BOUND|RENEW|REBOOT)\n"
+                "  echo \"$reason ip=$new_ip_address subnet=$new_subnet_mask "
+                "serverid=$new_dhcp_server_identifier lease=$new_dhcp_lease_time\" >> '" +
+                    out +
+                    "'\n"
+                    "  /usr/sbin/ip addr add \"$new_ip_address/$new_subnet_mask\" dev "
+                    "\"$interface\" ;;\n"
+                    "esac\n");
+    fl::test::ChildProcess& client =
+        segment.Spawn({"/usr/sbin/dhclient", "-4", "-d", "-1", "-cf", dir + "/dhclient.conf", "-lf",
+                       dir + "/dhclient.leases", "-pf", dir + "/dhclient.pid", "-sf",
+                       dir + "/dhclient.script", "eth0"});
+    std::string lease;
+    for (auto waited = 0ms; waited < 20s && lease.empty(); waited += 100ms) {
+        std::this_thread::sleep_for(100ms);
+        lease = ReadFile(out);
+    }
+    client.Stop();
+    EXPECT_EQ(lease, "BOUND ip=10.200.1.42 subnet=255.255.255.0 serverid=10.77.0.1 lease=86400\n")
+        << client.ErrorText();
+    EXPECT_NE(ClientAddresses(segment).find("inet 10.200.1.42/24"), std::string::npos);
+}
+
+TEST(DhcpResponderNet, EmptyAndOversizedDatagramsDoNotHoldUpTheNextRequest) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    fl::test::Segment& segment = topo->AddSegment("d", "10.77.0");
+    PrepareClientInterface(segment, kFamilyMac);
+    fl::DhcpResponder responder;
+    ASSERT_TRUE(responder.Start());
+
+    // Queued before the client's requests, on the host's own loopback.
+    const int sender = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(sender, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(67);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::string oversized(3000, 'x');
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(sendto(sender, "", 0, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
+        ASSERT_EQ(sendto(sender, oversized.data(), oversized.size(), 0,
+                         reinterpret_cast<const sockaddr*>(&to), sizeof to),
+                  static_cast<ssize_t>(oversized.size()));
+    }
+    close(sender);
+
+    const std::string lease = RunUdhcpc(segment, folder, "5");
+    EXPECT_EQ(lease, "bound ip=10.200.1.42 subnet=255.255.255.0 serverid=10.77.0.1 lease=86400\n");
+}
+
+TEST(DhcpResponderNet, ClientOutsideTheFamilyGetsNothing) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    fl::test::Segment& segment = topo->AddSegment("d", "10.77.0");
+    PrepareClientInterface(segment, kForeignMac);
+    fl::DhcpResponder responder;
+    ASSERT_TRUE(responder.Start());
+
+    EXPECT_EQ(RunUdhcpc(segment, folder, "2"), "");
+    EXPECT_EQ(ClientAddresses(segment).find("inet "), std::string::npos);
+}
+
+TEST(DhcpResponderNet, ReplyLeavesThroughTheAdapterTheRequestCameIn) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    topo->AddSegment("a", "10.61.0");
+    fl::test::Segment& b = topo->AddSegment("b", "10.62.0");
+    PrepareClientInterface(b, kFamilyMac);
+    fl::DhcpResponder responder;
+    ASSERT_TRUE(responder.Start());
+
+    // The host has no default route: a reply that did not name its adapter
+    // would not leave at all.
+    const std::string lease = RunUdhcpc(b, folder, "5");
+    EXPECT_EQ(lease, "bound ip=10.200.1.42 subnet=255.255.255.0 serverid=10.62.0.1 lease=86400\n");
+}
+
+TEST(DhcpResponderNet, PortTakenFailsTheOpenButTheResponderCountsAsOn) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    const int holder = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(67);
+    ASSERT_EQ(bind(holder, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+    fl::DhcpResponder responder;
+    EXPECT_FALSE(responder.Start());
+    EXPECT_TRUE(responder.IsEnabled());
+    responder.Stop();
+    EXPECT_FALSE(responder.IsEnabled());
+
+    // Once the port is free, the next start has it; stopping frees it again.
+    close(holder);
+    EXPECT_TRUE(responder.Start());
+    EXPECT_TRUE(responder.Start()) << "starting again while on changes nothing";
+    responder.Stop();
+    fl::DhcpResponder other;
+    EXPECT_TRUE(other.Start());
+}
+
+}  // namespace
