@@ -1,0 +1,65 @@
+#include "ui/about_dialog.h"
+
+#include <QGridLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <optional>
+#include <utility>
+
+#include "app/version_note_reader.h"
+#include "ui/resources/strings.h"
+#include "ui/scoped_thread_locale.h"
+#include "ui/version_line.h"
+
+CAboutDlg::CAboutDlg(QWidget* parent, std::string executablePath)
+    : QDialog(parent), executablePath_(std::move(executablePath)) {
+    Q_INIT_RESOURCE(fendal_ladrin);
+    setWindowTitle(QStringLiteral("About"));
+    iconLabel_ = new QLabel(this);
+    iconLabel_->setObjectName(QStringLiteral("icon"));
+    iconLabel_->setPixmap(QIcon(QStringLiteral(":/icons/fendal_ladrin_32.png")).pixmap(32, 32));
+    versionLabel_ = new QLabel(this);
+    versionLabel_->setObjectName(QStringLiteral("versionText"));
+    versionLabel_->setTextFormat(Qt::PlainText);
+    copyrightLabel_ = new QLabel(this);
+    copyrightLabel_->setObjectName(QStringLiteral("copyrightText"));
+    copyrightLabel_->setTextFormat(Qt::PlainText);
+    auto* ok = new QPushButton(QString::fromUtf8(fl::text::kOkButton), this);
+    ok->setObjectName(QStringLiteral("okButton"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(iconLabel_, 0, 0, 2, 1, Qt::AlignTop);
+    layout->addWidget(versionLabel_, 0, 1);
+    layout->addWidget(copyrightLabel_, 1, 1);
+    layout->addWidget(ok, 0, 2, Qt::AlignTop);
+    layout->setColumnStretch(1, 1);
+}
+
+void CAboutDlg::showEvent(QShowEvent* event) {
+    if (!initialised_) {
+        initialised_ = true;
+        OnInitDialog();
+    }
+    QDialog::showEvent(event);
+}
+
+void CAboutDlg::OnInitDialog() {
+    // Only while the version record is read and formatted.
+    const fl::ScopedThreadLocale usEnglish;
+    setWindowTitle(QString::fromUtf8(fl::text::kAboutTitle));
+    const std::string path =
+        executablePath_.empty() ? fl::RunningExecutablePath() : executablePath_;
+    std::optional<std::string> productVersion;
+    if (const auto note = fl::ReadVersionNote(path)) productVersion = note->productVersion;
+    versionText_ = QString::fromStdString(fl::FormatVersionLine(productVersion));
+    copyrightText_ = QString::fromUtf8(fl::text::kCopyright);
+    DoDataExchange();
+}
+
+void CAboutDlg::DoDataExchange() {
+    versionLabel_->setText(versionText_);
+    copyrightLabel_->setText(copyrightText_);
+}

@@ -1,0 +1,34 @@
+// The About box: the program icon, "Version: " with the product version read
+// from the running executable's version record, and the copyright notice.
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+class QLabel;
+
+class CAboutDlg : public QDialog {
+    Q_OBJECT
+  public:
+    // executablePath: the file whose version record is shown (the running
+    // program unless a test names another).
+    explicit CAboutDlg(QWidget* parent = nullptr, std::string executablePath = {});
+
+    [[nodiscard]] QString versionText() const { return versionText_; }
+    [[nodiscard]] QString copyrightText() const { return copyrightText_; }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void OnInitDialog();
+    void DoDataExchange();
+
+    std::string executablePath_;
+    bool initialised_ = false;
+    QString versionText_;
+    QString copyrightText_;
+    QLabel* iconLabel_;
+    QLabel* versionLabel_;
+    QLabel* copyrightLabel_;
+};
