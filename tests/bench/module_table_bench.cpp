@@ -1,0 +1,140 @@
+// How fast the main window lists a large segment: 10,000 scan answers, each
+// announced by the library's thread and handed to the window as a posted
+// event, into a shown window over the scripted stand-in library. Measures the
+// time until every row stands in the table in sorted order, and the memory a
+// row costs. The goal is under 0.2 s for the 10,000 rows.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/library_binding.h"
+#include "gui_test_support.h"
+#include "standin_control.h"
+#include "statistics.h"
+#include "ui/main_dialog.h"
+#include "ui/module_cells.h"
+#include "ui/module_list_ctrl.h"
+#include "ui/row_order.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRows = 10'000;
+constexpr int kRuns = 5;
+
+long ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+std::size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// Distinct modules with addresses in random order, as a segment answers a scan.
+std::vector<ScanResponse> Answers() {
+    std::mt19937 random(2026);
+    std::vector<ScanResponse> answers;
+    answers.reserve(kRows);
+    for (int i = 0; i < kRows; ++i) {
+        ScanResponse r = guitest::ModuleAnswer(0, guitest::Ip(10, random() % 256, random() % 256, random() % 256),
+                                               i % 2 == 0 ? "Gateway Pro" : "IO Node 16");
+        r.mac.bytes[3] = static_cast<std::uint8_t>(i >> 16);
+        r.mac.bytes[4] = static_cast<std::uint8_t>(i >> 8);
+        r.mac.bytes[5] = static_cast<std::uint8_t>(i);
+        if (i % 50 == 0) r.ip_valid = 0;  // a few without address: "N/A"
+        answers.push_back(r);
+    }
+    return answers;
+}
+
+struct RunResult {
+    double listSeconds;
+    double resortSeconds;
+    long residentDelta;
+    long heapDelta;
+};
+
+// The IP column, the start order, ascending: addresses by value, "N/A" first.
+bool RowsSortedByIp(const CModuleListCtrl& table) {
+    const auto byteOrder = [](std::string_view a, std::string_view b) { return a.compare(b); };
+    for (int row = 1; row < table.rowCount(); ++row) {
+        if (fl::CompareRows(table.RowText(row, fl::kColumnIp), table.RowText(row - 1, fl::kColumnIp),
+                            true, byteOrder) < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(ModuleTableBench, TenThousandAnswersThroughPostedEvents) {
+    void* handle = ::dlopen(FL_STANDIN_PATH_STANDIN_SCRIPTED, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << ::dlerror();
+    StandinControl control;
+    ASSERT_TRUE(control.Bind(handle));
+    fl::OverrideLibraryPath(FL_STANDIN_PATH_STANDIN_SCRIPTED);
+    const std::vector<ScanResponse> answers = Answers();
+
+    std::vector<RunResult> runs;
+    for (int run = 0; run < kRuns; ++run) {
+        control.reset();
+        CMainDialog dialog;
+        ASSERT_TRUE(dialog.OnInitDialog());
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        guitest::Settle();
+        CModuleListCtrl& table = *dialog.moduleTable();
+
+        const long residentBefore = ResidentBytes();
+        const std::size_t heapBefore = HeapInUse();
+        const Clock::time_point start = Clock::now();
+        for (const ScanResponse& answer : answers) control.postAnswer(&answer);
+        ASSERT_TRUE(guitest::WaitUntil([&] { return table.rowCount() == kRows; }, 60'000));
+        const double listSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const long residentDelta = ResidentBytes() - residentBefore;
+        const long heapDelta = static_cast<long>(HeapInUse()) - static_cast<long>(heapBefore);
+        EXPECT_TRUE(RowsSortedByIp(table));
+
+        // A click on "Type" re-sorts all rows by text.
+        const Clock::time_point resortStart = Clock::now();
+        table.OnColumnClick(fl::kColumnType);
+        guitest::Settle();
+        const double resortSeconds = std::chrono::duration<double>(Clock::now() - resortStart).count();
+
+        runs.push_back({listSeconds, resortSeconds, residentDelta, heapDelta});
+        dialog.close();
+    }
+    fl::OverrideLibraryPath("");
+
+    std::printf("\n%-5s %14s %16s %18s %16s\n", "run", "list 10k (s)", "re-sort 10k (s)",
+                "RSS delta/row (B)", "heap/row (B)");
+    std::vector<double> listTimes;
+    std::vector<double> resortTimes;
+    std::vector<long> heapPerRow;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        std::printf("%-5zu %14.3f %16.3f %18ld %16ld\n", i + 1, runs[i].listSeconds,
+                    runs[i].resortSeconds, runs[i].residentDelta / kRows, runs[i].heapDelta / kRows);
+        listTimes.push_back(runs[i].listSeconds);
+        resortTimes.push_back(runs[i].resortSeconds);
+        heapPerRow.push_back(runs[i].heapDelta / kRows);
+    }
+    const double medianList = bench::Median(listTimes);
+    std::printf("%-5s %14.3f %16.3f %18ld %16ld\n", "med", medianList, bench::Median(resortTimes),
+                runs.front().residentDelta / kRows, bench::Median(heapPerRow));
+    std::printf("(RSS delta of the first run; later runs reuse the memory the emptied table gave back)\n");
+    EXPECT_LT(medianList, 0.2);
+}
+
+}  // namespace
