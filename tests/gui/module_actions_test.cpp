@@ -1,0 +1,414 @@
+// The module actions in the real main window over the scripted stand-in
+// library: double-click and the right-click menu, what reaches the library.
+#include "ui/module_actions.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/library_binding.h"
+#include "protocol.h"
+#include "standin_control.h"
+#include "ui/configure_dialog.h"
+#include "ui/main_dialog.h"
+#include "ui/md5.h"
+#include "ui/message_box.h"
+#include "ui/module_list_ctrl.h"
+#include "ui/resources/strings.h"
+
+namespace {
+
+constexpr std::uint32_t Ip(unsigned a, unsigned b, unsigned c, unsigned d) {
+    return a << 24 | b << 16 | c << 8 | d;
+}
+
+ScanResponse Module(std::uint8_t lastMacByte, std::uint32_t ip) {
+    ScanResponse r;
+    std::memset(&r, 0xFF, sizeof r);
+    r.mac = MacAddress{{0x02, 0x1A, 0x2B, 0x3C, 0x4D, lastMacByte}};
+    r.mac_valid = 1;
+    r.ip = ip;
+    r.ip_valid = 1;
+    r.sn = Ip(255, 255, 255, 0);
+    r.sn_valid = 1;
+    r.gw = Ip(192, 168, 0, 1);
+    r.gw_valid = 1;
+    r.dhcp = 0;
+    r.dhcp_valid = 1;
+    r.pswd = 0;
+    r.pswd_valid = 1;
+    std::strcpy(r.hn, "line3");
+    r.hn_valid = 1;
+    r.version_major = 1;
+    r.version_minor = 5;
+    r.version_build = 3;
+    r.version_valid = 1;
+    std::strcpy(r.fb_type, "TYPE-A");
+    r.fb_type_valid = 1;
+    r.seed_valid = 0;  // dns1, dns2 not reported
+    return r;
+}
+
+// Receives the URLs the tool hands to the browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+  public:
+    std::vector<QUrl> urls;
+  public slots:
+    void Open(const QUrl& url) { urls.push_back(url); }
+};
+
+// Answers modal windows while the tool waits in them: the configure dialog
+// and the module menu. Whatever is not expected is cancelled and counted.
+class ModalAnswerer {
+  public:
+    std::function<void(CConfigureDialog&)> onDialog;
+    std::function<void(QMenu&)> onMenu;
+    int dialogs = 0;
+    int menus = 0;
+    std::vector<QString> dialogTitles;
+
+    ModalAnswerer() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+        timer_.start();
+    }
+
+  private:
+    void Poll() {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            if (!FirstSight(*menu)) return;
+            ++menus;
+            if (onMenu) {
+                onMenu(*menu);
+            } else {
+                menu->close();
+            }
+            return;
+        }
+        if (auto* dialog = qobject_cast<CConfigureDialog*>(QApplication::activeModalWidget())) {
+            if (!FirstSight(*dialog)) return;
+            ++dialogs;
+            dialogTitles.push_back(dialog->windowTitle());
+            if (onDialog) {
+                onDialog(*dialog);
+            } else {
+                dialog->reject();
+            }
+        }
+    }
+
+    // A window is answered once (a later one may reuse the same address).
+    static bool FirstSight(QObject& window) {
+        if (window.property("answered").toBool()) return false;
+        window.setProperty("answered", true);
+        return true;
+    }
+
+    QTimer timer_;
+};
+
+void Choose(QMenu& menu, const char* entry) {
+    for (QAction* action : menu.actions()) {
+        if (action->text() == QString::fromLatin1(entry)) {
+            menu.setActiveAction(action);
+            QTest::keyClick(&menu, Qt::Key_Return);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no menu entry " << entry;
+    menu.close();
+}
+
+class ModuleActionsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fl::SetMessageAnswerer([this](const fl::ShownMessage& m) { messages.push_back(m); });
+        fl::OverrideLibraryPath(FL_STANDIN_PATH_STANDIN_SCRIPTED);
+        // The same loaded copy the window binds: scripted before the first scan.
+        handle_ = dlopen(FL_STANDIN_PATH_STANDIN_SCRIPTED, RTLD_NOW);
+        ASSERT_NE(handle_, nullptr) << dlerror();
+        ASSERT_TRUE(standin.Bind(handle_));
+        standin.reset();
+        // In display order once sorted by IP: .10, .20, .30
+        standin.addModule(&modules[0]);
+        standin.addModule(&modules[1]);
+        standin.addModule(&modules[2]);
+        window = std::make_unique<CMainDialog>();
+        ASSERT_TRUE(window->OnInitDialog());
+        window->show();
+        table = window->moduleTable();
+        ASSERT_TRUE(standin.waitDelivered(2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() == 3; }));
+        standin.reset();  // forget the start-up calls; modules answer no more scans
+    }
+    void TearDown() override {
+        window.reset();
+        fl::OverrideLibraryPath("");
+        if (handle_ != nullptr) dlclose(handle_);
+        fl::SetMessageAnswerer(nullptr);
+    }
+
+    int RowOf(const char* macText) const {
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (table->RowText(row, fl::kColumnMac) == macText) return row;
+        }
+        return -1;
+    }
+    QPoint CellCenter(int row, int column) const {
+        return table->visualRect(table->model()->index(row, column)).center();
+    }
+    void DoubleClick(const QPoint& point) {
+        QWidget* viewport = table->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
+    }
+    // The right click as the window system delivers it.
+    void RightClick(const QPoint& point) {
+        QWidget* viewport = table->viewport();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
+        QApplication::sendEvent(viewport, &event);
+    }
+    std::vector<ConfigureRequest> Configures() {
+        std::vector<ConfigureRequest> sent;
+        ConfigureRequest request;
+        while (standin.getConfigure(static_cast<std::uint32_t>(sent.size()), &request)) {
+            sent.push_back(request);
+        }
+        return sent;
+    }
+
+    const ScanResponse modules[3] = {Module(0x5E, Ip(192, 168, 0, 20)),
+                                     Module(0x01, Ip(192, 168, 0, 30)),
+                                     Module(0x77, Ip(192, 168, 0, 10))};
+    StandinControl standin;
+    std::unique_ptr<CMainDialog> window;
+    CModuleListCtrl* table = nullptr;
+    std::vector<fl::ShownMessage> messages;
+    ModalAnswerer answer;
+
+  private:
+    void* handle_ = nullptr;
+};
+
+TEST_F(ModuleActionsTest, DoubleClickOnAnyCellOfARowConfiguresThatRowsModule) {
+    const int row = RowOf("02-1A-2B-3C-4D-5E");
+    ASSERT_GE(row, 0);
+    DoubleClick(CellCenter(row, fl::kColumnMac));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.dialogs == 1; }));
+    DoubleClick(CellCenter(row, fl::kColumnIp));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.dialogs == 2; }));
+    EXPECT_EQ(answer.dialogTitles[0], QStringLiteral("Configure: 02-1A-2B-3C-4D-5E"));
+    EXPECT_EQ(answer.dialogTitles[1], answer.dialogTitles[0]);
+    // Cancelled: nothing sent, nothing pending.
+    EXPECT_EQ(standin.callCount("VEMO_SendConfigure"), 0u);
+    EXPECT_TRUE(fl::SameMac(table->pendingMac(), fl::kNoPendingMac));
+}
+
+TEST_F(ModuleActionsTest, DoubleClickBelowTheRowsDoesNothing) {
+    const QRect last = table->visualRect(table->model()->index(2, 0));
+    ASSERT_LT(last.bottom() + 20, table->viewport()->height());
+    DoubleClick(QPoint(last.center().x(), last.bottom() + 15));
+    QTest::qWait(50);
+    EXPECT_EQ(answer.dialogs, 0);
+    EXPECT_EQ(standin.callCount("VEMO_SendConfigure"), 0u);
+}
+
+TEST_F(ModuleActionsTest, SetSendsTheRequestBuiltFromTheRowsRecordAndMarksItPending) {
+    answer.onDialog = [](CConfigureDialog& dialog) {
+        auto* hostname = dialog.findChild<QLineEdit*>(QStringLiteral("hostnameField"));
+        hostname->selectAll();
+        QTest::keyClicks(hostname, "line4");
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
+                          Qt::LeftButton);
+    };
+    DoubleClick(CellCenter(RowOf("02-1A-2B-3C-4D-5E"), fl::kColumnType));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.dialogs == 1; }));
+    const std::vector<ConfigureRequest> sent = Configures();
+    ASSERT_EQ(sent.size(), 1u);
+
+    ConfigureRequest expected{};
+    expected.mac = modules[0].mac;
+    expected.ip = Ip(192, 168, 0, 20);
+    expected.sn = Ip(255, 255, 255, 0);
+    expected.gw = Ip(192, 168, 0, 1);
+    expected.dhcp = 0;
+    std::strcpy(expected.hn, "line4");
+    expected.dns1 = 0;
+    expected.dns2 = 0;
+    EXPECT_EQ(std::memcmp(&sent[0], &expected, sizeof expected), 0);
+    char text[vemo::kConfigureRequestBufferSize];
+    ASSERT_TRUE(vemo::FormatConfigureRequest(sent[0], text).has_value());
+    EXPECT_STREQ(text,
+                 "Configure: 02-1A-2B-3C-4D-5E;IP = 192.168.0.20;SN = 255.255.255.0;"
+                 "GW = 192.168.0.1;DHCP = OFF;HN = line4;DNS1 = 0.0.0.0;DNS2 = 0.0.0.0;");
+    EXPECT_TRUE(fl::SameMac(table->pendingMac(), modules[0].mac));
+    EXPECT_EQ(standin.callCount("VEMO_SendModuleScan"), 0u);  // no scan of its own
+}
+
+TEST_F(ModuleActionsTest, SeededModuleGetsThePasswordResponseAndASaltedNewPassword) {
+    ScanResponse seeded = Module(0x33, Ip(192, 168, 0, 40));
+    seeded.pswd = 1;
+    std::strcpy(seeded.seed, "Xy7Q");
+    seeded.seed_valid = 1;
+    standin.postAnswer(&seeded);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() == 4; }));
+    answer.onDialog = [](CConfigureDialog& dialog) {
+        QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("passwordField")), "secret");
+        QTest::mouseClick(dialog.findChild<QCheckBox*>(QStringLiteral("changePasswordBox")),
+                          Qt::LeftButton);
+        QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("newPasswordField")), "newpw");
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
+                          Qt::LeftButton);
+    };
+    DoubleClick(CellCenter(RowOf("02-1A-2B-3C-4D-33"), fl::kColumnDhcp));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.dialogs == 1; }));
+    const std::vector<ConfigureRequest> sent = Configures();
+    ASSERT_EQ(sent.size(), 1u);
+    // Md5Hex("Xy" + Md5Hex("Xysecret") + "Xy7Q"), computed with Python's hashlib.
+    EXPECT_STREQ(sent[0].password, "4ecb49bb1704e44266ed5aa6a8d786db");
+    EXPECT_EQ(sent[0].change_password, 1);
+    const std::string value = sent[0].new_password;
+    ASSERT_EQ(value.size(), 34u);
+    EXPECT_EQ(value.substr(2), std::string(fl::Md5Hex(value.substr(0, 2) + "newpw").data()));
+    EXPECT_TRUE(fl::SameMac(table->pendingMac(), seeded.mac));
+}
+
+TEST_F(ModuleActionsTest, TableClearedWhileTheDialogIsOpenStillConfiguresThatModule) {
+    answer.onDialog = [this](CConfigureDialog& dialog) {
+        table->ClearModuleTable();
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
+                          Qt::LeftButton);
+    };
+    DoubleClick(CellCenter(RowOf("02-1A-2B-3C-4D-01"), fl::kColumnIp));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.dialogs == 1; }));
+    const std::vector<ConfigureRequest> sent = Configures();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(fl::SameMac(sent[0].mac, modules[1].mac));
+    EXPECT_EQ(sent[0].ip, Ip(192, 168, 0, 30));
+    EXPECT_TRUE(fl::SameMac(table->pendingMac(), modules[1].mac));
+}
+
+TEST_F(ModuleActionsTest, MenuOffersConfigurationInBoldThenWebInterfaceAndWink) {
+    QStringList entries;
+    QString defaultEntry;
+    answer.onMenu = [&](QMenu& menu) {
+        for (QAction* action : menu.actions()) entries << action->text();
+        if (menu.defaultAction() != nullptr) defaultEntry = menu.defaultAction()->text();
+        QTest::keyClick(&menu, Qt::Key_Escape);
+    };
+    RightClick(CellCenter(0, fl::kColumnGw));
+    EXPECT_EQ(answer.menus, 1);
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Configuration"),
+                                    QStringLiteral("Open Web-Interface"), QStringLiteral("Wink")}));
+    EXPECT_EQ(defaultEntry, QStringLiteral("Configuration"));
+    EXPECT_EQ(answer.dialogs, 0);
+    EXPECT_EQ(standin.callCount("VEMO_SendWink"), 0u);
+
+    // Below the rows: no menu at all.
+    const QRect last = table->visualRect(table->model()->index(2, 0));
+    RightClick(QPoint(last.center().x(), last.bottom() + 15));
+    QTest::qWait(30);
+    EXPECT_EQ(answer.menus, 1);
+}
+
+TEST_F(ModuleActionsTest, MenuConfigurationOpensTheDialogForTheClickedRow) {
+    answer.onMenu = [](QMenu& menu) { Choose(menu, "Configuration"); };
+    RightClick(CellCenter(RowOf("02-1A-2B-3C-4D-77"), fl::kColumnSn));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.dialogs == 1; }));
+    EXPECT_EQ(answer.dialogTitles[0], QStringLiteral("Configure: 02-1A-2B-3C-4D-77"));
+}
+
+TEST_F(ModuleActionsTest, OpenWebInterfaceHandsHttpAndTheIpColumnToTheBrowser) {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "Open");
+    answer.onMenu = [](QMenu& menu) { Choose(menu, "Open Web-Interface"); };
+    RightClick(CellCenter(RowOf("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+
+    // A module that reported no IP address shows and opens N/A.
+    ScanResponse noIp = Module(0x99, 0);
+    noIp.ip_valid = 0;
+    standin.postAnswer(&noIp);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() == 4; }));
+    const int row = RowOf("02-1A-2B-3C-4D-99");
+    ASSERT_EQ(table->RowText(row, fl::kColumnIp), "N/A");
+    RightClick(CellCenter(row, fl::kColumnMac));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+
+    ASSERT_EQ(catcher.urls.size(), 2u);
+    EXPECT_EQ(catcher.urls[0].toString().toStdString(), "http://192.168.0.20");
+    // The URL keeps host names in lower case, as they compare in any case.
+    EXPECT_EQ(catcher.urls[1], QUrl(QStringLiteral("http://N/A")));
+    EXPECT_EQ(catcher.urls[1].toString().toStdString(), "http://n/A");
+    EXPECT_EQ(standin.callCount("VEMO_SendWink"), 0u);
+}
+
+TEST_F(ModuleActionsTest, WinkSendsOneWinkForTheRowUnderThePointerNotTheSelectedOne) {
+    table->selectionModel()->select(
+        table->model()->index(0, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const MacAddress pendingBefore = table->pendingMac();
+    answer.onMenu = [](QMenu& menu) { Choose(menu, "Wink"); };
+    RightClick(CellCenter(2, fl::kColumnVersion));
+    const std::string clickedMac = table->RowText(2, fl::kColumnMac);
+
+    EXPECT_EQ(standin.callCount("VEMO_SendWink"), 1u);
+    MacAddress winked{};
+    ASSERT_TRUE(standin.getWink(0, &winked));
+    char text[18];
+    std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", winked.bytes[0],
+                  winked.bytes[1], winked.bytes[2], winked.bytes[3], winked.bytes[4],
+                  winked.bytes[5]);
+    EXPECT_EQ(clickedMac, text);
+    EXPECT_NE(table->RowText(0, fl::kColumnMac), text);
+    EXPECT_TRUE(fl::SameMac(table->pendingMac(), pendingBefore));
+    EXPECT_EQ(standin.callCount("VEMO_SendConfigure"), 0u);
+}
+
+TEST_F(ModuleActionsTest, MenuActsOnTheClickedModuleEvenWhenTheTableChangesMeanwhile) {
+    // A new answer sorts in above the clicked row while the menu is open.
+    const ScanResponse early = Module(0x42, Ip(10, 0, 0, 1));
+    answer.onMenu = [&](QMenu& menu) {
+        standin.postAnswer(&early);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() == 4; }));
+        Choose(menu, "Wink");
+    };
+    const int row = RowOf("02-1A-2B-3C-4D-5E");
+    RightClick(CellCenter(row, fl::kColumnIp));
+    MacAddress winked{};
+    ASSERT_TRUE(standin.getWink(0, &winked));
+    EXPECT_TRUE(fl::SameMac(winked, modules[0].mac));
+
+    // The table emptied while the menu is open: nothing is done.
+    answer.onMenu = [this](QMenu& menu) {
+        table->ClearModuleTable();
+        Choose(menu, "Wink");
+    };
+    RightClick(CellCenter(0, fl::kColumnIp));
+    EXPECT_EQ(standin.callCount("VEMO_SendWink"), 1u);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+#include "module_actions_test.moc"

@@ -1,0 +1,113 @@
+#include "ui/module_actions.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QString>
+#include <QUrl>
+#include <optional>
+#include <string>
+
+#include "app/library_binding.h"
+#include "ui/configure_dialog.h"
+#include "ui/configure_request.h"
+#include "ui/module_cells.h"
+#include "ui/module_list_ctrl.h"
+#include "ui/record_lookup.h"
+#include "ui/resources/strings.h"
+
+std::optional<ScanResponse> CModuleListCtrl::FindRecordForRow(int row) const {
+    return fl::FindRecordForMacText(records(), RowText(row, fl::kColumnMac));
+}
+
+void CModuleListCtrl::ConfigureModule(int row) {
+    CConfigureDialog dialog(window());
+    dialog.title = QString::fromLatin1(fl::text::kConfigureTitlePrefix) +
+                   QString::fromStdString(RowText(row, fl::kColumnMac));
+    // A copy: the table may be cleared or extended while the dialog is open.
+    const std::optional<ScanResponse> record = FindRecordForRow(row);
+    if (!record) return;
+    dialog.values = fl::MakeDialogValues(*record);
+    if (dialog.exec() != QDialog::Accepted) return;
+
+    ConfigureRequest request = fl::BuildConfigureRequest(*record, dialog.values);
+    fl::WipeSecrets(dialog.values);
+    setPendingMac(request.mac);
+    if (fl::Library().sendConfigure != nullptr) fl::Library().sendConfigure(&request);
+    fl::WipeRequest(request);
+}
+
+void CModuleListCtrl::OpenWebInterface(int row) {
+    const QString url = QString::fromLatin1(fl::text::kWebInterfaceScheme) +
+                        QString::fromStdString(RowText(row, fl::kColumnIp));
+    QDesktopServices::openUrl(QUrl(url));
+}
+
+void CModuleListCtrl::WinkModule(int row) {
+    const std::optional<ScanResponse> record = FindRecordForRow(row);
+    if (!record) return;
+    const MacAddress mac = record->mac;
+    if (fl::Library().sendWink != nullptr) fl::Library().sendWink(&mac);
+}
+
+void CModuleListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTreeView::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    // Two pixels from the left edge: a double-click anywhere along a row hits it.
+    const QModelIndex index = indexAt(QPoint(2, event->position().toPoint().y()));
+    if (index.isValid()) ConfigureModule(index.row());
+}
+
+namespace fl {
+namespace {
+
+int RowShowingMac(const CModuleListCtrl& table, const std::string& macText) {
+    for (int row = 0; row < table.rowCount(); ++row) {
+        if (table.RowText(row, kColumnMac) == macText) return row;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void ShowModuleMenu(CModuleListCtrl& table, int row, const QPoint& point) {
+    if (row < 0) return;
+    // Events handled while the menu is open may re-sort or clear the table.
+    const std::string macText = table.RowText(row, kColumnMac);
+
+    QMenu menu(table.window());
+    QAction* configure = menu.addAction(QString::fromLatin1(text::kMenuConfiguration));
+    configure->setData(ID_MODULE_CONFIGURATION);
+    menu.setDefaultAction(configure);
+    menu.addAction(QString::fromLatin1(text::kMenuWebInterface))->setData(ID_MODULE_WEB_INTERFACE);
+    menu.addAction(QString::fromLatin1(text::kMenuWink))->setData(ID_MODULE_WINK);
+
+    const QAction* chosen = menu.exec(table.viewport()->mapToGlobal(point));
+    if (chosen == nullptr) return;
+    const int current = RowShowingMac(table, macText);
+    if (macText.empty() || current < 0) return;
+    switch (chosen->data().toInt()) {
+        case ID_MODULE_CONFIGURATION:
+            table.ConfigureModule(current);
+            break;
+        case ID_MODULE_WEB_INTERFACE:
+            table.OpenWebInterface(current);
+            break;
+        case ID_MODULE_WINK:
+            table.WinkModule(current);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace fl
+
+void CModuleListCtrl::contextMenuEvent(QContextMenuEvent* event) {
+    // Taken here in every case, so a click beside the rows opens no other menu either.
+    event->accept();
+    const QModelIndex index = indexAt(event->pos());
+    fl::ShowModuleMenu(*this, index.isValid() ? index.row() : -1, event->pos());
+}

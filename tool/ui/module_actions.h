@@ -1,0 +1,22 @@
+// What the user can do with one module of the table: configure it, open its
+// web page, make it wink; and the right-click menu that offers the three.
+#pragma once
+
+#include <QPoint>
+
+class CModuleListCtrl;
+
+namespace fl {
+
+// Command ids of the module menu's entries.
+inline constexpr int ID_MODULE_CONFIGURATION = 0x1001;
+inline constexpr int ID_MODULE_WEB_INTERFACE = 0x1002;
+inline constexpr int ID_MODULE_WINK = 0x1003;
+
+// The right-click menu for row (negative: beside the rows, no menu) at point,
+// in the table viewport's coordinates. The action goes to the module that was
+// right-clicked, wherever its row stands once the menu closes; nothing happens
+// when the table lost that module meanwhile.
+void ShowModuleMenu(CModuleListCtrl& table, int row, const QPoint& point);
+
+}  // namespace fl
