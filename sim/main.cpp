@@ -77,12 +77,14 @@ int main(int argc, char** argv) {
             [&](const sim::Reaction& reaction) {
                 LogReaction(reaction, simulator);
                 if (!options.state_json) return;
-                PrintLine(sim::ReactionJson(reaction, simulator));
+                // The new state comes first: whoever sees the event line
+                // has seen the state it led to.
                 if (reaction.event == sim::Reaction::Event::Configure &&
                     reaction.outcome == sim::ConfigureOutcome::Reconfigured) {
                     PrintLine(sim::ModuleStateJson(reaction.module,
                                                    simulator.modules()[reaction.module]));
                 }
+                PrintLine(sim::ReactionJson(reaction, simulator));
                 std::fflush(stdout);
             },
         };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "packet_capture.h"
@@ -66,11 +67,15 @@ TEST(Topology, ConfigureAndWinkShowInTheStateLines) {
     ASSERT_TRUE(wink);
     EXPECT_EQ(JsonValue(*wink, "mac"), mac);
 
+    mark = sim.LineCount();
     socket.SendBroadcast("Configure: " + mac + ";Password: pw;IP = 192.168.0.99;HN = moved;" +
                          '\0');
     const auto replies = socket.ReceiveCount(3, 3s);  // wink and configure echo, then the reply
     ASSERT_EQ(replies.size(), 3u);
     EXPECT_EQ(replies[2], "Reconfigured: " + mac + '\0');
+    const auto done = sim.WaitForEvent("configure", mac, 3s, mark);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(JsonValue(*done, "outcome"), "reconfigured");
     const auto state = sim.State(mac);
     ASSERT_TRUE(state);
     EXPECT_EQ(JsonValue(*state, "ip"), "192.168.0.99");
@@ -150,6 +155,29 @@ TEST(Topology, BadSimulatorArgumentsAreReported) {
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find("--seed"), std::string::npos) << error.what();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Thousands of modules behind one simulator: every answer to one scan arrives.
+TEST(Topology, SimulatorSendsAWholeBurstWithoutLoss) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    constexpr std::size_t kModules = 5000;
+    a.StartSim({"--count", std::to_string(kModules), "--ip-base", "10.1.1.1", "--mask",
+                "255.255.0.0"});
+    const fl::test::UdpSocket socket(3250, a.host_interface());
+    socket.SendBroadcast(kScan);
+    const auto answers = socket.ReceiveCount(kModules + 1, 20s);
+    EXPECT_EQ(answers.size(), kModules + 1);
+    std::set<std::string> macs;
+    for (const std::string& answer : answers) {
+        const std::size_t at = answer.find("mac = ");
+        if (at != std::string::npos) macs.insert(answer.substr(at + 6, 17));
+    }
+    EXPECT_EQ(macs.size(), kModules);
 }
 
 }  // namespace

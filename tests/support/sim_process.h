@@ -1,7 +1,9 @@
 // A running vemo-sim and the JSON lines it writes with --state-json: one
 // "state" line per module at start and after each change, one line per event
 // ("scan", "wink", "configure" with its "outcome"), and "ready" once its socket
-// is bound.
+// is bound. Each line is written before the answers it leads to are sent, and
+// the new state of a reconfigured module before its "configure" line; so wait
+// for the event line (not for the answer on the wire) before reading a state.
 #pragma once
 
 #include <chrono>
