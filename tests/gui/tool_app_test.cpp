@@ -1,0 +1,242 @@
+// The whole start-up routine against the scripted stand-in library: the
+// command line picks the mode, the modal window runs, and in hand-off mode
+// one datagram reaches a socket on 127.0.0.1.
+#include "app/tool_app.h"
+
+#include <arpa/inet.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/library_binding.h"
+#include "standin_control.h"
+#include "ui/main_dialog.h"
+#include "ui/message_box.h"
+#include "ui/module_list_ctrl.h"
+#include "ui/resources/strings.h"
+
+namespace {
+
+class LoopbackReceiver {
+  public:
+    LoopbackReceiver() : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port_ = ntohs(address.sin_port);
+        }
+    }
+    ~LoopbackReceiver() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    LoopbackReceiver(const LoopbackReceiver&) = delete;
+    LoopbackReceiver& operator=(const LoopbackReceiver&) = delete;
+
+    std::string port() const { return std::to_string(port_); }
+
+    std::optional<std::string> Receive(int timeout_ms) {
+        pollfd waiting{fd_, POLLIN, 0};
+        if (::poll(&waiting, 1, timeout_ms) != 1) return std::nullopt;
+        std::array<char, 2048> buffer{};
+        const ssize_t got = ::recv(fd_, buffer.data(), buffer.size(), 0);
+        if (got < 0) return std::nullopt;
+        return std::string(buffer.data(), static_cast<std::size_t>(got));
+    }
+
+  private:
+    int fd_;
+    std::uint16_t port_ = 0;
+};
+
+CMainDialog* OpenMainWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<CMainDialog*>(widget);
+        if (dialog != nullptr && dialog->isVisible()) return dialog;
+    }
+    return nullptr;
+}
+
+// Once the main window is open and ready(window) holds, runs act(window);
+// gives up (closing the window) after five seconds.
+void WhenOpen(std::function<bool(CMainDialog&)> ready, std::function<void(CMainDialog&)> act) {
+    auto* timer = new QTimer;
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        CMainDialog* window = OpenMainWindow();
+        if (window != nullptr && ready(*window)) {
+            timer->stop();
+            timer->deleteLater();
+            act(*window);
+        } else if (++*waited > 500) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "the main window never became ready";
+            if (window != nullptr) window->close();
+        }
+    });
+    timer->start(10);
+}
+
+bool HasOneRow(CMainDialog& window) { return window.moduleTable()->rowCount() == 1; }
+bool IsOpen(CMainDialog&) { return true; }
+
+QString ExitButtonText(CMainDialog& window) {
+    return window.findChild<QPushButton*>("exitButton")->text();
+}
+
+ScanResponse ModuleAnswer() {
+    ScanResponse answer;
+    std::memset(&answer, 0xFF, sizeof answer);
+    answer.mac = MacAddress{{0x00, 0x11, 0x22, 0x33, 0x44, 0x55}};
+    answer.mac_valid = 1;
+    answer.ip = 0x0A000005;  // 10.0.0.5
+    answer.ip_valid = 1;
+    return answer;
+}
+
+class ToolAppTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        // Our own reference lets the test script the file the tool loads.
+        own = ::dlopen(FL_STANDIN_PATH_STANDIN_SCRIPTED, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(own, nullptr);
+        ASSERT_TRUE(control.Bind(own));
+        control.reset();
+        const ScanResponse answer = ModuleAnswer();
+        control.addModule(&answer);
+        fl::OverrideLibraryPath(FL_STANDIN_PATH_STANDIN_SCRIPTED);
+        fl::SetMessageAnswerer([this](const fl::ShownMessage& m) { shown.push_back(m); });
+    }
+    void TearDown() override {
+        fl::SetMessageAnswerer(nullptr);
+        fl::OverrideLibraryPath("");
+        if (own != nullptr) ::dlclose(own);
+    }
+
+    int Run(std::vector<const char*> arguments) {
+        arguments.insert(arguments.begin(), "fendal-ladrin");
+        fl::CToolApp tool;
+        return tool.InitInstance(static_cast<int>(arguments.size()), arguments.data());
+    }
+
+    void* own = nullptr;
+    StandinControl control;
+    std::vector<fl::ShownMessage> shown;
+    LoopbackReceiver receiver;
+};
+
+TEST_F(ToolAppTest, OkWithARowSelectedHandsOffItsIpAndMac) {
+    const std::string port = receiver.port();
+    QString buttonText;
+    WhenOpen(HasOneRow, [&](CMainDialog& window) {
+        buttonText = ExitButtonText(window);
+        CModuleListCtrl* table = window.moduleTable();
+        table->setCurrentIndex(table->model()->index(0, 0));
+        window.findChild<QPushButton*>("exitButton")->click();
+    });
+    EXPECT_EQ(Run({"SOCKETCOMM", port.c_str(), "ignored"}), 0);
+
+    EXPECT_EQ(buttonText, QStringLiteral("OK"));
+    const auto datagram = receiver.Receive(2000);
+    ASSERT_TRUE(datagram.has_value());
+    EXPECT_EQ(
+        *datagram,
+        "<SELECTED_IP>10.0.0.5</SELECTED_IP>\n<SELECTED_MAC>00-11-22-33-44-55</SELECTED_MAC>");
+    EXPECT_EQ(datagram->size(), 82u);
+    EXPECT_FALSE(receiver.Receive(200).has_value()) << "more than one datagram";
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(fl::Library().handle, nullptr) << "the library is unbound before the hand-off";
+    EXPECT_EQ(control.callCount("VEMO_Stop"), 1u);
+}
+
+TEST_F(ToolAppTest, OkWithoutSelectionOrClosingTheWindowHandsOffEmptyTexts) {
+    const std::vector<std::pair<const char*, std::function<void(CMainDialog&)>>> endings = {
+        {"OK, nothing selected",
+         [](CMainDialog& window) { window.findChild<QPushButton*>("exitButton")->click(); }},
+        {"window closed, row selected",
+         [](CMainDialog& window) {
+             CModuleListCtrl* table = window.moduleTable();
+             table->setCurrentIndex(table->model()->index(0, 0));
+             window.close();
+         }},
+    };
+    for (const auto& [name, ending] : endings) {
+        const std::string port = receiver.port();
+        WhenOpen(HasOneRow, ending);
+        EXPECT_EQ(Run({"SOCKETCOMM", port.c_str()}), 0) << name;
+        const auto datagram = receiver.Receive(2000);
+        ASSERT_TRUE(datagram.has_value()) << name;
+        EXPECT_EQ(*datagram, "<SELECTED_IP></SELECTED_IP>\n<SELECTED_MAC></SELECTED_MAC>") << name;
+        EXPECT_EQ(datagram->size(), 57u) << name;
+    }
+}
+
+TEST_F(ToolAppTest, WrongLibraryVersionSendsNothing) {
+    fl::OverrideLibraryPath(FL_STANDIN_PATH_STANDIN_V2050);
+    const std::string port = receiver.port();
+    EXPECT_EQ(Run({"SOCKETCOMM", port.c_str()}), 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, fl::text::kIncorrectLibraryVersion);
+    EXPECT_FALSE(receiver.Receive(300).has_value()) << "sent after the window ended with Cancel";
+}
+
+TEST_F(ToolAppTest, NormalModeReadsExitAndSendsNothing) {
+    const std::vector<std::vector<const char*>> commandLines = {
+        {}, {"socketcomm", "5000"}, {"5000"}};
+    for (const auto& arguments : commandLines) {
+        QString buttonText;
+        WhenOpen(IsOpen, [&](CMainDialog& window) {
+            buttonText = ExitButtonText(window);
+            window.findChild<QPushButton*>("exitButton")->click();
+        });
+        EXPECT_EQ(Run(arguments), 0);
+        EXPECT_EQ(buttonText, QStringLiteral("Exit"));
+    }
+    EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(receiver.Receive(200).has_value());
+}
+
+TEST_F(ToolAppTest, HandOffWithoutUsablePortSaysSoAndRunsNormally) {
+    for (const char* port : {static_cast<const char*>(nullptr), "none", "0", "65536"}) {
+        shown.clear();
+        QString buttonText;
+        WhenOpen(IsOpen, [&](CMainDialog& window) {
+            buttonText = ExitButtonText(window);
+            window.findChild<QPushButton*>("exitButton")->click();
+        });
+        std::vector<const char*> arguments{"SOCKETCOMM"};
+        if (port != nullptr) arguments.push_back(port);
+        EXPECT_EQ(Run(arguments), 0);
+        const std::string shownPort = port != nullptr ? port : "(missing)";
+        ASSERT_EQ(shown.size(), 1u) << shownPort;
+        EXPECT_EQ(shown[0].text, fl::text::kHandOffWithoutPort) << shownPort;
+        EXPECT_EQ(shown[0].caption, fl::text::kProgramName) << shownPort;
+        EXPECT_EQ(shown[0].icon, fl::MessageIcon::Exclamation) << shownPort;
+        EXPECT_EQ(buttonText, QStringLiteral("Exit")) << shownPort;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
