@@ -181,3 +181,28 @@ TEST(Topology, SimulatorSendsAWholeBurstWithoutLoss) {
 }
 
 }  // namespace
+
+namespace {
+
+// Simulators share a segment's port 3250; each hears the scan. An answer
+// delay holds the answers back by at least that long.
+TEST(Topology, SimulatorsShareASegmentAndDelayTheirAnswers) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    a.StartSim({"--mac-prefix", "02-AA", "--answer-delay-ms", "150"});
+    a.StartSim({"--mac-prefix", "02-BB", "--answer-delay-ms", "150", "--no-ip"});
+    const fl::test::UdpSocket socket(3250, a.host_interface());
+    const auto sent = std::chrono::steady_clock::now();
+    socket.SendBroadcast(kScan);
+    ASSERT_EQ(socket.ReceiveCount(1, 1s).size(), 1u);  // our own scan
+    const auto answers = socket.ReceiveCount(2, 3s);
+    const auto elapsed = std::chrono::steady_clock::now() - sent;
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_GE(elapsed, 150ms);
+    const std::string& from_b = answers[0].find("02-bb") != std::string::npos ? answers[0] : answers[1];
+    const std::string& from_a = &from_b == &answers[0] ? answers[1] : answers[0];
+    EXPECT_NE(from_a.find("mac = 02-aa-00-00-00-01;ip = 192.168.0.20;"), std::string::npos) << from_a;
+    EXPECT_NE(from_b.find("mac = 02-bb-00-00-00-01;sn = "), std::string::npos) << from_b;
+}
+
+}  // namespace
