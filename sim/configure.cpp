@@ -77,8 +77,8 @@ bool ApplyNewPassword(Module& module, const std::string& value, const SaltSource
 bool IsAcceptableHostname(std::string_view name) {
     if (name.size() > kMaxHostnameLength) return false;
     for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '_' || c == '-';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!ok) return false;
     }
     return true;

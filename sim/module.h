@@ -19,7 +19,7 @@ struct Module {
     bool dhcp = false;
     std::string hostname;
     std::string type;
-    std::string version;  // firmware version text, for example "2.05.3"
+    std::string version;                 // firmware version text, for example "2.05.3"
     std::optional<StoredSecret> secret;  // none: no password set
     std::string seed;                    // empty: the module reports no seed
     bool reports_ip = true;              // false: the answer leaves out the ip item

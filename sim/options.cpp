@@ -70,7 +70,8 @@ template <typename Number>
 std::optional<Number> ParseNumber(std::string_view text, Number max) {
     Number value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || value > max) return std::nullopt;
+    if (error != std::errc{} || end != text.data() + text.size() || value > max)
+        return std::nullopt;
     return value;
 }
 
@@ -174,8 +175,8 @@ ParsedOptions ParseOptions(int argc, char** argv) {
             case kDns2: {
                 const auto address = ParseIpv4(value);
                 if (!address) return bad("address");
-                Ipv4* targets[] = {&options.ip_base, &options.mask, &options.gateway,
-                                   &options.dns1, &options.dns2};
+                Ipv4* targets[] = {&options.ip_base, &options.mask, &options.gateway, &options.dns1,
+                                   &options.dns2};
                 *targets[id - kIpBase] = *address;
                 break;
             }
@@ -372,8 +373,8 @@ std::variant<std::vector<Module>, OptionError> BuildModules(const Options& optio
         } else {
             auto applied = ApplyModuleLine(std::move(module), lines[i], options.password, random);
             if (auto* error = std::get_if<OptionError>(&applied)) {
-                return OptionError{options.modules_file + " line " + std::to_string(i + 1) +
-                                   ": " + error->message};
+                return OptionError{options.modules_file + " line " + std::to_string(i + 1) + ": " +
+                                   error->message};
             }
             module = std::get<Module>(std::move(applied));
         }

@@ -30,9 +30,14 @@ void StoreItem(ConfigureItems& items, std::string_view item) {
     const std::string_view key = item.substr(0, separator);
     std::string value(item.substr(separator + kKeySeparator.size()));
     const std::pair<std::string_view, std::optional<std::string>*> fields[] = {
-        {"New Password", &items.new_password}, {"IP", &items.ip},     {"SN", &items.sn},
-        {"GW", &items.gw},                     {"DHCP", &items.dhcp}, {"HN", &items.hn},
-        {"DNS1", &items.dns1},                 {"DNS2", &items.dns2},
+        {"New Password", &items.new_password},
+        {"IP", &items.ip},
+        {"SN", &items.sn},
+        {"GW", &items.gw},
+        {"DHCP", &items.dhcp},
+        {"HN", &items.hn},
+        {"DNS1", &items.dns1},
+        {"DNS2", &items.dns2},
     };
     for (const auto& [name, field] : fields) {
         if (EqualsIgnoreCase(key, name)) {

@@ -28,8 +28,8 @@ struct ConfigureItems {
 struct Request {
     enum class Kind { Scan, Configure, Wink, Other };
     Kind kind = Kind::Other;
-    Mac target{};           // Configure and Wink
-    ConfigureItems items;   // Configure
+    Mac target{};          // Configure and Wink
+    ConfigureItems items;  // Configure
 };
 
 // text is the datagram without its closing zero byte; anything after an

@@ -27,7 +27,7 @@ struct Reaction {
 };
 
 class Simulator {
-public:
+  public:
     // Modules must have distinct MAC addresses.
     Simulator(std::vector<Module> modules, SaltSource draw_salt);
 
@@ -35,7 +35,7 @@ public:
 
     const std::vector<Module>& modules() const { return modules_; }
 
-private:
+  private:
     std::vector<Module> modules_;
     std::unordered_map<std::string, std::size_t> by_mac_;
     SaltSource draw_salt_;

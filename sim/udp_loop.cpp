@@ -28,8 +28,8 @@ constexpr int kReceiveBufferBytes = 2 * 1024 * 1024;
 constexpr std::size_t kReceiveBytes = 65536;
 
 struct Arrival {
-    int ifindex = 0;            // 0: unknown, send by routing
-    in_addr local_address{};   // address of the arrival interface
+    int ifindex = 0;          // 0: unknown, send by routing
+    in_addr local_address{};  // address of the arrival interface
 };
 
 struct Outgoing {
@@ -44,7 +44,7 @@ struct Outgoing {
 };
 
 class Fd {
-public:
+  public:
     explicit Fd(int fd) : fd_(fd) {}
     ~Fd() {
         if (fd_ >= 0) close(fd_);
@@ -53,11 +53,13 @@ public:
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
 
-private:
+  private:
     int fd_;
 };
 
-void Complain(const char* what) { std::fprintf(stderr, "vemo-sim: %s: %s\n", what, std::strerror(errno)); }
+void Complain(const char* what) {
+    std::fprintf(stderr, "vemo-sim: %s: %s\n", what, std::strerror(errno));
+}
 
 int OpenSocket(unsigned port) {
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -105,9 +107,9 @@ bool StopRequested(int signal_fd) {
 }
 
 class Loop {
-public:
-    Loop(Simulator& simulator, const LoopSettings& settings, const LoopOutput& output, int socket_fd,
-         int signal_fd)
+  public:
+    Loop(Simulator& simulator, const LoopSettings& settings, const LoopOutput& output,
+         int socket_fd, int signal_fd)
         : simulator_(simulator),
           settings_(settings),
           output_(output),
@@ -129,10 +131,11 @@ public:
         }
     }
 
-private:
+  private:
     int MillisecondsToNextAnswer() const {
         if (pending_.empty()) return -1;
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(pending_.top().due - Clock::now());
+        const auto wait =
+            std::chrono::ceil<std::chrono::milliseconds>(pending_.top().due - Clock::now());
         return static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, wait.count()));
     }
 
@@ -141,8 +144,8 @@ private:
             Arrival arrival;
             const ssize_t length = ReceiveOne(buffer, arrival);
             if (length < 0) return;
-            const Reaction reaction =
-                simulator_.Handle(std::string_view(buffer.data(), static_cast<std::size_t>(length)));
+            const Reaction reaction = simulator_.Handle(
+                std::string_view(buffer.data(), static_cast<std::size_t>(length)));
             if (reaction.event == Reaction::Event::None) continue;
             output_.reaction(reaction);
             Schedule(reaction, arrival);

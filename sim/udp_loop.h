@@ -19,8 +19,8 @@ struct LoopSettings {
 
 // Lines for the log: the JSON lines when asked for, human lines on stderr.
 struct LoopOutput {
-    std::function<void()> ready;                             // the socket is bound
-    std::function<void(const Reaction&)> reaction;           // before its answers go out
+    std::function<void()> ready;                    // the socket is bound
+    std::function<void(const Reaction&)> reaction;  // before its answers go out
 };
 
 // Runs until SIGTERM or SIGINT; gives the process exit code. Fails at once

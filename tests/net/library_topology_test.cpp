@@ -32,7 +32,8 @@ std::string MacText(const MacAddress& mac) {
 MacAddress MacOf(const std::string& text) {
     MacAddress mac{};
     unsigned b[6];
-    if (std::sscanf(text.c_str(), "%x-%x-%x-%x-%x-%x", &b[0], &b[1], &b[2], &b[3], &b[4], &b[5]) == 6) {
+    if (std::sscanf(text.c_str(), "%x-%x-%x-%x-%x-%x", &b[0], &b[1], &b[2], &b[3], &b[4], &b[5]) ==
+        6) {
         for (int i = 0; i < 6; ++i) mac.bytes[i] = static_cast<std::uint8_t>(b[i]);
     }
     return mac;
@@ -45,7 +46,7 @@ struct Event {
 
 // The callback's record, shared with the library's receive thread.
 class Events {
-public:
+  public:
     static void Record(std::int32_t kind, const MacAddress* mac) {
         std::lock_guard lock(mutex_);
         events_.push_back({kind, MacText(*mac)});
@@ -72,7 +73,8 @@ public:
         {
             std::unique_lock lock(mutex_);
             changed_.wait_for(lock, 5s, [] {
-                return CountLocked(VEMO_EVENT_RECONFIGURED) + CountLocked(VEMO_EVENT_INVALID_PASSWORD) +
+                return CountLocked(VEMO_EVENT_RECONFIGURED) +
+                           CountLocked(VEMO_EVENT_INVALID_PASSWORD) +
                            CountLocked(VEMO_EVENT_INVALID_CONFIGURATION) >
                        0;
             });
@@ -82,7 +84,7 @@ public:
         return events_;
     }
 
-private:
+  private:
     static std::size_t CountLocked(int kind) {
         return static_cast<std::size_t>(std::count_if(
             events_.begin(), events_.end(), [&](const Event& e) { return e.kind == kind; }));
@@ -101,7 +103,7 @@ std::vector<std::string> MacsOfKind(const std::vector<Event>& events, int kind) 
 }
 
 class LibraryOnTopology : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string why;
         topo_ = fl::test::Topology::Create(why);
@@ -190,9 +192,10 @@ TEST_F(LibraryOnTopology, EndpointOnOneAdapterFindsOnlyItsSegment) {
 // A module set to an address of another subnet, on a segment whose own address
 // is in that subnet too, as when a module was moved between networks.
 TEST_F(LibraryOnTopology, ModuleInAnotherSubnetIsFound) {
-    fl::test::Segment& far = topo_->AddSegment(
-        "far", fl::test::SegmentAddresses{"10.3.0.1/24", "192.168.77.5/24"});
-    far.StartSim({"--ip-base", "192.168.77.5", "--gateway", "192.168.77.1", "--mac-prefix", "02-CC"});
+    fl::test::Segment& far =
+        topo_->AddSegment("far", fl::test::SegmentAddresses{"10.3.0.1/24", "192.168.77.5/24"});
+    far.StartSim(
+        {"--ip-base", "192.168.77.5", "--gateway", "192.168.77.1", "--mac-prefix", "02-CC"});
     Load();
     ASSERT_EQ(vemo_->SetNetworkDevice(0, far.host_address().c_str()), 1);
     ASSERT_EQ(vemo_->Start(), 1);
@@ -244,8 +247,9 @@ TEST_F(LibraryOnTopology, ThreeAnswersGiveThreeEventsAndRecordsInOrder) {
     const auto events = Events::WaitFor(VEMO_EVENT_SCAN_ANSWER, 3);
     ASSERT_EQ(events.size(), 3u);
     const std::vector<std::string> in_event_order = MacsOfKind(events, VEMO_EVENT_SCAN_ANSWER);
-    EXPECT_EQ(AsSet(in_event_order),
-              (std::set<std::string>{"02-AA-00-00-00-01", "02-AA-00-00-00-02", "02-AA-00-00-00-03"}));
+    EXPECT_EQ(
+        AsSet(in_event_order),
+        (std::set<std::string>{"02-AA-00-00-00-01", "02-AA-00-00-00-02", "02-AA-00-00-00-03"}));
     std::vector<std::string> in_queue_order;
     ScanResponse record;
     for (int i = 0; i < 3; ++i) {
@@ -273,9 +277,9 @@ ConfigureRequest BaseRequest(const std::string& mac) {
 }
 
 TEST_F(LibraryOnTopology, ConfigureRequestsGiveKindsTwoToFour) {
-    fl::test::SimProcess& sim = a_->StartSim({"--count", "2", "--mac-prefix", "02-AA", "--password",
-                                              "pw", "--seed", "ab12XY", "--ip-base", "10.1.0.20",
-                                              "--gateway", "10.1.0.1"});
+    fl::test::SimProcess& sim =
+        a_->StartSim({"--count", "2", "--mac-prefix", "02-AA", "--password", "pw", "--seed",
+                      "ab12XY", "--ip-base", "10.1.0.20", "--gateway", "10.1.0.1"});
     const std::string target = "02-AA-00-00-00-02";
     Load();
     ASSERT_EQ(vemo_->SetNetworkDevice(0, a_->host_address().c_str()), 1);
@@ -323,9 +327,9 @@ TEST_F(LibraryOnTopology, ConfigureRequestsGiveKindsTwoToFour) {
 }
 
 TEST_F(LibraryOnTopology, SeededPasswordChangeTakesOnlyTheNewPassword) {
-    fl::test::SimProcess& sim = a_->StartSim(
-        {"--mac-prefix", "02-AA", "--password", "old", "--random-seed", "--ip-base", "10.1.0.20",
-         "--gateway", "10.1.0.1"});
+    fl::test::SimProcess& sim =
+        a_->StartSim({"--mac-prefix", "02-AA", "--password", "old", "--random-seed", "--ip-base",
+                      "10.1.0.20", "--gateway", "10.1.0.1"});
     const std::string target = "02-AA-00-00-00-01";
     Load();
     ASSERT_EQ(vemo_->SetNetworkDevice(0, a_->host_address().c_str()), 1);
@@ -346,7 +350,8 @@ TEST_F(LibraryOnTopology, SeededPasswordChangeTakesOnlyTheNewPassword) {
         std::strcpy(request.password, fl::MakePasswordResponse(password, seed).data());
         if (new_password) {
             request.change_password = 1;
-            std::strcpy(request.new_password, fl::MakeNewPasswordValue(new_password, 'N', '7').data());
+            std::strcpy(request.new_password,
+                        fl::MakeNewPasswordValue(new_password, 'N', '7').data());
         }
         Events::Clear();
         vemo_->SendConfigure(&request);
@@ -419,8 +424,8 @@ TEST_F(LibraryOnTopology, ScansWorkAsAnUnprivilegedUser) {
         return found;
     };
 
-    const auto both = run({"--endpoint", a_->host_address(), "--endpoint", b_->host_address(),
-                           "--expect", "3"});
+    const auto both =
+        run({"--endpoint", a_->host_address(), "--endpoint", b_->host_address(), "--expect", "3"});
     ASSERT_EQ(both.exit_code, 0) << both.error_text;
     EXPECT_EQ(lines_with(both, "endpoint"),
               (std::vector<std::string>{"endpoint 0 10.1.0.1 1", "endpoint 1 10.2.0.1 1"}));

@@ -1,5 +1,7 @@
 // The topology fixture and the simulator on real veth segments, spoken to with
 // plain UDP sockets.
+#include "topology.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <string>
 
 #include "packet_capture.h"
-#include "topology.h"
 #include "udp_socket.h"
 
 namespace {
@@ -96,8 +97,8 @@ TEST(Topology, SimulatorAnswersOutOfTheArrivalInterface) {
     fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
     fl::test::Segment& b = topo->AddSegment("b", "10.2.0");
     auto sim = topo->SpawnInHost({fl::test::SimulatorPath(), "--state-json"}, {.as_nobody = true});
-    ASSERT_TRUE(sim->WaitForLine([](const std::string& l) { return JsonValue(l, "event") == "ready"; },
-                                 5s));
+    ASSERT_TRUE(sim->WaitForLine(
+        [](const std::string& l) { return JsonValue(l, "event") == "ready"; }, 5s));
 
     std::unique_ptr<fl::test::UdpSocket> peer_a;
     std::unique_ptr<fl::test::PacketCapture> capture_b;
@@ -166,8 +167,8 @@ TEST(Topology, SimulatorSendsAWholeBurstWithoutLoss) {
     FL_TOPOLOGY_OR_SKIP(topo);
     fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
     constexpr std::size_t kModules = 5000;
-    a.StartSim({"--count", std::to_string(kModules), "--ip-base", "10.1.1.1", "--mask",
-                "255.255.0.0"});
+    a.StartSim(
+        {"--count", std::to_string(kModules), "--ip-base", "10.1.1.1", "--mask", "255.255.0.0"});
     const fl::test::UdpSocket socket(3250, a.host_interface());
     socket.SendBroadcast(kScan);
     const auto answers = socket.ReceiveCount(kModules + 1, 20s);
@@ -199,9 +200,11 @@ TEST(Topology, SimulatorsShareASegmentAndDelayTheirAnswers) {
     const auto elapsed = std::chrono::steady_clock::now() - sent;
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_GE(elapsed, 150ms);
-    const std::string& from_b = answers[0].find("02-bb") != std::string::npos ? answers[0] : answers[1];
+    const std::string& from_b =
+        answers[0].find("02-bb") != std::string::npos ? answers[0] : answers[1];
     const std::string& from_a = &from_b == &answers[0] ? answers[1] : answers[0];
-    EXPECT_NE(from_a.find("mac = 02-aa-00-00-00-01;ip = 192.168.0.20;"), std::string::npos) << from_a;
+    EXPECT_NE(from_a.find("mac = 02-aa-00-00-00-01;ip = 192.168.0.20;"), std::string::npos)
+        << from_a;
     EXPECT_NE(from_b.find("mac = 02-bb-00-00-00-01;sn = "), std::string::npos) << from_b;
 }
 

@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
     vemo.Stop();
     {
         std::lock_guard lock(g_mutex);
-        for (const auto& [kind, mac] : g_events) std::printf("event %d %s\n", kind, MacText(mac).c_str());
+        for (const auto& [kind, mac] : g_events)
+            std::printf("event %d %s\n", kind, MacText(mac).c_str());
     }
     ScanResponse record;
     while (vemo.GetResponse(&record) == 1) {

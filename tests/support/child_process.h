@@ -29,7 +29,7 @@ struct SpawnOptions {
 };
 
 class ChildProcess {
-public:
+  public:
     // Throws std::runtime_error when the child can't be started; a program
     // that can't be executed ends with exit code 127.
     ChildProcess(const std::vector<std::string>& argv, const SpawnOptions& options);
@@ -54,7 +54,7 @@ public:
     // all its output is read. Safe to call more than once.
     int Stop(std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
 
-private:
+  private:
     void ReadOutput(int out_fd, int err_fd);
     bool Reap(bool block);
 

@@ -20,7 +20,7 @@ struct CapturedDatagram {
 };
 
 class PacketCapture {
-public:
+  public:
     // Throws std::runtime_error when the socket can't be made.
     explicit PacketCapture(const std::string& interface_name);
     ~PacketCapture();
@@ -32,7 +32,7 @@ public:
     std::vector<CapturedDatagram> Take(
         std::chrono::milliseconds settle = std::chrono::milliseconds(100));
 
-private:
+  private:
     int fd_ = -1;
 };
 

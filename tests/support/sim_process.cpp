@@ -62,8 +62,8 @@ std::optional<std::string> JsonValue(std::string_view line, std::string_view key
 SimProcess::SimProcess(const std::vector<std::string>& args, const SpawnOptions& options,
                        std::chrono::milliseconds limit)
     : process_(WithStateJson(args), options) {
-    const auto ready =
-        process_.WaitForLine([](const std::string& line) { return IsEvent(line, "ready", {}); }, limit);
+    const auto ready = process_.WaitForLine(
+        [](const std::string& line) { return IsEvent(line, "ready", {}); }, limit);
     if (!ready) {
         process_.Stop();
         throw std::runtime_error("vemo-sim did not get ready: " + process_.ErrorText());

@@ -24,7 +24,7 @@ std::string SimulatorPath();
 std::optional<std::string> JsonValue(std::string_view line, std::string_view key);
 
 class SimProcess {
-public:
+  public:
     // Starts vemo-sim with args and --state-json and waits until it is ready.
     // Throws std::runtime_error with its error output when it ends or does not
     // get ready within limit.
@@ -37,19 +37,18 @@ public:
     // Lines of one event ("state", "wink", "configure", "scan"), of one module
     // when mac ("02-1A-...", upper case) is given, from line index from on.
     std::vector<std::string> Events(std::string_view event, std::string_view mac = {},
-                                     std::size_t from = 0) const;
+                                    std::size_t from = 0) const;
 
     // Waits for such a line at index from or later.
     std::optional<std::string> WaitForEvent(std::string_view event, std::string_view mac,
-                                            std::chrono::milliseconds limit,
-                                            std::size_t from = 0);
+                                            std::chrono::milliseconds limit, std::size_t from = 0);
 
     // The module's last "state" line.
     std::optional<std::string> State(std::string_view mac) const;
 
     int Stop() { return process_.Stop(); }
 
-private:
+  private:
     ChildProcess process_;
 };
 

@@ -33,7 +33,8 @@ int OpenOwnNamespace() { return open("/proc/thread-self/ns/net", O_RDONLY | O_CL
 void RunIp(const std::string& ip, int netns_fd, std::vector<std::string> args,
            bool must_succeed = true) {
     args.insert(args.begin(), ip);
-    const RunResult result = RunProgram(args, SpawnOptions{netns_fd, false}, std::chrono::seconds(10));
+    const RunResult result =
+        RunProgram(args, SpawnOptions{netns_fd, false}, std::chrono::seconds(10));
     if (must_succeed && result.exit_code != 0) {
         std::string command;
         for (const std::string& arg : args) command += arg + " ";
@@ -204,8 +205,9 @@ Segment& Topology::AddSegment(std::string_view label, const SegmentAddresses& ad
     segment.Open(ip_);
     const int host = host_netns_fd_;
     const std::string& device = segment.host_interface();
-    RunIp(ip_, host, {"link", "add", device, "type", "veth", "peer", "name", Segment::kInterface,
-                      "netns", name});
+    RunIp(ip_, host,
+          {"link", "add", device, "type", "veth", "peer", "name", Segment::kInterface, "netns",
+           name});
     RunIp(ip_, host, {"addr", "add", addresses.host, "dev", device});
     RunIp(ip_, host, {"link", "set", device, "up"});
     RunIp(ip_, host, {"-n", name, "addr", "add", addresses.segment, "dev", Segment::kInterface});

@@ -47,14 +47,14 @@ struct SegmentAddresses {
 };
 
 class Segment {
-public:
+  public:
     Segment(std::string label, std::string netns_name, SegmentAddresses addresses);
     ~Segment();
     Segment(const Segment&) = delete;
     Segment& operator=(const Segment&) = delete;
 
     const std::string& label() const { return label_; }
-    const std::string& netns_name() const { return netns_name_; }  // as `ip netns` knows it
+    const std::string& netns_name() const { return netns_name_; }          // as `ip netns` knows it
     const std::string& host_interface() const { return host_interface_; }  // in the host
     static constexpr const char* kInterface = "eth0";                      // in the segment
     const std::string& host_address() const { return host_address_; }      // without prefix
@@ -79,7 +79,7 @@ public:
     // Stops every child of the segment; the destructor does it too.
     void StopAll();
 
-private:
+  private:
     friend class Topology;
     void Open(const std::string& ip);
 
@@ -96,7 +96,7 @@ private:
 };
 
 class Topology {
-public:
+  public:
     // A topology, or nothing with the reason in why (not root, no namespaces).
     static std::unique_ptr<Topology> Create(std::string& why);
     ~Topology();
@@ -119,7 +119,7 @@ public:
     // Runs fn on a thread in the host namespace.
     void RunInHostThread(const std::function<void()>& fn) const;
 
-private:
+  private:
     Topology() = default;
 
     int original_netns_fd_ = -1;
@@ -138,7 +138,7 @@ void WriteSysctl(const std::string& path_under_proc_sys, const std::string& valu
 }  // namespace fl::test
 
 // Declares std::unique_ptr<fl::test::Topology> name, or skips the test with the reason.
-#define FL_TOPOLOGY_OR_SKIP(name)                                         \
-    std::string name##_unavailable;                                       \
-    auto name = ::fl::test::Topology::Create(name##_unavailable);         \
+#define FL_TOPOLOGY_OR_SKIP(name)                                 \
+    std::string name##_unavailable;                               \
+    auto name = ::fl::test::Topology::Create(name##_unavailable); \
     if (!name) GTEST_SKIP() << name##_unavailable

@@ -11,7 +11,7 @@
 namespace fl::test {
 
 class UdpSocket {
-public:
+  public:
     // Binds 0.0.0.0:port (0: any free port) in the calling thread's namespace,
     // tied to device unless it is empty; share_port sets SO_REUSEADDR so that
     // it can listen beside a simulator. Throws std::runtime_error on failure.
@@ -25,12 +25,13 @@ public:
     void SendBroadcast(std::string_view bytes, std::uint16_t port = 3250) const;
 
     // Datagrams received until none came for settle, or limit passed.
-    std::vector<std::string> Receive(std::chrono::milliseconds settle,
-                                     std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
+    std::vector<std::string> Receive(
+        std::chrono::milliseconds settle,
+        std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
     // Waits up to limit for count datagrams.
     std::vector<std::string> ReceiveCount(std::size_t count, std::chrono::milliseconds limit) const;
 
-private:
+  private:
     int fd_ = -1;
 };
 

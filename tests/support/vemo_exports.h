@@ -15,7 +15,7 @@ namespace fl::test {
 std::string VemoLibraryPath();
 
 class VemoExports {
-public:
+  public:
     explicit VemoExports(const std::string& path = VemoLibraryPath());
     ~VemoExports();
     VemoExports(const VemoExports&) = delete;
@@ -34,7 +34,7 @@ public:
     VEMO_SendWinkFn SendWink = nullptr;
     DllGetVersionFn GetVersion = nullptr;
 
-private:
+  private:
     void* handle_ = nullptr;
     std::string error_;
 };

@@ -74,7 +74,8 @@ TEST(SimConfigure, RefusesImpossibleValuesAndKeepsEverything) {
         sim::Module module = Sample();
         sim::ConfigureItems items = FullRequest();
         c.change(items);
-        EXPECT_EQ(sim::ApplyConfigure(module, items, NoSalt), ConfigureOutcome::InvalidConfiguration)
+        EXPECT_EQ(sim::ApplyConfigure(module, items, NoSalt),
+                  ConfigureOutcome::InvalidConfiguration)
             << c.what;
         EXPECT_EQ(module.ip, Sample().ip) << c.what;
         EXPECT_EQ(module.hostname, "line3") << c.what;
@@ -90,14 +91,16 @@ TEST(SimConfigure, AcceptsBorderValues) {
         {"no gateway", [](sim::ConfigureItems& i) { i.gw = "0.0.0.0"; }},
         {"empty host name", [](sim::ConfigureItems& i) { i.hn = ""; }},
         {"host name of 63 characters", [](sim::ConfigureItems& i) { i.hn = std::string(63, 'Z'); }},
-        {"mask /30", [](sim::ConfigureItems& i) {
+        {"mask /30",
+         [](sim::ConfigureItems& i) {
              i.ip = "10.1.0.6";
              i.sn = "255.255.255.252";
              i.gw = "10.1.0.5";
          }},
         {"dhcp in lower case", [](sim::ConfigureItems& i) { i.dhcp = "on"; }},
         // In DHCP mode the static values are kept unused, so 0.0.0.0 is fine.
-        {"DHCP on with empty static values", [](sim::ConfigureItems& i) {
+        {"DHCP on with empty static values",
+         [](sim::ConfigureItems& i) {
              i.dhcp = "ON";
              i.ip = "0.0.0.0";
              i.sn = "0.0.0.0";

@@ -39,9 +39,9 @@ std::vector<sim::Module> Build(const sim::Options& options) {
 }
 
 TEST(SimOptions, CountGivesConsecutiveModules) {
-    const auto modules = Build(ParseOk({"--count", "3", "--mac-prefix", "0A-BC", "--mac-start",
-                                        "254", "--ip-base", "10.1.0.254", "--hostname-prefix",
-                                        "io", "--type", "X-1", "--version", "3.1.4"}));
+    const auto modules = Build(
+        ParseOk({"--count", "3", "--mac-prefix", "0A-BC", "--mac-start", "254", "--ip-base",
+                 "10.1.0.254", "--hostname-prefix", "io", "--type", "X-1", "--version", "3.1.4"}));
     ASSERT_EQ(modules.size(), 3u);
     EXPECT_EQ(sim::FormatMac(modules[0].mac, sim::HexCase::Upper), "0A-BC-00-00-00-FE");
     EXPECT_EQ(sim::FormatMac(modules[2].mac, sim::HexCase::Upper), "0A-BC-00-00-01-00");
@@ -81,7 +81,8 @@ TEST(SimOptions, ModulesFileLinesOverrideTheDefaults) {
                 "\n"
                 "dhcp=on type=T-2 password=own\n";
     }
-    const auto modules = Build(ParseOk({"--modules-file", path, "--count", "9", "--password", "pw"}));
+    const auto modules =
+        Build(ParseOk({"--modules-file", path, "--count", "9", "--password", "pw"}));
     std::remove(path);
     ASSERT_EQ(modules.size(), 2u);
     EXPECT_EQ(sim::FormatMac(modules[0].mac, sim::HexCase::Upper), "02-00-00-00-00-0A");
@@ -97,21 +98,27 @@ TEST(SimOptions, ModulesFileLinesOverrideTheDefaults) {
 
 TEST(SimOptions, RefusesWhatCannotWork) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--count", "0"},        {"--count", "x"},          {"--mac-prefix", "02-1A-2B-3C-4D-5E"},
-        {"--ip-base", "10.1.0"}, {"--dhcp", "maybe"},       {"--seed", "x"},
-        {"--seed", "ab;c"},      {"--seed", "ab", "--random-seed"},
-        {"--hostname-prefix", "a.b"},                       {"--frobnicate"},
-        {"stray"},               {"--count"},
+        {"--count", "0"},
+        {"--count", "x"},
+        {"--mac-prefix", "02-1A-2B-3C-4D-5E"},
+        {"--ip-base", "10.1.0"},
+        {"--dhcp", "maybe"},
+        {"--seed", "x"},
+        {"--seed", "ab;c"},
+        {"--seed", "ab", "--random-seed"},
+        {"--hostname-prefix", "a.b"},
+        {"--frobnicate"},
+        {"stray"},
+        {"--count"},
     };
     for (const auto& args : bad) {
         EXPECT_TRUE(std::holds_alternative<sim::OptionError>(Parse(args))) << args[0];
     }
     EXPECT_TRUE(std::holds_alternative<sim::ShowHelp>(Parse({"--help"})));
     // A counter that does not fit behind a five-byte prefix.
-    EXPECT_TRUE(std::holds_alternative<sim::OptionError>(
-        sim::BuildModules(ParseOk({"--mac-prefix", "02-00-00-00-00", "--mac-start", "255",
-                                   "--count", "2"}),
-                          kRandom)));
+    EXPECT_TRUE(std::holds_alternative<sim::OptionError>(sim::BuildModules(
+        ParseOk({"--mac-prefix", "02-00-00-00-00", "--mac-start", "255", "--count", "2"}),
+        kRandom)));
 }
 
 }  // namespace

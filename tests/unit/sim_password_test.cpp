@@ -15,7 +15,7 @@ using sim::ConfigureOutcome;
 // Values worked out apart from this code base (Python hashlib).
 constexpr const char* kSeed = "ab12XY";
 constexpr const char* kResponseForSecret = "0ccf8b69f2b83041f029fde5e9c7b374";  // password "secret"
-constexpr const char* kNewValueFresh = "Qz62d3b263628ebf6d9c1c13d78670d9af";   // salt Qz, "fresh"
+constexpr const char* kNewValueFresh = "Qz62d3b263628ebf6d9c1c13d78670d9af";    // salt Qz, "fresh"
 constexpr const char* kResponseForFreshAfterChange = "0201292ef8a7667445ca119ad3390122";
 
 sim::Module SeededModule(const std::string& password) {
@@ -62,7 +62,8 @@ TEST(SimPassword, ToolValuesAreAccepted) {
 
 TEST(SimPassword, AfterSeededChangeOnlyTheNewPasswordIsAccepted) {
     sim::Module module = SeededModule("secret");
-    ASSERT_EQ(Configure(module, kResponseForSecret, kNewValueFresh), ConfigureOutcome::Reconfigured);
+    ASSERT_EQ(Configure(module, kResponseForSecret, kNewValueFresh),
+              ConfigureOutcome::Reconfigured);
     // The seed now begins with the new salt, so a tool salts its proof with it.
     EXPECT_EQ(module.seed, "Qz12XY");
     ASSERT_TRUE(module.secret.has_value());
@@ -86,10 +87,12 @@ TEST(SimPassword, ToolMadeNewValueRoundTrips) {
 }
 
 TEST(SimPassword, SeededNewValueOfAnotherFormIsRefusedAndChangesNothing) {
-    for (const char* bad : {"fresh", "Qz62d3b263628ebf6d9c1c13d78670d9a",
-                            "Q;62d3b263628ebf6d9c1c13d78670d9af", "Qz62D3B263628EBF6D9C1C13D78670D9AF"}) {
+    for (const char* bad :
+         {"fresh", "Qz62d3b263628ebf6d9c1c13d78670d9a", "Q;62d3b263628ebf6d9c1c13d78670d9af",
+          "Qz62D3B263628EBF6D9C1C13D78670D9AF"}) {
         sim::Module module = SeededModule("secret");
-        EXPECT_EQ(Configure(module, kResponseForSecret, bad), ConfigureOutcome::InvalidConfiguration)
+        EXPECT_EQ(Configure(module, kResponseForSecret, bad),
+                  ConfigureOutcome::InvalidConfiguration)
             << bad;
         EXPECT_EQ(module.seed, kSeed);
         EXPECT_EQ(module.secret, sim::MakeSecret("ab", "secret"));

@@ -86,8 +86,8 @@ TEST(SimRequest, ItemsNotSentStayEmpty) {
     ASSERT_EQ(request.kind, Kind::Configure);
     EXPECT_EQ(request.items.hn, "");
     EXPECT_FALSE(request.items.password || request.items.new_password || request.items.ip ||
-                 request.items.sn || request.items.gw || request.items.dhcp ||
-                 request.items.dns1 || request.items.dns2);
+                 request.items.sn || request.items.gw || request.items.dhcp || request.items.dns1 ||
+                 request.items.dns2);
 }
 
 TEST(SimRequest, TextFormsAreStrict) {
@@ -97,7 +97,8 @@ TEST(SimRequest, TextFormsAreStrict) {
         EXPECT_FALSE(sim::ParseIpv4(bad).has_value()) << bad;
     }
     EXPECT_EQ(sim::ParseMac("2-a-B-3c-4D-5e"), (sim::Mac{0x02, 0x0A, 0x0B, 0x3C, 0x4D, 0x5E}));
-    for (const char* bad : {"02-1A-2B-3C-4D", "02-1A-2B-3C-4D-5E-", "021-A-2B-3C-4D-5E", "02:1A:2B:3C:4D:5E"}) {
+    for (const char* bad :
+         {"02-1A-2B-3C-4D", "02-1A-2B-3C-4D-5E-", "021-A-2B-3C-4D-5E", "02:1A:2B:3C:4D:5E"}) {
         EXPECT_FALSE(sim::ParseMac(bad).has_value()) << bad;
     }
     EXPECT_EQ(sim::FormatMac(kMac, sim::HexCase::Lower), "02-1a-2b-3c-4d-5e");

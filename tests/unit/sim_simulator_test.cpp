@@ -103,10 +103,12 @@ TEST(SimSimulator, ConfigureAndWinkReachOnlyTheirModule) {
     EXPECT_EQ(vemo::ParseMacText(classified.rest).bytes[5], 0x02);
     EXPECT_EQ(simulator.modules()[1].ip, 0xC0A8004Du);
     EXPECT_EQ(simulator.modules()[0].hostname, "module-1");
-    EXPECT_EQ(sim::ReactionJson(done, simulator),
-              R"({"event":"configure","index":1,"mac":"02-1A-2B-3C-00-02","outcome":"reconfigured"})");
+    EXPECT_EQ(
+        sim::ReactionJson(done, simulator),
+        R"({"event":"configure","index":1,"mac":"02-1A-2B-3C-00-02","outcome":"reconfigured"})");
 
-    const sim::Reaction refused = simulator.Handle("Configure: 02-1A-2B-3C-00-01;IP = 192.168.0.255;HN = ;");
+    const sim::Reaction refused =
+        simulator.Handle("Configure: 02-1A-2B-3C-00-01;IP = 192.168.0.255;HN = ;");
     ASSERT_EQ(refused.answers.size(), 1u);
     EXPECT_EQ(refused.answers[0].text, "Invalid Configuration: 02-1A-2B-3C-00-01");
 }
@@ -129,11 +131,10 @@ TEST(SimSimulator, StateJsonNeverCarriesThePassword) {
     module.secret = sim::MakeSecret("ab", "hunter2");
     module.hostname = "q\"x\\";
     const std::string json = sim::ModuleStateJson(0, module);
-    EXPECT_EQ(json,
-              R"({"event":"state","index":0,"mac":"02-1A-2B-3C-00-07","ip":"192.168.0.7",)"
-              R"("sn":"255.255.255.0","gw":"192.168.0.1","dhcp":false,"hn":"q\"x\\",)"
-              R"("dns1":"8.8.8.8","dns2":"0.0.0.0","type":"TYPE-A","version":"2.05.3",)"
-              R"("password_set":true,"seed":"ab12XY"})");
+    EXPECT_EQ(json, R"({"event":"state","index":0,"mac":"02-1A-2B-3C-00-07","ip":"192.168.0.7",)"
+                    R"("sn":"255.255.255.0","gw":"192.168.0.1","dhcp":false,"hn":"q\"x\\",)"
+                    R"("dns1":"8.8.8.8","dns2":"0.0.0.0","type":"TYPE-A","version":"2.05.3",)"
+                    R"("password_set":true,"seed":"ab12XY"})");
     EXPECT_EQ(json.find(module.secret->digest), std::string::npos);
     EXPECT_EQ(sim::JsonString("a\nb\x7f"), R"("a\u000ab\u007f")");
 }
