@@ -2,9 +2,11 @@
 // and waiting for something while the event loop runs.
 #pragma once
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -51,6 +53,23 @@ inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
 // Lets posted events that are already queued be handled.
 inline void Settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Calls answer with the next modal dialog of type Dialog once it is open, so a
+// test can drive a dialog that the code under test runs with exec(). Looks
+// every few milliseconds while an event loop runs.
+template <typename Dialog>
+inline void OnNextModal(std::function<void(Dialog*)> answer) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        timer->stop();
+        timer->deleteLater();
+        answer(dialog);
+    });
+    timer->start();
 }
 
 }  // namespace guitest

@@ -12,6 +12,7 @@
 #include "app/library_binding.h"
 #include "gui_test_support.h"
 #include "standin_control.h"
+#include "ui/about_dialog.h"
 #include "ui/message_box.h"
 #include "ui/module_cells.h"
 #include "ui/module_list_ctrl.h"
@@ -44,6 +45,10 @@ protected:
     }
 
     void SetUp() override {
+        // No adapter and no settings file: the library keeps its one endpoint.
+        dialog.SetAdapterSource([](fl::AdapterSettings&) { return true; });
+        const std::string noConfig = ::testing::TempDir() + "main_dialog_test_no_config";
+        setenv("XDG_CONFIG_HOME", noConfig.c_str(), 1);
         fl::OverrideLibraryPath(FL_STANDIN_PATH_STANDIN_SCRIPTED);
         control_.reset();
         fl::SetMessageAnswerer([this](const fl::ShownMessage& shown) { messages.push_back(shown); });
@@ -315,11 +320,16 @@ TEST_F(MainDialogTest, TheTableStretchesAndTheButtonsKeepTheirDistanceFromTheLow
     EXPECT_EQ(dialog.minimumSize(), QSize(194, 130));
 }
 
-TEST_F(MainDialogTest, TheAboutEntryShowsTheProgramsTitle) {
+TEST_F(MainDialogTest, TheAboutEntryOpensTheAboutBox) {
     Open();
+    QString title;
+    guitest::OnNextModal<CAboutDlg>([&](CAboutDlg* about) {
+        title = about->windowTitle();
+        about->accept();
+    });
     QTest::keyClick(&dialog, Qt::Key_F1);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].caption, fl::text::kAboutTitle);
+    EXPECT_EQ(title, QString(fl::text::kAboutTitle));
+    EXPECT_TRUE(messages.empty());
     const QList<QAction*> actions = dialog.actions();
     ASSERT_EQ(actions.size(), 1);
     EXPECT_EQ(actions[0]->text(), QString(fl::text::kAboutEntry));

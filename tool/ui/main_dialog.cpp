@@ -11,6 +11,12 @@
 #include <string>
 
 #include "app/library_binding.h"
+#include "settings/adapter_choice.h"
+#include "settings/adapter_list.h"
+#include "settings/settings_dialog.h"
+#include "settings/settings_file.h"
+#include "settings/settings_path.h"
+#include "ui/about_dialog.h"
 #include "ui/message_box.h"
 #include "ui/module_cells.h"
 #include "ui/module_event_message.h"
@@ -49,7 +55,8 @@ CMainDialog::CMainDialog(QWidget* parent)
       settingsButton_(new QPushButton(QString::fromUtf8("Settings"), this)),
       moduleTable_(new CModuleListCtrl(this)),
       aboutAction_(new QAction(QString::fromUtf8(fl::text::kAboutEntry), this)),
-      exitButtonText_(QString::fromUtf8("Exit")) {
+      exitButtonText_(QString::fromUtf8("Exit")),
+      adapterSource_(fl::BuildAdapterList) {
     Q_INIT_RESOURCE(fendal_ladrin);
     QIcon icon;
     for (int size : {16, 32, 48, 256}) {
@@ -117,8 +124,15 @@ bool CMainDialog::OnInitDialog() {
 
     moduleTable_->AddColumns(fl::text::kModuleColumns);
     eventTarget_.store(this);
-    // The library opened its endpoint on any address when it was loaded.
+    // The library opened its endpoint on any address when it was loaded; the
+    // settings decide which endpoints it has from now on.
     const fl::LibraryBinding& library = fl::Library();
+    if (!adapterSource_(adapterSettings_)) {
+        fl::ShowMessage(this, fl::text::kCaptionError, fl::text::kNoAdapterList,
+                        fl::MessageIcon::Error);
+    }
+    fl::LoadSettings(adapterSettings_, fl::SettingsFilePath());
+    fl::ApplyAdapterChoice(adapterSettings_, library.setNetworkDevice);
     library.registerCallBack(&CMainDialog::ForwardModuleEvent);
     library.start();
     moduleTable_->ClearModuleTable();
@@ -198,12 +212,32 @@ void CMainDialog::OnExit() {
 }
 
 void CMainDialog::OnSettings() {
-    // The Settings dialog (adapters, internal DHCP responder) opens here.
+    if (!libraryBound_) return;
+    CSettings settings(this);
+    settings.settings = adapterSettings_;
+    settings.enableDhcp = dhcpResponder_.IsEnabled();
+    if (settings.exec() != QDialog::Accepted) return;
+    adapterSettings_.useSpecificAdapter = settings.settings.useSpecificAdapter;
+    adapterSettings_.adapterIndex = settings.settings.adapterIndex;
+    // Every OK reopens the endpoints, rebuilds the table and rewrites the
+    // file, also when nothing was changed.
+    fl::ApplyAdapterChoice(adapterSettings_, fl::Library().setNetworkDevice);
+    moduleTable_->ClearModuleTable();
+    fl::Library().sendModuleScan();
+    if (settings.enableDhcp && !dhcpResponder_.IsEnabled()) {
+        if (!dhcpResponder_.Start()) {
+            fl::ShowMessage(this, fl::text::kProgramName, fl::text::kDhcpInitFailed,
+                            fl::MessageIcon::Exclamation);
+        }
+    } else if (!settings.enableDhcp && dhcpResponder_.IsEnabled()) {
+        dhcpResponder_.Stop();
+    }
+    fl::SaveSettings(adapterSettings_, fl::SettingsFilePath());
 }
 
 void CMainDialog::OnAbout() {
-    fl::ShowMessage(this, fl::text::kAboutTitle, fl::text::kProgramName,
-                    fl::MessageIcon::Information);
+    CAboutDlg about(this);
+    about.exec();
 }
 
 void CMainDialog::LayoutControls(bool capture) {
@@ -246,6 +280,7 @@ void CMainDialog::OnDestroy() {
     // No event is posted from here on; the engine stops only afterwards.
     CMainDialog* self = this;
     eventTarget_.compare_exchange_strong(self, nullptr);
+    dhcpResponder_.Stop();
     moduleTable_->ClearModuleTable();
     if (libraryBound_) {
         fl::UnbindLibrary();  // stops the engine, then unloads the library

@@ -11,7 +11,11 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
+#include "dhcp/dhcp_responder.h"
+#include "settings/adapter_settings.h"
 #include "ui/control_anchors.h"
 #include "ui/module_event.h"
 #include "vemo/vemo.h"
@@ -48,6 +52,13 @@ public:
     [[nodiscard]] const char* selectedMac() const { return selectedMac_.data(); }
 
     [[nodiscard]] CModuleListCtrl* moduleTable() const { return moduleTable_; }
+
+    // Fills the adapter list at start-up; false when the list can't be built.
+    // The system's interfaces unless a test sets another source before OnInitDialog.
+    using AdapterSource = std::function<bool(fl::AdapterSettings&)>;
+    void SetAdapterSource(AdapterSource source) { adapterSource_ = std::move(source); }
+
+    [[nodiscard]] bool dhcpResponderEnabled() const { return dhcpResponder_.IsEnabled(); }
 
     // The library's callback, on its receive thread: posts the event to the
     // open window, if any, and touches nothing else.
@@ -95,4 +106,10 @@ private:
     bool initialised_ = false;
     bool libraryBound_ = false;
     bool ended_ = false;
+
+    // The adapter list and the choice of the adapter broadcasts leave through.
+    fl::AdapterSettings adapterSettings_;
+    AdapterSource adapterSource_;
+    // Off at every start; its worker ends before the window object goes away.
+    fl::DhcpResponder dhcpResponder_;
 };

@@ -1,0 +1,276 @@
+// The main window's adapter list, settings file and Settings dialog, over the
+// scripted stand-in library, which records every VEMO_SetNetworkDevice call.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/library_binding.h"
+#include "gui_test_support.h"
+#include "settings/settings_dialog.h"
+#include "standin_control.h"
+#include "ui/main_dialog.h"
+#include "ui/message_box.h"
+#include "ui/module_list_ctrl.h"
+#include "ui/resources/strings.h"
+
+namespace {
+
+using namespace std::string_literals;
+using guitest::ModuleAnswer;
+using guitest::OnNextModal;
+using guitest::WaitUntil;
+using Calls = std::vector<std::pair<std::uint32_t, std::string>>;
+
+const std::string kAddressA = "10.0.0.5";
+const std::string kAddressB = "192.168.0.10";
+
+// What the user does in the Settings dialog before the window reads it back.
+struct DialogSeen {
+    bool useSpecificAdapterTicked = false;
+    bool comboEnabled = false;
+    int comboSelection = -2;
+    QStringList items;
+    bool dhcpTicked = false;
+};
+
+class MainDialogSettingsTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        handle_ = ::dlopen(FL_STANDIN_PATH_STANDIN_SCRIPTED, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle_, nullptr) << ::dlerror();
+        ASSERT_TRUE(control_.Bind(handle_));
+    }
+
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "main_settings_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        configHome_ = pattern;
+        setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+        settingsFile_ = configHome_ + "/Ostrel/Tessary Ladrin/settings.dat";
+        dialog_.SetAdapterSource([](fl::AdapterSettings& settings) {
+            settings.adapters[0] = {"eth0", "10.0.0.5"};
+            settings.adapters[1] = {"eth1", "192.168.0.10"};
+            settings.adapterCount = 2;
+            return true;
+        });
+        fl::OverrideLibraryPath(FL_STANDIN_PATH_STANDIN_SCRIPTED);
+        control_.reset();
+        fl::SetMessageAnswerer(
+            [this](const fl::ShownMessage& shown) { messages.push_back(shown); });
+    }
+
+    void TearDown() override {
+        fl::SetMessageAnswerer(nullptr);
+        fl::OverrideLibraryPath("");
+        EXPECT_EQ(std::system(("rm -rf '" + configHome_ + "'").c_str()), 0);
+    }
+
+    void WriteSettingsFile(const std::string& bytes) {
+        const std::string folder = settingsFile_.substr(0, settingsFile_.rfind('/'));
+        ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+        std::ofstream(settingsFile_, std::ios::binary) << bytes;
+    }
+    std::string SettingsFile() const {
+        std::ifstream in(settingsFile_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // The file's identity: every save puts a new file in its place.
+    ino_t SettingsInode() const {
+        struct stat info {};
+        return stat(settingsFile_.c_str(), &info) == 0 ? info.st_ino : 0;
+    }
+
+    void Open() {
+        ASSERT_TRUE(dialog_.OnInitDialog());
+        dialog_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog_));
+    }
+
+    Calls NetworkDeviceCalls() {
+        Calls calls;
+        char address[256];
+        std::uint32_t slot = 0;
+        std::int32_t given = 0;
+        for (std::uint32_t i = 0;
+             control_.getNetworkDevice(i, &slot, address, sizeof address, &given) == 1; ++i) {
+            calls.emplace_back(slot, given == 1 ? address : "(null)");
+        }
+        return calls;
+    }
+    std::string CallSequence() {
+        std::string calls(control_.callSequence(nullptr, 0) + 1, '\0');
+        control_.callSequence(calls.data(), static_cast<std::uint32_t>(calls.size()));
+        calls.pop_back();
+        return calls;
+    }
+
+    // Clicks "Settings"; in the dialog, notes what it shows, lets act change
+    // it, then presses the button named finish ("okButton" or "cancelButton").
+    DialogSeen RunSettings(const std::function<void(CSettings*)>& act, const char* finish) {
+        DialogSeen seen;
+        bool answered = false;
+        OnNextModal<CSettings>([&](CSettings* settings) {
+            auto* box = settings->findChild<QCheckBox*>("useSpecificAdapter");
+            auto* combo = settings->findChild<QComboBox*>("adapterCombo");
+            auto* dhcp = settings->findChild<QCheckBox*>("enableDhcp");
+            seen.useSpecificAdapterTicked = box->isChecked();
+            seen.comboEnabled = combo->isEnabled();
+            seen.comboSelection = combo->currentIndex();
+            for (int i = 0; i < combo->count(); ++i) seen.items << combo->itemText(i);
+            seen.dhcpTicked = dhcp->isChecked();
+            act(settings);
+            QTest::mouseClick(settings->findChild<QPushButton*>(finish), Qt::LeftButton);
+            answered = true;
+        });
+        QTest::mouseClick(dialog_.findChild<QPushButton*>("settingsButton"), Qt::LeftButton);
+        EXPECT_TRUE(answered);
+        return seen;
+    }
+    static void Tick(CSettings* settings, const char* name) {
+        auto* box = settings->findChild<QCheckBox*>(name);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    }
+    static void Choose(CSettings* settings, int index) {
+        settings->findChild<QComboBox*>("adapterCombo")->setCurrentIndex(index);
+    }
+
+    static inline void* handle_ = nullptr;
+    static inline StandinControl control_;
+    std::string configHome_;
+    std::string settingsFile_;
+    std::vector<fl::ShownMessage> messages;
+    CMainDialog dialog_;
+};
+
+TEST_F(MainDialogSettingsTest, WithoutAFileEveryAdapterGetsAnEndpointBeforeTheEngineStarts) {
+    Open();
+    EXPECT_EQ(NetworkDeviceCalls(), (Calls{{0, kAddressA}, {1, kAddressB}}));
+    EXPECT_EQ(CallSequence().rfind("VEMO_SetNetworkDevice\nVEMO_SetNetworkDevice\n"
+                                   "VEMO_RegisterCallBack\nVEMO_Start\nVEMO_SendModuleScan\n",
+                                   0),
+              0u)
+        << CallSequence();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(dialog_.dhcpResponderEnabled());
+}
+
+TEST_F(MainDialogSettingsTest, AStoredAdapterIsTheOnlyEndpointAndCancelChangesNothing) {
+    WriteSettingsFile("KZT\0"s + kAddressB);
+    const ino_t before = SettingsInode();
+    Open();
+    EXPECT_EQ(NetworkDeviceCalls(), (Calls{{0, kAddressB}}));
+
+    const ScanResponse answer = ModuleAnswer(0xA1, guitest::Ip(10, 0, 0, 9));
+    control_.postAnswer(&answer);
+    ASSERT_TRUE(WaitUntil([&] { return dialog_.moduleTable()->rowCount() == 1; }));
+    const std::uint32_t scans = control_.callCount("VEMO_SendModuleScan");
+
+    const DialogSeen seen = RunSettings(
+        [](CSettings* s) {
+            Tick(s, "useSpecificAdapter");
+            Choose(s, 0);
+            Tick(s, "enableDhcp");
+        },
+        "cancelButton");
+    EXPECT_TRUE(seen.useSpecificAdapterTicked);
+    EXPECT_TRUE(seen.comboEnabled);
+    EXPECT_EQ(seen.comboSelection, 1);
+    EXPECT_EQ(seen.items, (QStringList{"eth0", "eth1"}));
+    EXPECT_FALSE(seen.dhcpTicked);
+
+    EXPECT_EQ(NetworkDeviceCalls().size(), 1u) << "no endpoint reopened";
+    EXPECT_EQ(control_.callCount("VEMO_SendModuleScan"), scans) << "no rescan";
+    EXPECT_EQ(dialog_.moduleTable()->rowCount(), 1) << "table kept";
+    EXPECT_EQ(SettingsInode(), before) << "no write";
+    EXPECT_EQ(SettingsFile(), "KZT\0"s + kAddressB);
+    EXPECT_FALSE(dialog_.dhcpResponderEnabled());
+
+    // The cancelled choices are gone: the next dialog shows the stored one.
+    const DialogSeen again = RunSettings([](CSettings*) {}, "cancelButton");
+    EXPECT_TRUE(again.useSpecificAdapterTicked);
+    EXPECT_EQ(again.comboSelection, 1);
+    EXPECT_FALSE(again.dhcpTicked);
+}
+
+TEST_F(MainDialogSettingsTest, AStoredAddressNoAdapterHasMeansTheFirstAdapterAlone) {
+    WriteSettingsFile("KZT\0"s + "172.16.1.1");
+    Open();
+    EXPECT_EQ(NetworkDeviceCalls(), (Calls{{0, kAddressA}}));
+}
+
+TEST_F(MainDialogSettingsTest, OkReopensTheEndpointsRescansAndRewritesTheFile) {
+    Open();
+    const ScanResponse answer = ModuleAnswer(0xA1, guitest::Ip(10, 0, 0, 9));
+    control_.postAnswer(&answer);
+    ASSERT_TRUE(WaitUntil([&] { return dialog_.moduleTable()->rowCount() == 1; }));
+    control_.reset();
+
+    RunSettings(
+        [](CSettings* s) {
+            Tick(s, "useSpecificAdapter");
+            Choose(s, 1);
+        },
+        "okButton");
+    EXPECT_EQ(NetworkDeviceCalls(), (Calls{{0, kAddressB}}));
+    EXPECT_EQ(CallSequence(), "VEMO_SetNetworkDevice\nVEMO_SendModuleScan\n");
+    EXPECT_EQ(dialog_.moduleTable()->rowCount(), 0) << "the table was emptied";
+    EXPECT_EQ(SettingsFile(), "KZT\0"s + kAddressB);
+    EXPECT_EQ(SettingsFile().size(), 16u);
+
+    // OK with nothing changed still does all of it.
+    control_.reset();
+    const ino_t before = SettingsInode();
+    RunSettings([](CSettings*) {}, "okButton");
+    EXPECT_EQ(NetworkDeviceCalls(), (Calls{{0, kAddressB}}));
+    EXPECT_EQ(control_.callCount("VEMO_SendModuleScan"), 1u);
+    EXPECT_NE(SettingsInode(), before);
+    EXPECT_EQ(SettingsFile(), "KZT\0"s + kAddressB);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainDialogSettingsTest, TheDisabledCombosSelectionIsKeptForLaterButNotStored) {
+    Open();
+    control_.reset();
+    const DialogSeen first = RunSettings([](CSettings* s) { Choose(s, 1); }, "okButton");
+    EXPECT_FALSE(first.useSpecificAdapterTicked);
+    EXPECT_FALSE(first.comboEnabled);
+    EXPECT_EQ(first.comboSelection, 0);
+    EXPECT_EQ(NetworkDeviceCalls(), (Calls{{0, kAddressA}, {1, kAddressB}}));
+    EXPECT_EQ(SettingsFile(), "KZT\0"s) << "4 bytes: every adapter";
+
+    control_.reset();
+    const DialogSeen second =
+        RunSettings([](CSettings* s) { Tick(s, "useSpecificAdapter"); }, "okButton");
+    EXPECT_EQ(second.comboSelection, 1) << "the earlier choice comes back";
+    EXPECT_EQ(NetworkDeviceCalls(), (Calls{{0, kAddressB}}));
+    EXPECT_EQ(SettingsFile(), "KZT\0"s + kAddressB);
+}
+
+TEST_F(MainDialogSettingsTest, AnAdapterListThatCantBeBuiltIsReportedAndStartUpGoesOn) {
+    dialog_.SetAdapterSource([](fl::AdapterSettings&) { return false; });
+    Open();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, fl::text::kNoAdapterList);
+    EXPECT_EQ(messages[0].caption, fl::text::kCaptionError);
+    EXPECT_EQ(messages[0].icon, fl::MessageIcon::Error);
+    EXPECT_EQ(NetworkDeviceCalls(), Calls{});
+    EXPECT_EQ(CallSequence(), "VEMO_RegisterCallBack\nVEMO_Start\nVEMO_SendModuleScan\n");
+
+    const DialogSeen seen = RunSettings([](CSettings*) {}, "okButton");
+    EXPECT_TRUE(seen.items.isEmpty());
+    EXPECT_EQ(seen.comboSelection, -1);
+    EXPECT_EQ(SettingsFile(), "KZT\0"s);
+}
+
+}  // namespace
