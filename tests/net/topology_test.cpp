@@ -88,6 +88,9 @@ TEST(Topology, ConfigureAndWinkShowInTheStateLines) {
     const auto refused = sim.WaitForEvent("configure", mac, 3s, mark);
     ASSERT_TRUE(refused);
     EXPECT_EQ(JsonValue(*refused, "outcome"), "invalid_password");
+
+    // SIGTERM ends it cleanly (a sanitizer build would report here).
+    EXPECT_EQ(sim.Stop(), 0) << sim.process().ErrorText();
 }
 
 // With two interfaces in its namespace the simulator answers through the one
