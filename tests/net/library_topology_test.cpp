@@ -442,6 +442,15 @@ TEST_F(LibraryOnTopology, ScansWorkAsAnUnprivilegedUser) {
     EXPECT_EQ(AsSet(lines_with(only_a, "record")),
               (std::set<std::string>{"record 02-AA-00-00-00-01 10.1.0.20 module-1",
                                      "record 02-AA-00-00-00-02 10.1.0.21 module-2"}));
+
+    fl::test::Segment& far =
+        topo_->AddSegment("far", fl::test::SegmentAddresses{"10.3.0.1/24", "192.168.77.5/24"});
+    far.StartSim(
+        {"--ip-base", "192.168.77.5", "--mac-prefix", "02-CC", "--hostname-prefix", "far"});
+    const auto other_subnet = run({"--endpoint", far.host_address(), "--expect", "1"});
+    ASSERT_EQ(other_subnet.exit_code, 0) << other_subnet.error_text;
+    EXPECT_EQ(lines_with(other_subnet, "record"),
+              std::vector<std::string>{"record 02-CC-00-00-00-01 192.168.77.5 far1"});
 }
 
 }  // namespace
