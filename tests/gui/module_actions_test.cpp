@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/library_binding.h"
+#include "modal_answerer.h"
 #include "protocol.h"
 #include "standin_control.h"
 #include "ui/configure_dialog.h"
@@ -71,68 +72,6 @@ class UrlCatcher : public QObject {
   public slots:
     void Open(const QUrl& url) { urls.push_back(url); }
 };
-
-// Answers modal windows while the tool waits in them: the configure dialog
-// and the module menu. Whatever is not expected is cancelled and counted.
-class ModalAnswerer {
-  public:
-    std::function<void(CConfigureDialog&)> onDialog;
-    std::function<void(QMenu&)> onMenu;
-    int dialogs = 0;
-    int menus = 0;
-    std::vector<QString> dialogTitles;
-
-    ModalAnswerer() {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-        timer_.start();
-    }
-
-  private:
-    void Poll() {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            if (!FirstSight(*menu)) return;
-            ++menus;
-            if (onMenu) {
-                onMenu(*menu);
-            } else {
-                menu->close();
-            }
-            return;
-        }
-        if (auto* dialog = qobject_cast<CConfigureDialog*>(QApplication::activeModalWidget())) {
-            if (!FirstSight(*dialog)) return;
-            ++dialogs;
-            dialogTitles.push_back(dialog->windowTitle());
-            if (onDialog) {
-                onDialog(*dialog);
-            } else {
-                dialog->reject();
-            }
-        }
-    }
-
-    // A window is answered once (a later one may reuse the same address).
-    static bool FirstSight(QObject& window) {
-        if (window.property("answered").toBool()) return false;
-        window.setProperty("answered", true);
-        return true;
-    }
-
-    QTimer timer_;
-};
-
-void Choose(QMenu& menu, const char* entry) {
-    for (QAction* action : menu.actions()) {
-        if (action->text() == QString::fromLatin1(entry)) {
-            menu.setActiveAction(action);
-            QTest::keyClick(&menu, Qt::Key_Return);
-            return;
-        }
-    }
-    ADD_FAILURE() << "no menu entry " << entry;
-    menu.close();
-}
 
 class ModuleActionsTest : public ::testing::Test {
   protected:
@@ -328,7 +267,7 @@ TEST_F(ModuleActionsTest, MenuOffersConfigurationInBoldThenWebInterfaceAndWink) 
 }
 
 TEST_F(ModuleActionsTest, MenuConfigurationOpensTheDialogForTheClickedRow) {
-    answer.onMenu = [](QMenu& menu) { Choose(menu, "Configuration"); };
+    answer.onMenu = [](QMenu& menu) { ChooseMenuEntry(menu, "Configuration"); };
     RightClick(CellCenter(RowOf("02-1A-2B-3C-4D-77"), fl::kColumnSn));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.dialogs == 1; }));
     EXPECT_EQ(answer.dialogTitles[0], QStringLiteral("Configure: 02-1A-2B-3C-4D-77"));
@@ -337,7 +276,7 @@ TEST_F(ModuleActionsTest, MenuConfigurationOpensTheDialogForTheClickedRow) {
 TEST_F(ModuleActionsTest, OpenWebInterfaceHandsHttpAndTheIpColumnToTheBrowser) {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "Open");
-    answer.onMenu = [](QMenu& menu) { Choose(menu, "Open Web-Interface"); };
+    answer.onMenu = [](QMenu& menu) { ChooseMenuEntry(menu, "Open Web-Interface"); };
     RightClick(CellCenter(RowOf("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
 
     // A module that reported no IP address shows and opens N/A.
@@ -363,7 +302,7 @@ TEST_F(ModuleActionsTest, WinkSendsOneWinkForTheRowUnderThePointerNotTheSelected
         table->model()->index(0, 0),
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     const MacAddress pendingBefore = table->pendingMac();
-    answer.onMenu = [](QMenu& menu) { Choose(menu, "Wink"); };
+    answer.onMenu = [](QMenu& menu) { ChooseMenuEntry(menu, "Wink"); };
     RightClick(CellCenter(2, fl::kColumnVersion));
     const std::string clickedMac = table->RowText(2, fl::kColumnMac);
 
@@ -386,7 +325,7 @@ TEST_F(ModuleActionsTest, MenuActsOnTheClickedModuleEvenWhenTheTableChangesMeanw
     answer.onMenu = [&](QMenu& menu) {
         standin.postAnswer(&early);
         ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() == 4; }));
-        Choose(menu, "Wink");
+        ChooseMenuEntry(menu, "Wink");
     };
     const int row = RowOf("02-1A-2B-3C-4D-5E");
     RightClick(CellCenter(row, fl::kColumnIp));
@@ -397,7 +336,7 @@ TEST_F(ModuleActionsTest, MenuActsOnTheClickedModuleEvenWhenTheTableChangesMeanw
     // The table emptied while the menu is open: nothing is done.
     answer.onMenu = [this](QMenu& menu) {
         table->ClearModuleTable();
-        Choose(menu, "Wink");
+        ChooseMenuEntry(menu, "Wink");
     };
     RightClick(CellCenter(0, fl::kColumnIp));
     EXPECT_EQ(standin.callCount("VEMO_SendWink"), 1u);

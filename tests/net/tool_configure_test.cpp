@@ -1,0 +1,252 @@
+// The tool's main window (offscreen) with the real library and simulated
+// modules on a veth segment: configuring a module with and without password
+// proofs, a refused password, the rescan after a reconfiguration, and a wink
+// that reaches exactly the chosen module.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/library_binding.h"
+#include "modal_answerer.h"
+#include "topology.h"
+#include "ui/ip_address_edit.h"
+#include "ui/main_dialog.h"
+#include "ui/message_box.h"
+#include "ui/module_cells.h"
+#include "ui/module_list_ctrl.h"
+#include "ui/resources/strings.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using fl::test::JsonValue;
+
+// What the user does in the configure dialog before pressing Set.
+struct DialogInput {
+    const char* ip = nullptr;  // retyped when given
+    const char* password = nullptr;
+    const char* newPassword = nullptr;  // ticks "Change password" when given
+};
+
+void Retype(QLineEdit* field, const char* text) {
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+class ToolConfigureTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fl::SetMessageAnswerer([this](const fl::ShownMessage& m) { messages.push_back(m); });
+        fl::OverrideLibraryPath(FL_VEMO_LIBRARY_FILE);
+    }
+    void TearDown() override {
+        window.reset();  // unbinds the library before the topology goes
+        fl::OverrideLibraryPath("");
+        fl::SetMessageAnswerer(nullptr);
+    }
+
+    // Opens the tool in the host namespace and waits for count rows.
+    void OpenTool(int count) {
+        window = std::make_unique<CMainDialog>();
+        ASSERT_TRUE(window->OnInitDialog());
+        window->show();
+        table = window->moduleTable();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() == count; }, 5000))
+            << table->rowCount() << " rows";
+    }
+
+    int RowOf(const std::string& macText) const {
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (table->RowText(row, fl::kColumnMac) == macText) return row;
+        }
+        return -1;
+    }
+
+    // Double-clicks the module's row and fills the dialog as input says.
+    void Configure(const std::string& macText, const DialogInput& input) {
+        const int row = RowOf(macText);
+        ASSERT_GE(row, 0) << macText;
+        answer.onDialog = [input](CConfigureDialog& dialog) {
+            if (input.ip != nullptr) {
+                Retype(dialog.findChild<QLineEdit*>(QStringLiteral("ipAddressField")), input.ip);
+            }
+            if (input.password != nullptr) {
+                QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("passwordField")),
+                                 input.password);
+            }
+            if (input.newPassword != nullptr) {
+                QTest::mouseClick(dialog.findChild<QCheckBox*>(QStringLiteral("changePasswordBox")),
+                                  Qt::LeftButton);
+                QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("newPasswordField")),
+                                 input.newPassword);
+            }
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
+                              Qt::LeftButton);
+        };
+        const int before = answer.dialogs;
+        const QPoint point = table->visualRect(table->model()->index(row, fl::kColumnMac)).center();
+        QWidget* viewport = table->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
+        ASSERT_EQ(answer.dialogs, before + 1);
+    }
+
+    // The outcome the simulator logged for the module's configure request.
+    std::string Outcome(fl::test::SimProcess& sim, const std::string& macText, std::size_t mark) {
+        const auto line = sim.WaitForEvent("configure", macText, 3s, mark);
+        if (!line) return "no configure request arrived";
+        return JsonValue(*line, "outcome").value_or("no outcome");
+    }
+
+    std::vector<fl::ShownMessage> messages;
+    ModalAnswerer answer;
+    std::unique_ptr<CMainDialog> window;
+    CModuleListCtrl* table = nullptr;
+};
+
+TEST_F(ToolConfigureTest, WithoutPasswordTheModuleComesBackWithItsNewAddress) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::SimProcess& sim =
+        a.StartSim({"--count", "2", "--ip-base", "10.1.0.20", "--gateway", "10.1.0.1"});
+    OpenTool(2);
+    const std::string target = table->RowText(RowOf("02-1A-2B-3C-00-02"), fl::kColumnMac);
+    ASSERT_EQ(target, "02-1A-2B-3C-00-02");
+
+    const std::size_t mark = sim.LineCount();
+    Configure(target, {.ip = "10.1.0.77"});
+    EXPECT_EQ(Outcome(sim, target, mark), "reconfigured");
+    // The reply empties the table and scans again: the module shows its new address.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const int row = RowOf(target);
+            return table->rowCount() == 2 && row >= 0 &&
+                   table->RowText(row, fl::kColumnIp) == "10.1.0.77";
+        },
+        5000));
+    EXPECT_EQ(JsonValue(*sim.State(target), "ip"), "10.1.0.77");
+    EXPECT_TRUE(fl::SameMac(table->pendingMac(), fl::kNoPendingMac));
+    EXPECT_TRUE(sim.Events("configure", "02-1A-2B-3C-00-01", mark).empty());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ToolConfigureTest, PlainPasswordIsCheckedAndARefusalShowsInvalidPassword) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::SimProcess& sim = a.StartSim(
+        {"--count", "1", "--ip-base", "10.1.0.20", "--gateway", "10.1.0.1", "--password", "pw"});
+    OpenTool(1);
+    const std::string target = "02-1A-2B-3C-00-01";
+
+    std::size_t mark = sim.LineCount();
+    Configure(target, {.ip = "10.1.0.30", .password = "PW"});
+    EXPECT_EQ(Outcome(sim, target, mark), "invalid_password");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 3000));
+    EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning);
+    EXPECT_EQ(messages[0].text, fl::text::kInvalidPassword);
+    EXPECT_EQ(messages[0].icon, fl::MessageIcon::Exclamation);
+    EXPECT_EQ(table->RowText(0, fl::kColumnIp), "10.1.0.20");
+
+    mark = sim.LineCount();
+    Configure(target, {.ip = "10.1.0.30", .password = "pw"});
+    EXPECT_EQ(Outcome(sim, target, mark), "reconfigured");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return table->rowCount() == 1 && table->RowText(0, fl::kColumnIp) == "10.1.0.30"; },
+        5000));
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(ToolConfigureTest, WithASeedOnlyTheMd5ProofOfTheRightPasswordIsTaken) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::SimProcess& sim = a.StartSim({"--count", "1", "--ip-base", "10.1.0.20", "--gateway",
+                                            "10.1.0.1", "--password", "pw", "--seed", "ab12XY"});
+    OpenTool(1);
+    const std::string target = "02-1A-2B-3C-00-01";
+
+    std::size_t mark = sim.LineCount();
+    Configure(target, {.password = "wrong"});
+    EXPECT_EQ(Outcome(sim, target, mark), "invalid_password");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 3000));
+    EXPECT_EQ(messages[0].text, fl::text::kInvalidPassword);
+
+    mark = sim.LineCount();
+    Configure(target, {.ip = "10.1.0.40", .password = "pw"});
+    EXPECT_EQ(Outcome(sim, target, mark), "reconfigured");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return table->rowCount() == 1 && table->RowText(0, fl::kColumnIp) == "10.1.0.40"; },
+        5000));
+}
+
+TEST_F(ToolConfigureTest, AfterANewPasswordOnlyTheNewOneIsAccepted) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::SimProcess& sim = a.StartSim({"--count", "1", "--ip-base", "10.1.0.20", "--gateway",
+                                            "10.1.0.1", "--password", "old", "--random-seed"});
+    OpenTool(1);
+    const std::string target = "02-1A-2B-3C-00-01";
+
+    std::size_t mark = sim.LineCount();
+    Configure(target, {.password = "old", .newPassword = "new"});
+    EXPECT_EQ(Outcome(sim, target, mark), "reconfigured");
+    // The reply clears the pending mark; the rescan brings the module back
+    // with the seed it answers with now.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return fl::SameMac(table->pendingMac(), fl::kNoPendingMac) && table->rowCount() == 1;
+        },
+        5000));
+
+    mark = sim.LineCount();
+    Configure(target, {.password = "old"});
+    EXPECT_EQ(Outcome(sim, target, mark), "invalid_password");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 3000));
+    EXPECT_EQ(messages[0].text, fl::text::kInvalidPassword);
+
+    mark = sim.LineCount();
+    Configure(target, {.password = "new"});
+    EXPECT_EQ(Outcome(sim, target, mark), "reconfigured");
+}
+
+TEST_F(ToolConfigureTest, WinkReachesExactlyTheChosenModule) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::SimProcess& sim =
+        a.StartSim({"--count", "3", "--ip-base", "10.1.0.20", "--gateway", "10.1.0.1"});
+    OpenTool(3);
+    const std::string target = "02-1A-2B-3C-00-02";
+    const int row = RowOf(target);
+    ASSERT_GE(row, 0);
+
+    const std::size_t mark = sim.LineCount();
+    answer.onMenu = [](QMenu& menu) { ChooseMenuEntry(menu, "Wink"); };
+    QWidget* viewport = table->viewport();
+    const QPoint point = table->visualRect(table->model()->index(row, fl::kColumnIp)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
+    QApplication::sendEvent(viewport, &click);
+    ASSERT_EQ(answer.menus, 1);
+
+    EXPECT_TRUE(sim.WaitForEvent("wink", target, 2s, mark).has_value());
+    QTest::qWait(200);  // time for a stray wink to arrive
+    EXPECT_EQ(sim.Events("wink", {}, mark).size(), 1u);
+    EXPECT_TRUE(sim.Events("configure", {}, mark).empty());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
