@@ -1,0 +1,199 @@
+// The tool's main window with the real discovery library on veth segments:
+// the adapter chosen in the Settings dialog is the only one scanned, also
+// after a restart, and the DHCP switch reaches a real client.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gui_test_support.h"
+#include "settings/settings_dialog.h"
+#include "topology.h"
+#include "ui/main_dialog.h"
+#include "ui/message_box.h"
+#include "ui/module_cells.h"
+#include "ui/module_list_ctrl.h"
+#include "ui/resources/strings.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+using guitest::OnNextModal;
+using guitest::WaitUntil;
+
+class ToolSettingsNetTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "tool_settings_net_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        configHome_ = pattern;
+        setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+        fl::SetMessageAnswerer(
+            [this](const fl::ShownMessage& shown) { messages.push_back(shown); });
+    }
+    void TearDown() override {
+        fl::SetMessageAnswerer(nullptr);
+        EXPECT_EQ(std::system(("rm -rf '" + configHome_ + "'").c_str()), 0);
+    }
+
+    std::string SettingsFile() const {
+        std::ifstream in(configHome_ + "/Ostrel/Tessary Ladrin/settings.dat", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    static std::unique_ptr<CMainDialog> OpenWindow() {
+        auto window = std::make_unique<CMainDialog>();
+        EXPECT_TRUE(window->OnInitDialog());
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+
+    static std::set<std::string> ListedMacs(const CMainDialog& window) {
+        std::set<std::string> macs;
+        const CModuleListCtrl& table = *window.moduleTable();
+        for (int row = 0; row < table.rowCount(); ++row) {
+            macs.insert(table.RowText(row, fl::kColumnMac));
+        }
+        return macs;
+    }
+
+    // Waits for exactly these rows, then a little longer to see that no other comes.
+    static void ExpectRows(const CMainDialog& window, const std::set<std::string>& macs) {
+        WaitUntil([&] { return ListedMacs(window).size() >= macs.size(); }, 5000);
+        QTest::qWait(300);
+        EXPECT_EQ(ListedMacs(window), macs);
+    }
+
+    // Clicks "Settings" and, in the dialog, lets act change it before OK.
+    static void ConfirmSettings(CMainDialog& window, const std::function<void(CSettings*)>& act) {
+        bool answered = false;
+        OnNextModal<CSettings>([&](CSettings* settings) {
+            act(settings);
+            QTest::mouseClick(settings->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+            answered = true;
+        });
+        QTest::mouseClick(window.findChild<QPushButton*>("settingsButton"), Qt::LeftButton);
+        EXPECT_TRUE(answered);
+    }
+    static void Tick(CSettings* settings, const char* name) {
+        auto* box = settings->findChild<QCheckBox*>(name);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    }
+
+    std::string configHome_;
+    std::vector<fl::ShownMessage> messages;
+};
+
+TEST_F(ToolSettingsNetTest, TheChosenAdapterAloneIsScannedAndTheChoiceOutlivesARestart) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::Segment& b = topo->AddSegment("b", "10.2.0");
+    a.StartSim({"--count", "2", "--ip-base", "10.1.0.20"});
+    b.StartSim({"--count", "1", "--mac-prefix", "02-BB", "--ip-base", "10.2.0.20"});
+    const std::set<std::string> macsOfA{"02-1A-2B-3C-00-01", "02-1A-2B-3C-00-02"};
+
+    auto window = OpenWindow();
+    WaitUntil([&] { return ListedMacs(*window).size() == 3; }, 5000);
+    const std::set<std::string> first = ListedMacs(*window);
+    ASSERT_EQ(first.size(), 3u) << "both segments answer the first scan";
+    EXPECT_TRUE(std::includes(first.begin(), first.end(), macsOfA.begin(), macsOfA.end()));
+
+    ConfirmSettings(*window, [&](CSettings* settings) {
+        Tick(settings, "useSpecificAdapter");
+        auto* combo = settings->findChild<QComboBox*>("adapterCombo");
+        const int index = combo->findText(QString::fromStdString(a.host_interface()));
+        ASSERT_GE(index, 0) << a.host_interface();
+        combo->setCurrentIndex(index);
+    });
+    ExpectRows(*window, macsOfA);
+    EXPECT_EQ(SettingsFile(), "KZT\0"s + a.host_address());
+
+    window.reset();  // the tool ends; a new run reads the file
+    window = OpenWindow();
+    ExpectRows(*window, macsOfA);
+    EXPECT_TRUE(messages.empty());
+
+    // Back to every adapter.
+    ConfirmSettings(*window, [](CSettings* settings) { Tick(settings, "useSpecificAdapter"); });
+    WaitUntil([&] { return ListedMacs(*window).size() == 3; }, 5000);
+    EXPECT_EQ(ListedMacs(*window).size(), 3u);
+    EXPECT_EQ(SettingsFile(), "KZT\0"s);
+}
+
+TEST_F(ToolSettingsNetTest, TheDhcpSwitchStartsAResponderARealClientGetsItsAddressFrom) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& segment = topo->AddSegment("d", "10.77.0");
+    ASSERT_EQ(segment.Run({"/usr/sbin/ip", "link", "set", "eth0", "address", "02:1a:2b:3c:4d:07"})
+                  .exit_code,
+              0);
+    ASSERT_EQ(segment.Run({"/usr/sbin/ip", "-4", "addr", "flush", "dev", "eth0"}).exit_code, 0);
+
+    auto window = OpenWindow();
+    ConfirmSettings(*window, [](CSettings* settings) { Tick(settings, "enableDhcp"); });
+    EXPECT_TRUE(window->dhcpResponderEnabled());
+    EXPECT_TRUE(messages.empty());
+
+    const fl::test::RunResult client =
+        segment.Run({"/usr/bin/busybox", "udhcpc", "-i", "eth0", "-f", "-q", "-n", "-t", "5", "-T",
+                     "1", "-s", "/bin/true"},
+                    false, 20s);
+    EXPECT_EQ(client.exit_code, 0) << client.error_text;
+
+    // Ending the window stops the responder's worker and frees the port.
+    window.reset();
+    const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(probe, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(67);
+    EXPECT_EQ(bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    close(probe);
+}
+
+TEST_F(ToolSettingsNetTest, APortTakenShowsTheFailureOnceAndTheSwitchStaysOn) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    const int holder = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(67);
+    ASSERT_EQ(bind(holder, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+    auto window = OpenWindow();
+    ConfirmSettings(*window, [](CSettings* settings) { Tick(settings, "enableDhcp"); });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, fl::text::kDhcpInitFailed);
+    EXPECT_EQ(messages[0].caption, fl::text::kProgramName);
+    EXPECT_EQ(messages[0].icon, fl::MessageIcon::Exclamation);
+    EXPECT_TRUE(window->dhcpResponderEnabled());
+
+    bool shownOn = false;
+    ConfirmSettings(*window, [&](CSettings* settings) {
+        shownOn = settings->findChild<QCheckBox*>("enableDhcp")->isChecked();
+    });
+    EXPECT_TRUE(shownOn);
+    EXPECT_EQ(messages.size(), 1u) << "an OK that leaves it on opens nothing again";
+
+    ConfirmSettings(*window, [](CSettings* settings) { Tick(settings, "enableDhcp"); });
+    EXPECT_FALSE(window->dhcpResponderEnabled());
+    EXPECT_EQ(messages.size(), 1u);
+    close(holder);
+}
+
+}  // namespace
