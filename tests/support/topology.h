@@ -21,8 +21,14 @@
 // up); threads and sockets it creates from then on live there too. Everything
 // is torn down by the destructor, also when a test fails: simulators and other
 // children are killed by pid, the veth pairs and segment namespaces deleted,
-// and the thread returned to the namespace it came from. Declare the topology
-// before anything that holds sockets in it, so that those go first.
+// and the thread returned to the namespace it came from. Create and destroy it
+// on the same thread, and declare it before anything that holds sockets in
+// it, so that those go first.
+//
+// A simulator started with no options models one module, MAC 02-1A-2B-3C-00-01,
+// IP 192.168.0.20/24; see vemo-sim --help. A simulator receives its own
+// broadcast answers back and ignores them; with thousands of modules these
+// echoes briefly fill its receive buffer right after a scan.
 //
 // Address checks are off in every namespace (rp_filter 0), so a module whose
 // address lies in another subnet is still heard, as on a plain Ethernet
