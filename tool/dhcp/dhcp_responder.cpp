@@ -71,7 +71,10 @@ bool DhcpResponder::Open() {
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     // No address reuse: another DHCP server on this machine must make the
     // open fail rather than share the port with it.
-    if (setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0 ||
+    const bool tied = interface_.empty() ||
+                      setsockopt(fd, SOL_SOCKET, SO_BINDTODEVICE, interface_.c_str(),
+                                 static_cast<socklen_t>(interface_.size())) == 0;
+    if (!tied || setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0 ||
         setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on) != 0 ||
         bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         close(fd);
@@ -141,8 +144,9 @@ int DhcpResponder::Poll() {
     c->cmsg_type = IP_PKTINFO;
     c->cmsg_len = CMSG_LEN(sizeof route);
     std::memcpy(CMSG_DATA(c), &route, sizeof route);
-    const ssize_t sent = sendmsg(socket_, &sendHeader, 0);
-    return sent == static_cast<ssize_t>(reply->size()) ? 1 : 0;
+    const bool sent = sendmsg(socket_, &sendHeader, 0) == static_cast<ssize_t>(reply->size());
+    if (observer_) observer_(*reply, arrival.interfaceIndex, sent);
+    return sent ? 1 : 0;
 }
 
 }  // namespace fl

@@ -2,10 +2,17 @@
 // answers one request per poll, every 50 ms, while the responder is enabled.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
+
+#include "dhcp/dhcp_message.h"
 
 namespace fl {
 
@@ -28,6 +35,15 @@ class DhcpResponder {
     void Stop();
     bool IsEnabled() const { return enabled_.load(); }
 
+    // Told of every reply on the worker thread, with the interface the request
+    // came in on and whether the send succeeded; for a log. Set before Start.
+    using ReplyObserver = std::function<void(const std::array<std::uint8_t, kDhcpReplySize>& reply,
+                                             int interfaceIndex, bool sent)>;
+    void SetReplyObserver(ReplyObserver observer) { observer_ = std::move(observer); }
+    // Takes requests from this interface only; empty (the default): from every
+    // interface. Set before Start.
+    void SetInterface(std::string name) { interface_ = std::move(name); }
+
   private:
     bool Open();
     void Close();
@@ -35,6 +51,8 @@ class DhcpResponder {
     int Poll();
     void RunWorker();
 
+    ReplyObserver observer_;
+    std::string interface_;
     std::atomic<bool> enabled_{false};
     int socket_ = -1;
     std::thread worker_;
