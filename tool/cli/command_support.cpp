@@ -1,0 +1,81 @@
+#include "cli/command_support.h"
+
+#include <cstdio>
+
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "ui/module_cells.h"
+#include "ui/module_table.h"
+
+namespace fl::cli {
+
+std::vector<OptionSpec> CommonOptionSpecs() {
+    return {{"adapter", true}, {"timeout", true}, {"help", false}, {"version", false}};
+}
+
+std::optional<int> ParseCommandLine(const char* command, const char* help,
+                                    const std::vector<std::string>& args,
+                                    const std::vector<OptionSpec>& specs, SplitArguments& split,
+                                    CommonOptions& common) {
+    auto result = Split(args, specs);
+    if (const auto* error = std::get_if<ArgumentError>(&result)) {
+        Complain(command, error->message + " (see vemo " + command + " --help)");
+        return kExitUsage;
+    }
+    split = std::get<SplitArguments>(std::move(result));
+    for (const auto& [name, value] : split.options) {
+        if (name == "help") {
+            std::fputs(help, stdout);
+            return kExitOk;
+        }
+        if (name == "version") {
+            PrintVersion();
+            return kExitOk;
+        }
+    }
+    for (const auto& [name, value] : split.options) {
+        if (name == "adapter") {
+            if (value.empty()) {
+                Complain(command, "--adapter needs an interface name or address");
+                return kExitUsage;
+            }
+            common.adapters.push_back(value);
+        } else if (name == "timeout") {
+            const auto ms = ParseCountArgument(value, kMaxTimeoutMs);
+            if (!ms) {
+                Complain(command, "--timeout '" + value +
+                                      "' is not a number of milliseconds from 1 to " +
+                                      std::to_string(kMaxTimeoutMs));
+                return kExitUsage;
+            }
+            common.timeout = std::chrono::milliseconds(*ms);
+        }
+    }
+    return std::nullopt;
+}
+
+bool OpenSession(const char* command, const CommonOptions& common, LibrarySession& session) {
+    std::string error;
+    const std::optional<AdapterSettings> adapters = SelectAdapters(common.adapters, error);
+    if (!adapters) {
+        Complain(command, error);
+        return false;
+    }
+    std::vector<std::string> warnings;
+    const bool opened = session.Open(*adapters, error, warnings);
+    for (const std::string& warning : warnings) Complain(command, warning);
+    if (!opened) Complain(command, error);
+    return opened;
+}
+
+std::optional<ListedModule> FindModule(const char* command, LibrarySession& session,
+                                       const MacAddress& mac, std::chrono::milliseconds timeout) {
+    for (ListedModule& module : session.Scan(timeout)) {
+        if (SameMac(module.record.mac, mac)) return std::move(module);
+    }
+    Complain(command, "module " + FormatMac(mac) + " did not answer the scan within " +
+                          std::to_string(timeout.count()) + " ms");
+    return std::nullopt;
+}
+
+}  // namespace fl::cli

@@ -1,0 +1,222 @@
+#include <cstdio>
+#include <cstring>
+
+#include "cli/command_support.h"
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/module_listing.h"
+#include "cli/secret_input.h"
+#include "ui/configure_request.h"
+#include "ui/input_rules.h"
+#include "ui/module_cells.h"
+#include "ui/resources/strings.h"
+#include "ui/secure_wipe.h"
+
+namespace fl::cli {
+namespace {
+
+constexpr const char* kCommand = "configure";
+
+// What the command line asks to change; everything else stays as the module reported it.
+struct Changes {
+    std::optional<std::uint32_t> ip, mask, gateway, dns1, dns2;
+    std::optional<std::string> hostname;
+    std::optional<bool> dhcp;
+    bool newPassword = false;
+};
+
+std::optional<Changes> ReadChanges(const SplitArguments& split) {
+    Changes changes;
+    for (const auto& [name, value] : split.options) {
+        std::optional<std::uint32_t>* address = name == "ip"        ? &changes.ip
+                                                : name == "mask"    ? &changes.mask
+                                                : name == "gateway" ? &changes.gateway
+                                                : name == "dns1"    ? &changes.dns1
+                                                : name == "dns2"    ? &changes.dns2
+                                                                    : nullptr;
+        if (address != nullptr) {
+            *address = ParseAddressArgument(value);
+            if (!*address) {
+                Complain(kCommand,
+                         "--" + name + " '" + value + "' is not an IPv4 address like 192.168.0.20");
+                return std::nullopt;
+            }
+        } else if (name == "hostname") {
+            if (value.size() > VEMO_TEXT_FIELD_SIZE - 1) {
+                Complain(kCommand, "--hostname is longer than 127 characters");
+                return std::nullopt;
+            }
+            changes.hostname = value;
+        } else if (name == "dhcp") {
+            changes.dhcp = ParseOnOffArgument(value);
+            if (!changes.dhcp) {
+                Complain(kCommand, "--dhcp takes on or off, not '" + value + "'");
+                return std::nullopt;
+            }
+        } else if (name == "new-password") {
+            changes.newPassword = true;
+        }
+    }
+    return changes;
+}
+
+// The dialog's input for the module with the changes typed over it.
+ConfigureDialogValues ApplyChanges(const ScanResponse& record, const Changes& changes) {
+    ConfigureDialogValues values = MakeDialogValues(record);
+    if (changes.ip) values.ipAddress = *changes.ip;
+    if (changes.mask) values.subnetMask = *changes.mask;
+    if (changes.gateway) values.gateway = *changes.gateway;
+    if (changes.dns1) values.primaryDns = *changes.dns1;
+    if (changes.dns2) values.secondaryDns = *changes.dns2;
+    if (changes.hostname) {
+        std::memcpy(values.hostnameText, changes.hostname->c_str(), changes.hostname->size() + 1);
+    }
+    if (changes.dhcp) values.dhcpChoice = *changes.dhcp ? 0 : 1;
+    return values;
+}
+
+bool SecretReadOrComplain(SecretResult result, const char* what) {
+    switch (result) {
+        case SecretResult::Ok:
+            return true;
+        case SecretResult::EndOfInput:
+            Complain(kCommand, std::string("standard input ended before the ") + what);
+            return false;
+        case SecretResult::TooLong:
+            Complain(kCommand, std::string("the ") + what + " is longer than 127 characters");
+            return false;
+        case SecretResult::ZeroByte:
+            Complain(kCommand, std::string("the ") + what + " holds a zero byte");
+            return false;
+        case SecretResult::Failed:
+            break;
+    }
+    Complain(kCommand, std::string("can't read the ") + what);
+    return false;
+}
+
+// A new password sent in plain text is stored by the module as it arrives,
+// and a ";" would end it early: the module would keep a password other than
+// the one typed.
+bool NewPasswordTravelsWhole(const char (&text)[VEMO_TEXT_FIELD_SIZE], bool seeded) {
+    if (!seeded && std::strchr(text, ';') != nullptr) {
+        Complain(kCommand,
+                 "the new password can't hold ';': this module takes it in plain text, where ';' "
+                 "ends it");
+        return false;
+    }
+    return true;
+}
+
+// Reads the passwords the request needs into values; false after complaining.
+bool ReadPasswords(const ScanResponse& record, bool newPassword, ConfigureDialogValues& values) {
+    const std::string mac = FormatMac(record.mac);
+    // As in the dialog, where the Password field is read-only for a module without one.
+    if (values.passwordProtected == 1) {
+        const std::string prompt = "Password of " + mac + ": ";
+        if (!SecretReadOrComplain(ReadSecret(prompt.c_str(), values.passwordText), "password")) {
+            return false;
+        }
+    }
+    if (!newPassword) return true;
+    values.changePassword = 1;
+    if (!SecretReadOrComplain(ReadSecret("New password: ", values.newPasswordText),
+                              "new password")) {
+        return false;
+    }
+    if (SecretsFromTerminal()) {
+        char again[VEMO_TEXT_FIELD_SIZE] = {};
+        const bool read = SecretReadOrComplain(ReadSecret("Repeat the new password: ", again),
+                                               "repeated new password");
+        const bool same = read && std::strcmp(again, values.newPasswordText) == 0;
+        SecureWipeObject(again);
+        if (!read) return false;
+        if (!same) {
+            Complain(kCommand, "the two new passwords differ");
+            return false;
+        }
+    }
+    return NewPasswordTravelsWhole(values.newPasswordText, record.seed_valid == 1);
+}
+
+}  // namespace
+
+int RunConfigure(const std::vector<std::string>& args) {
+    std::vector<OptionSpec> specs = CommonOptionSpecs();
+    for (const char* name : {"ip", "mask", "gateway", "dns1", "dns2", "hostname", "dhcp"}) {
+        specs.push_back({name, true});
+    }
+    specs.push_back({"new-password", false});
+    SplitArguments split;
+    CommonOptions common;
+    if (auto done = ParseCommandLine(kCommand, ConfigureHelp(), args, specs, split, common)) {
+        return *done;
+    }
+    if (split.positional.size() != 1) {
+        Complain(kCommand, "give one module's MAC address, like 02-1A-2B-3C-4D-5E");
+        return kExitUsage;
+    }
+    const std::optional<MacAddress> mac = ParseMacArgument(split.positional.front());
+    if (!mac) {
+        Complain(kCommand,
+                 "'" + split.positional.front() + "' is not a MAC address like 02-1A-2B-3C-4D-5E");
+        return kExitUsage;
+    }
+    const std::optional<Changes> changes = ReadChanges(split);
+    if (!changes) return kExitUsage;
+
+    LibrarySession session;
+    if (!OpenSession(kCommand, common, session)) return kExitUsage;
+    const std::optional<ListedModule> module = FindModule(kCommand, session, *mac, common.timeout);
+    if (!module) return kExitNotFound;
+
+    ConfigureDialogValues values = ApplyChanges(module->record, *changes);
+    // The dialog's checks, in its order, with its messages.
+    if (!IsValidHostname(values.hostnameText)) {
+        Complain(kCommand, std::string(text::kIllegalHostname) + " (host name: \"" +
+                               TerminalSafe(values.hostnameText) + "\")");
+        return kExitUsage;
+    }
+    if (!IsAcceptedIpAddress(values.ipAddress)) {
+        Complain(kCommand, std::string(text::kLastDigit255) +
+                               " (IP address: " + FormatAddress(values.ipAddress) + ")");
+        return kExitUsage;
+    }
+    if (!ReadPasswords(module->record, changes->newPassword, values)) {
+        WipeSecrets(values);
+        return kExitUsage;
+    }
+    ConfigureRequest request = BuildConfigureRequest(module->record, values);
+    WipeSecrets(values);
+    bool sent = false;
+    const std::optional<int> answer = session.Configure(request, common.timeout, sent);
+    WipeRequest(request);
+
+    const std::string macText = FormatMac(*mac);
+    if (!sent) {
+        Complain(kCommand,
+                 "the request was not sent: it would be too long for the module protocol (without "
+                 "a seed a host name may have 93 characters, a password 88, a new password 83)");
+        return kExitUsage;
+    }
+    if (!answer) {
+        Complain(kCommand, "no answer from " + macText + " within " +
+                               std::to_string(common.timeout.count()) + " ms");
+        return kExitNoAnswer;
+    }
+    switch (*answer) {
+        case VEMO_EVENT_RECONFIGURED:
+            std::printf("Reconfigured: %s\n", macText.c_str());
+            return kExitOk;
+        case VEMO_EVENT_INVALID_PASSWORD:
+            Complain(kCommand, std::string(text::kInvalidPassword) + ": " + macText +
+                                   " refused the password");
+            return kExitInvalidPassword;
+        default:
+            Complain(kCommand, std::string(text::kInvalidConfiguration) + ": " + macText +
+                                   " refused the values");
+            return kExitInvalidConfiguration;
+    }
+}
+
+}  // namespace fl::cli

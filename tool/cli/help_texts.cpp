@@ -1,0 +1,128 @@
+#include <cstdio>
+#include <string>
+
+#include "cli/commands.h"
+#include "project_version.h"
+
+namespace fl::cli {
+
+const char* ProgramHelp() {
+    return R"(Usage: vemo COMMAND [OPTIONS]
+Finds the network modules of the family on the local Ethernet segments and sets
+their IP settings, through the discovery library libvemo.so.2 (UDP port 3250).
+
+Commands:
+  scan        list the modules that answer a scan
+  configure   change a module's IP settings, host name, DHCP state or password
+  wink        make a module show itself on site
+  dhcp        answer modules stuck in DHCP mode with an address in 10.200.1.0/24
+
+"vemo COMMAND --help" tells more about each command.
+
+Options:
+  --help      this text
+  --version   the program's version
+
+Exit status: 0 success; 1 scan: no module answered; 2 bad arguments or input,
+or the library, an adapter or a socket could not be set up; 3 the module did not
+answer the scan; 4 invalid password; 5 invalid configuration; 6 no answer to the
+request.
+)";
+}
+
+const char* ScanHelp() {
+    return R"(Usage: vemo scan [--adapter NAME|ADDRESS]... [--timeout MS] [--json|--csv]
+Sends one scan and lists the modules that answered within the timeout, one per
+MAC address (the first answer counts), ordered by IP address.
+
+  --adapter NAME|ADDRESS  broadcast from this adapter (interface name or IPv4
+                          address); may be given more than once. Default: every
+                          adapter with an IPv4 address.
+  --timeout MS            how long to wait for answers (default 1000)
+  --json                  a JSON array with every field of each module
+  --csv                   CSV with a heading line and every field
+  --help, --version
+
+Without --json or --csv a table with the columns IP, SN, GW, DHCP, Version, Type
+and MAC is written; fields a module did not report read N/A. The script formats
+carry mac, ip, sn, gw, dhcp, version, type, hostname, dns1, dns2, password_set,
+protocol and seed (null in JSON, empty in CSV when not reported). A password is
+never written.
+
+Exit status: 0 at least one module answered; 1 none did; 2 bad arguments or a
+set-up error.
+)";
+}
+
+const char* ConfigureHelp() {
+    return R"(Usage: vemo configure MAC [--ip A] [--mask A] [--gateway A] [--dns1 A] [--dns2 A]
+                     [--hostname H] [--dhcp on|off] [--new-password]
+                     [--adapter NAME|ADDRESS]... [--timeout MS]
+Scans, takes the module's current settings from its answer, changes what is
+given, and sends one configure request. What is not given is sent as the module
+reported it (a field it did not report is sent as 0.0.0.0 or empty).
+
+  MAC                     the module, like 02-1A-2B-3C-4D-5E
+  --ip, --mask, --gateway, --dns1, --dns2 A
+                          IPv4 address, subnet mask, default gateway, DNS servers
+  --hostname H            host name: only a-z, A-Z, 0-9, _ and -
+  --dhcp on|off           the module's DHCP state
+  --new-password          set a new password (read as below)
+  --adapter NAME|ADDRESS  as for vemo scan
+  --timeout MS            how long to wait for the scan and for the module's
+                          answer to the request (default 1000)
+  --help, --version
+
+Passwords are never taken from the command line. When the module reports a
+password, the current one is read first; with --new-password the new one next.
+From a terminal they are asked for with echo off (the new one twice); otherwise
+each is one line of standard input. When the module sent a seed, the password
+travels only as an MD5-based proof and a new password only salted and hashed.
+
+Exit status: 0 the module answered "Reconfigured"; 2 bad arguments or input (a
+host name or IP address the tool refuses, a password line missing) or a set-up
+error; 3 the module did not answer the scan; 4 the module refused the password
+(Invalid Password); 5 the module refused the values (Invalid Configuration);
+6 no answer to the request within the timeout.
+)";
+}
+
+const char* WinkHelp() {
+    return R"(Usage: vemo wink MAC [--adapter NAME|ADDRESS]... [--timeout MS]
+Scans, then asks the module with that MAC address to make itself noticeable.
+
+  MAC                     the module, like 02-1A-2B-3C-4D-5E
+  --adapter NAME|ADDRESS  as for vemo scan
+  --timeout MS            how long to wait for the scan (default 1000)
+  --help, --version
+
+Exit status: 0 the wink was sent; 2 bad arguments or a set-up error; 3 the
+module did not answer the scan.
+)";
+}
+
+const char* DhcpHelp() {
+    return R"(Usage: vemo dhcp [--adapter NAME|ADDRESS]
+Runs the internal DHCP responder in the foreground until SIGINT (Ctrl-C) or
+SIGTERM: clients whose MAC address begins with the family's vendor prefix get
+the address 10.200.1.n/24, n being the last byte of their MAC address. Each
+reply is logged on standard error with the address given and the client's MAC.
+Use it only to recover modules that were set to DHCP by mistake.
+
+  --adapter NAME|ADDRESS  answer requests from this adapter only (default: all)
+  --help, --version
+
+UDP port 67 needs root or the capability cap_net_bind_service.
+
+Exit status: 0 ended by a signal; 2 bad arguments, or port 67 can't be opened.
+)";
+}
+
+void PrintVersion() { std::printf("vemo %s\n", FL_PROJECT_VERSION); }
+
+void Complain(const char* command, const std::string& message) {
+    std::fprintf(stderr, "vemo%s%s: %s\n", command != nullptr ? " " : "",
+                 command != nullptr ? command : "", message.c_str());
+}
+
+}  // namespace fl::cli

@@ -1,0 +1,215 @@
+#include "cli/library_session.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+#include "app/library_binding.h"
+#include "app/version_note_reader.h"
+#include "settings/adapter_choice.h"
+#include "settings/adapter_list.h"
+#include "ui/module_table.h"
+#include "ui/resources/strings.h"
+
+namespace fl::cli {
+namespace {
+
+struct Event {
+    int kind;
+    MacAddress mac;
+};
+
+// Filled by the library's receive thread, emptied by the command's thread.
+std::mutex g_eventMutex;
+std::condition_variable g_eventArrived;
+std::deque<Event> g_events;
+
+void OnModuleEvent(std::int32_t kind, const MacAddress* mac) {
+    Event event{kind, mac != nullptr ? *mac : MacAddress{}};
+    {
+        std::lock_guard lock(g_eventMutex);
+        g_events.push_back(event);
+    }
+    g_eventArrived.notify_one();
+}
+
+void DropEvents() {
+    std::lock_guard lock(g_eventMutex);
+    g_events.clear();
+}
+
+std::optional<Event> NextEvent(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(g_eventMutex);
+    if (!g_eventArrived.wait_until(lock, deadline, [] { return !g_events.empty(); })) {
+        return std::nullopt;
+    }
+    const Event event = g_events.front();
+    g_events.pop_front();
+    return event;
+}
+
+// Which endpoints opened, seen through the adapter choice's own calls.
+struct EndpointResult {
+    std::uint32_t slot;
+    bool opened;
+};
+std::vector<EndpointResult> g_endpointResults;
+
+std::int32_t RecordingSetNetworkDevice(std::uint32_t slot, const char* address) {
+    const std::int32_t opened = Library().setNetworkDevice(slot, address);
+    g_endpointResults.push_back({slot, opened == 1});
+    return opened;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+int CompareByCollation(std::string_view a, std::string_view b) {
+    return std::strcoll(std::string(a).c_str(), std::string(b).c_str());
+}
+
+}  // namespace
+
+std::string FindCliLibrary() {
+    const std::string executableFolder = FolderOf(RunningExecutablePath());
+    return FindLibraryFile({executableFolder, executableFolder + "/../" FL_CLI_RELATIVE_LIBDIR,
+                            FL_CLI_INSTALL_LIBDIR});
+}
+
+std::optional<AdapterSettings> SelectAdapters(const std::vector<std::string>& wanted,
+                                              std::string& error) {
+    AdapterSettings all;
+    if (!BuildAdapterList(all)) {
+        error = text::kNoAdapterList;
+        return std::nullopt;
+    }
+    if (wanted.empty()) return all;
+
+    AdapterSettings chosen;
+    std::vector<std::uint32_t> picked;
+    for (const std::string& name : wanted) {
+        std::optional<std::uint32_t> match;
+        for (std::uint32_t i = 0; i < all.adapterCount && !match; ++i) {
+            if (all.adapters[i].description == name || all.adapters[i].address == name) match = i;
+        }
+        if (!match) {
+            error = "no adapter is named or has the address '" + name + "'; adapters:";
+            for (std::uint32_t i = 0; i < all.adapterCount; ++i) {
+                error += " " + all.adapters[i].description + " (" + all.adapters[i].address + ")";
+            }
+            if (all.adapterCount == 0) error += " none with an IPv4 address";
+            return std::nullopt;
+        }
+        if (std::find(picked.begin(), picked.end(), *match) != picked.end()) continue;
+        picked.push_back(*match);
+        chosen.adapters[chosen.adapterCount++] = all.adapters[*match];
+    }
+    return chosen;
+}
+
+LibrarySession::~LibrarySession() {
+    if (!bound_) return;
+    Library().registerCallBack(nullptr);
+    UnbindLibrary();
+    DropEvents();
+}
+
+bool LibrarySession::Open(const AdapterSettings& adapters, std::string& error,
+                          std::vector<std::string>& warnings) {
+    const std::string path = FindCliLibrary();
+    if (path.empty()) {
+        error = std::string(kLibraryFileName) + " was found neither beside this program nor in " +
+                FL_CLI_INSTALL_LIBDIR;
+        return false;
+    }
+    OverrideLibraryPath(path);
+    if (!CheckLibraryVersion()) {
+        char version[256] = "unreadable";
+        (void)ReadLibraryFileVersion(version);
+        error = path + " has version " + version + "; version 2.1 is needed";
+        return false;
+    }
+    if (!BindLibrary()) {
+        error = "can't load " + path + " or it lacks an entry point";
+        return false;
+    }
+    bound_ = true;
+
+    g_endpointResults.clear();
+    ApplyAdapterChoice(adapters, RecordingSetNetworkDevice);
+    bool anyOpened =
+        adapters.adapterCount == 0;  // the library keeps the endpoint it opened at load
+    for (const EndpointResult& result : g_endpointResults) {
+        if (result.opened) {
+            anyOpened = true;
+            continue;
+        }
+        const AdapterEntry& adapter = adapters.adapters[result.slot];
+        warnings.push_back("can't open an endpoint on UDP port 3250 of " + adapter.description +
+                           " (" + adapter.address + ")");
+    }
+    if (!anyOpened) {
+        error = "no endpoint could be opened on UDP port 3250 (is another program, such as " +
+                std::string(text::kProgramName) + ", using it?)";
+        return false;
+    }
+    Library().registerCallBack(OnModuleEvent);
+    if (Library().start() != 1) {
+        error = "the library's engine could not be started";
+        return false;
+    }
+    return true;
+}
+
+std::vector<ListedModule> LibrarySession::Scan(std::chrono::milliseconds timeout) {
+    ModuleTable table(CompareByCollation);
+    DropEvents();
+    Library().sendModuleScan();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (const std::optional<Event> event = NextEvent(deadline)) {
+        if (event->kind != VEMO_EVENT_SCAN_ANSWER) continue;
+        // One record per scan-answer event, in the order of the events.
+        ScanResponse record;
+        if (Library().getResponse(&record) == 1) table.AddModuleAnswer(record);
+    }
+    // Stable sorts: by MAC first, so modules of one address keep a fixed order.
+    table.SortByColumn(true, kColumnMac);
+    table.SortByColumn(true, kColumnIp);
+    std::vector<ListedModule> modules;
+    for (std::size_t row = 0; row < table.rowCount(); ++row) {
+        ListedModule module{table.RecordAt(row), {}};
+        for (int column = 0; column < kModuleColumnCount; ++column) {
+            module.cells[static_cast<std::size_t>(column)] =
+                std::string(table.RowText(row, column));
+        }
+        modules.push_back(std::move(module));
+    }
+    return modules;
+}
+
+std::optional<int> LibrarySession::Configure(const ConfigureRequest& request,
+                                             std::chrono::milliseconds timeout, bool& sent) {
+    const MacAddress pendingMac = request.mac;
+    DropEvents();
+    sent = Library().sendConfigure(&request) == 1;
+    if (!sent) return std::nullopt;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (const std::optional<Event> event = NextEvent(deadline)) {
+        if (event->kind == VEMO_EVENT_SCAN_ANSWER) {
+            ScanResponse discarded;
+            (void)Library().getResponse(&discarded);
+            continue;
+        }
+        // Only the answer of the module asked counts, as in the tool.
+        if (SameMac(event->mac, pendingMac)) return event->kind;
+    }
+    return std::nullopt;
+}
+
+bool LibrarySession::Wink(const MacAddress& mac) { return Library().sendWink(&mac) == 1; }
+
+}  // namespace fl::cli

@@ -1,0 +1,65 @@
+// The discovery library as vemo uses it: bound through the tool's binding,
+// endpoints opened by the tool's adapter choice, and the events the library
+// raises on its own thread handed to the command's thread through a queue.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings/adapter_settings.h"
+#include "ui/module_cells.h"
+#include "vemo/vemo.h"
+
+namespace fl::cli {
+
+// One module of a scan: its answer and the cell texts the tool shows for it.
+struct ListedModule {
+    ScanResponse record;
+    RowCells cells;
+};
+
+// libvemo.so.2 beside the executable, then in the library folder of the
+// install the executable belongs to (so an unpacked package works where it
+// lies), then in the library folder it was built for. Empty when none has it.
+std::string FindCliLibrary();
+
+// The adapters to broadcast from: every adapter when wanted is empty, as the
+// tool does without a settings file; otherwise those named by interface name
+// or address, in the order given. Nothing, with the reason in error, when a
+// name matches no adapter or the system's list can't be had.
+std::optional<AdapterSettings> SelectAdapters(const std::vector<std::string>& wanted,
+                                              std::string& error);
+
+class LibrarySession {
+  public:
+    LibrarySession() = default;
+    ~LibrarySession();
+    LibrarySession(const LibrarySession&) = delete;
+    LibrarySession& operator=(const LibrarySession&) = delete;
+
+    // Finds, checks and binds the library, opens the endpoints of adapters and
+    // starts the engine. False with the reason in error; warnings name the
+    // adapters whose endpoint could not be opened while others could.
+    bool Open(const AdapterSettings& adapters, std::string& error,
+              std::vector<std::string>& warnings);
+
+    // One scan: every module that answered within timeout, one per MAC (the
+    // first answer wins), ordered by IP address, then by MAC.
+    std::vector<ListedModule> Scan(std::chrono::milliseconds timeout);
+
+    // Sends the request and waits for the module's answer to it: the event
+    // kind (reconfigured, invalid password, invalid configuration), or nothing
+    // when none came within timeout. False in sent when the library refused to
+    // send it (a value too long for the request).
+    std::optional<int> Configure(const ConfigureRequest& request, std::chrono::milliseconds timeout,
+                                 bool& sent);
+
+    bool Wink(const MacAddress& mac);
+
+  private:
+    bool bound_ = false;
+};
+
+}  // namespace fl::cli

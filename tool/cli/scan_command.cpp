@@ -1,0 +1,57 @@
+#include <cstdio>
+
+#include "cli/command_support.h"
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/module_listing.h"
+
+namespace fl::cli {
+
+int RunScan(const std::vector<std::string>& args) {
+    std::vector<OptionSpec> specs = CommonOptionSpecs();
+    specs.push_back({"json", false});
+    specs.push_back({"csv", false});
+    SplitArguments split;
+    CommonOptions common;
+    if (auto done = ParseCommandLine("scan", ScanHelp(), args, specs, split, common)) return *done;
+    if (!split.positional.empty()) {
+        Complain("scan", "unexpected argument '" + split.positional.front() + "'");
+        return kExitUsage;
+    }
+    bool json = false;
+    bool csv = false;
+    for (const auto& [name, value] : split.options) {
+        json = json || name == "json";
+        csv = csv || name == "csv";
+    }
+    if (json && csv) {
+        Complain("scan", "--json and --csv exclude each other");
+        return kExitUsage;
+    }
+
+    LibrarySession session;
+    if (!OpenSession("scan", common, session)) return kExitUsage;
+    const std::vector<ListedModule> modules = session.Scan(common.timeout);
+
+    std::string out;
+    if (json) {
+        out = FormatModuleJson(modules);
+    } else if (csv) {
+        out = FormatModuleCsv(modules);
+    } else if (!modules.empty()) {
+        out = FormatModuleTable(modules);
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (std::fflush(stdout) != 0) {
+        Complain("scan", "can't write the result");
+        return kExitUsage;
+    }
+    if (modules.empty()) {
+        Complain("scan",
+                 "no module answered within " + std::to_string(common.timeout.count()) + " ms");
+        return kExitNoModule;
+    }
+    return kExitOk;
+}
+
+}  // namespace fl::cli

@@ -1,0 +1,39 @@
+#include <cstdio>
+
+#include "cli/command_support.h"
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "ui/module_cells.h"
+
+namespace fl::cli {
+
+int RunWink(const std::vector<std::string>& args) {
+    SplitArguments split;
+    CommonOptions common;
+    if (auto done =
+            ParseCommandLine("wink", WinkHelp(), args, CommonOptionSpecs(), split, common)) {
+        return *done;
+    }
+    if (split.positional.size() != 1) {
+        Complain("wink", "give one module's MAC address, like 02-1A-2B-3C-4D-5E");
+        return kExitUsage;
+    }
+    const std::optional<MacAddress> mac = ParseMacArgument(split.positional.front());
+    if (!mac) {
+        Complain("wink",
+                 "'" + split.positional.front() + "' is not a MAC address like 02-1A-2B-3C-4D-5E");
+        return kExitUsage;
+    }
+    LibrarySession session;
+    if (!OpenSession("wink", common, session)) return kExitUsage;
+    // Only a module that answers is asked, as the tool offers wink only on a listed row.
+    if (!FindModule("wink", session, *mac, common.timeout)) return kExitNotFound;
+    if (!session.Wink(*mac)) {
+        Complain("wink", "the library could not send the wink");
+        return kExitUsage;
+    }
+    std::printf("Wink sent to %s\n", FormatMac(*mac).c_str());
+    return kExitOk;
+}
+
+}  // namespace fl::cli
