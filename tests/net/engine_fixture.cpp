@@ -7,6 +7,7 @@
 #include <net/if.h>
 #include <netinet/ip.h>
 #include <netinet/udp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -145,7 +146,13 @@ std::vector<SentDatagram> BroadcastCapture::Take() const {
         socklen_t from_size = sizeof from;
         const ssize_t size = ::recvfrom(fd_, packet, sizeof packet, 0,
                                         reinterpret_cast<sockaddr*>(&from), &from_size);
-        if (size < 0) break;
+        if (size < 0) {
+            // A packet may still sit in a device queue under load: wait until the
+            // devices have been quiet for a while before calling the capture complete.
+            pollfd ready{fd_, POLLIN, 0};
+            if (::poll(&ready, 1, 100) > 0) continue;
+            break;
+        }
         // lo and a veth pair show every packet leaving and arriving: keep one.
         if (from.sll_pkttype != PACKET_OUTGOING || from.sll_protocol != htons(ETH_P_IP)) continue;
         ip ip_header{};
