@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QStyle>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -169,10 +171,11 @@ TEST_F(ModuleListCtrlTest, ANarrowSortedHeadingShowsOnlyFillAndArrow) {
 TEST_F(ModuleListCtrlTest, AHeadingTooLongForItsRoomIsShortenedBeforeTheArrow) {
     ClickHeading(fl::kColumnVersion);
     CSortHeaderCtrl* header = list.sortHeader();
+    const int d = header->viewport()->height() / 4;
+    // Room for all but the last few pixels of the heading.
+    header->resizeSection(fl::kColumnVersion, header->fontMetrics().horizontalAdvance("Version") + 5 * d - 6);
     const int left = header->sectionViewportPosition(fl::kColumnVersion);
     const int r = left + header->sectionSize(fl::kColumnVersion);
-    const int d = header->viewport()->height() / 4;
-    ASSERT_GT(header->fontMetrics().horizontalAdvance("Version"), r - left - 5 * d);
 
     const QImage image = HeaderImage();
     const QRgb text = header->palette().color(QPalette::ButtonText).rgb();
@@ -185,6 +188,16 @@ TEST_F(ModuleListCtrlTest, AHeadingTooLongForItsRoomIsShortenedBeforeTheArrow) {
     EXPECT_GE(rightmostText, left + d);  // some text is shown
     EXPECT_LT(rightmostText, r - 4 * d);  // and none in the arrow's margin
     ExpectArrow(fl::kColumnVersion, true);
+}
+
+TEST_F(ModuleListCtrlTest, ColumnsGrowWithTheFontSoTheirTextsFit) {
+    CSortHeaderCtrl* header = list.sortHeader();
+    const QFontMetrics metrics(list.font());
+    const int margins = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+    EXPECT_GE(header->sectionSize(fl::kColumnIp), metrics.horizontalAdvance("255.255.255.255") + margins);
+    EXPECT_GE(header->sectionSize(fl::kColumnMac), metrics.horizontalAdvance("02-1A-2B-3C-4D-5E") + margins);
+    // The widths keep their proportions: 90 for an address, 115 for a MAC.
+    EXPECT_NEAR(header->sectionSize(fl::kColumnMac) * 90.0 / header->sectionSize(fl::kColumnIp), 115.0, 1.5);
 }
 
 TEST(TextCollation, UnderTheCLocaleTextsFollowEnglishCollation) {

@@ -17,6 +17,7 @@
 #include "settings/settings_file.h"
 #include "settings/settings_path.h"
 #include "ui/about_dialog.h"
+#include "ui/layout_scale.h"
 #include "ui/message_box.h"
 #include "ui/module_cells.h"
 #include "ui/module_event_message.h"
@@ -27,8 +28,8 @@ std::atomic<CMainDialog*> CMainDialog::eventTarget_{nullptr};
 
 namespace {
 
-// The window's layout at 96 dpi: a 416 x 185 dialog-unit template with the
-// table at (7, 7, 402 x 154) and 50 x 14 buttons at y 166.
+// The window's layout for its design font (see layout_scale.h): a 416 x 185
+// dialog-unit template with the table at (7, 7, 402 x 154) and 50 x 14 buttons at y 166.
 constexpr QSize kClientSize(624, 301);
 constexpr QRect kTableRect(10, 11, 603, 250);
 constexpr QRect kSettingsRect(355, 270, 75, 23);
@@ -73,12 +74,13 @@ CMainDialog::CMainDialog(QWidget* parent)
     settingsButton_->setObjectName("settingsButton");
     scanButton_->setDefault(true);
 
-    resize(kClientSize);
+    const LayoutScale scale = LayoutScaleFor(font());
+    resize(Scaled(kClientSize, scale));
     setMinimumSize(kMinimumSize);
-    moduleTable_->setGeometry(kTableRect);
-    settingsButton_->setGeometry(kSettingsRect);
-    scanButton_->setGeometry(kScanRect);
-    exitButton_->setGeometry(kExitRect);
+    moduleTable_->setGeometry(Scaled(kTableRect, scale));
+    settingsButton_->setGeometry(Scaled(kSettingsRect, scale));
+    scanButton_->setGeometry(Scaled(kScanRect, scale));
+    exitButton_->setGeometry(Scaled(kExitRect, scale));
     LayoutControls(true);
 
     // The window's own menu (right click outside the table) and F1 open the About box.

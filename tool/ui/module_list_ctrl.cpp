@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/layout_scale.h"
 #include "ui/module_table_model.h"
 #include "ui/sort_header_ctrl.h"
 #include "ui/text_collation.h"
@@ -34,8 +35,9 @@ CModuleListCtrl::CModuleListCtrl(fl::TextComparer compareText, QWidget* parent)
 bool CModuleListCtrl::AddColumns(std::string_view spec) {
     const bool added = model_->AddColumns(spec);
     const std::vector<fl::TableColumn>& columns = model_->table().columns();
+    const LayoutScale scale = LayoutScaleFor(font());
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        header_->resizeSection(static_cast<int>(i), std::max(columns[i].width, 0));
+        header_->resizeSection(static_cast<int>(i), ScaledX(std::max(columns[i].width, 0), scale));
     }
     return added;
 }

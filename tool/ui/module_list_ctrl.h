@@ -22,7 +22,8 @@ public:
     // Orders texts by compareText.
     CModuleListCtrl(fl::TextComparer compareText, QWidget* parent);
 
-    // Columns from "heading,width;...", left-aligned. True when all were added.
+    // Columns from "heading,width;...", left-aligned, the widths grown with a
+    // font larger than the design font (layout_scale.h). True when all were added.
     bool AddColumns(std::string_view spec);
     // Adds a row for an answer at its sorted place unless its module is listed
     // already or its MAC could not be read. True when a row was added.
