@@ -102,6 +102,26 @@ TEST_F(ConfigureDialogTest, ShowsTheReportedValuesAndSendsThemBackUnchanged) {
     EXPECT_EQ(dialog.values.changePassword, 0);
 }
 
+TEST_F(ConfigureDialogTest, DhcpButtonsShowTheReportedStateAndTakeTheUsersChoice) {
+    fl::ConfigureDialogValues v = Reported();
+    v.dhcpChoice = 0;
+    Open(v);
+    auto* on = Find<QRadioButton>("dhcpOnButton");
+    auto* off = Find<QRadioButton>("dhcpOffButton");
+    EXPECT_TRUE(on->isChecked());
+    EXPECT_FALSE(off->isChecked());
+    // On its indicator: the button may stretch wider than what it shows.
+    QTest::mouseClick(off, Qt::LeftButton, {}, QPoint(6, off->height() / 2));
+    EXPECT_TRUE(off->isChecked());
+    EXPECT_FALSE(on->isChecked());  // the two toggle each other
+    ClickSet();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.values.dhcpChoice, 1);
+    // Choosing DHCP neither disables nor clears an address field.
+    EXPECT_TRUE(Address("ipAddressField")->isEnabled());
+    EXPECT_EQ(dialog.values.ipAddress, Ip(192, 168, 0, 20));
+}
+
 TEST_F(ConfigureDialogTest, TabOrderRunsFromSetThroughTheFieldsToChangePassword) {
     Open(Reported());
     const char* const order[] = {"setButton",         "cancelButton",     "ipAddressField",
