@@ -160,8 +160,9 @@ TEST_F(ModuleListCtrlTest, ANarrowSortedHeadingShowsOnlyFillAndArrow) {
     const QColor light = palette.color(QPalette::Light);
     const QColor dark = palette.color(QPalette::Dark);
     const int left = header->sectionViewportPosition(fl::kColumnIp);
-    for (int x = left; x < left + header->sectionSize(fl::kColumnIp); ++x) {
-        for (int y = 0; y < header->height(); ++y) {
+    // Inside the section's one-pixel frame on the right and at the bottom.
+    for (int x = left; x < left + header->sectionSize(fl::kColumnIp) - 1; ++x) {
+        for (int y = 0; y < header->viewport()->height() - 1; ++y) {
             const QRgb c = image.pixel(x, y);
             EXPECT_TRUE(c == fill.rgb() || c == light.rgb() || c == dark.rgb()) << x << "," << y;
         }

@@ -3,6 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QRegion>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <vector>
 
 #include "ui/sort_header_geometry.h"
@@ -26,8 +29,17 @@ void CSortHeaderCtrl::paintSection(QPainter* painter, const QRect& rect, int log
 
 void CSortHeaderCtrl::DrawItem(QPainter* painter, const QRect& rect, int logicalIndex) const {
     painter->save();
-    painter->setClipRect(rect);
     painter->setRenderHint(QPainter::Antialiasing, false);
+    // The platform's section frame, so the heading lines up with its neighbours;
+    // everything inside it is this header's own fill.
+    const QRect inside = rect.adjusted(0, 0, -1, -1);
+    painter->setClipRegion(QRegion(rect).subtracted(QRegion(inside)));
+    QStyleOptionHeader frame;
+    initStyleOption(&frame);
+    frame.rect = rect;
+    frame.section = logicalIndex;
+    style()->drawControl(QStyle::CE_HeaderSection, &frame, painter, this);
+    painter->setClipRect(inside);
     painter->fillRect(rect, palette().button());
 
     const fl::HeaderRect item{rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height()};

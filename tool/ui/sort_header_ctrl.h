@@ -1,5 +1,6 @@
 // The module table's header: marks the sorted column with an etched triangle
-// at the right of its heading (up: ascending, down: descending).
+// at the right of its heading (up: ascending, down: descending). A heading it
+// draws keeps the platform's section frame and is filled with the button face inside.
 #pragma once
 
 #include <QHeaderView>
