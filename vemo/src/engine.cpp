@@ -206,10 +206,14 @@ bool Engine::SendConfigure(const ConfigureRequest& request) {
     char text[kConfigureRequestBufferSize];
     const std::optional<std::size_t> length = FormatConfigureRequest(request, text);
     if (!length) return false;
-    EngineLock lock = TryLock();
-    if (!lock) return false;
-    (void)SendToAll(text, *length + 1, SendPolicy::StopAtFirstFailure);
-    return true;
+    bool handed_over = false;
+    if (EngineLock lock = TryLock()) {
+        (void)SendToAll(text, *length + 1, SendPolicy::StopAtFirstFailure);
+        handed_over = true;
+    }
+    // The text may carry a password: leave no copy of it behind.
+    explicit_bzero(text, sizeof text);
+    return handed_over;
 }
 
 bool Engine::SendWink(const MacAddress& mac) {

@@ -234,6 +234,8 @@ void AddItem(ConfigureText& request, Fill fill) {
     } else {
         request.Refuse();
     }
+    // An item may hold a password: leave no copy of it on the stack.
+    explicit_bzero(buffer, sizeof buffer);
 }
 
 void AddAddressItem(ConfigureText& request, const char* name, std::uint32_t address) {
@@ -301,7 +303,7 @@ std::optional<std::size_t> FormatConfigureRequest(const ConfigureRequest& reques
     AddAddressItem(text, "DNS2", request.dns2);
 
     if (!text.fits()) {
-        out[0] = '\0';
+        explicit_bzero(out, sizeof out);
         return std::nullopt;
     }
     return text.length();
