@@ -49,8 +49,9 @@ std::vector<ScanResponse> Answers() {
     std::vector<ScanResponse> answers;
     answers.reserve(kRows);
     for (int i = 0; i < kRows; ++i) {
-        ScanResponse r = guitest::ModuleAnswer(0, guitest::Ip(10, random() % 256, random() % 256, random() % 256),
-                                               i % 2 == 0 ? "Gateway Pro" : "IO Node 16");
+        ScanResponse r = guitest::ModuleAnswer(
+            0, guitest::Ip(10, random() % 256, random() % 256, random() % 256),
+            i % 2 == 0 ? "Gateway Pro" : "IO Node 16");
         r.mac.bytes[3] = static_cast<std::uint8_t>(i >> 16);
         r.mac.bytes[4] = static_cast<std::uint8_t>(i >> 8);
         r.mac.bytes[5] = static_cast<std::uint8_t>(i);
@@ -71,8 +72,8 @@ struct RunResult {
 bool RowsSortedByIp(const CModuleListCtrl& table) {
     const auto byteOrder = [](std::string_view a, std::string_view b) { return a.compare(b); };
     for (int row = 1; row < table.rowCount(); ++row) {
-        if (fl::CompareRows(table.RowText(row, fl::kColumnIp), table.RowText(row - 1, fl::kColumnIp),
-                            true, byteOrder) < 0) {
+        if (fl::CompareRows(table.RowText(row, fl::kColumnIp),
+                            table.RowText(row - 1, fl::kColumnIp), true, byteOrder) < 0) {
             return false;
         }
     }
@@ -111,7 +112,8 @@ TEST(ModuleTableBench, TenThousandAnswersThroughPostedEvents) {
         const Clock::time_point resortStart = Clock::now();
         table.OnColumnClick(fl::kColumnType);
         guitest::Settle();
-        const double resortSeconds = std::chrono::duration<double>(Clock::now() - resortStart).count();
+        const double resortSeconds =
+            std::chrono::duration<double>(Clock::now() - resortStart).count();
 
         runs.push_back({listSeconds, resortSeconds, residentDelta, heapDelta});
         dialog.close();
@@ -125,7 +127,8 @@ TEST(ModuleTableBench, TenThousandAnswersThroughPostedEvents) {
     std::vector<long> heapPerRow;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         std::printf("%-5zu %14.3f %16.3f %18ld %16ld\n", i + 1, runs[i].listSeconds,
-                    runs[i].resortSeconds, runs[i].residentDelta / kRows, runs[i].heapDelta / kRows);
+                    runs[i].resortSeconds, runs[i].residentDelta / kRows,
+                    runs[i].heapDelta / kRows);
         listTimes.push_back(runs[i].listSeconds);
         resortTimes.push_back(runs[i].resortSeconds);
         heapPerRow.push_back(runs[i].heapDelta / kRows);
@@ -133,7 +136,8 @@ TEST(ModuleTableBench, TenThousandAnswersThroughPostedEvents) {
     const double medianList = bench::Median(listTimes);
     std::printf("%-5s %14.3f %16.3f %18ld %16ld\n", "med", medianList, bench::Median(resortTimes),
                 runs.front().residentDelta / kRows, bench::Median(heapPerRow));
-    std::printf("(RSS delta of the first run; later runs reuse the memory the emptied table gave back)\n");
+    std::printf(
+        "(RSS delta of the first run; later runs reuse the memory the emptied table gave back)\n");
     EXPECT_LT(medianList, 0.2);
 }
 

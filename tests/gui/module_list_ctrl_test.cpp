@@ -28,7 +28,7 @@ std::vector<std::string> Column(const CModuleListCtrl& list, int column) {
 
 // A shown module table with the main window's columns and three modules.
 class ModuleListCtrlTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         list.resize(700, 300);
         list.AddColumns(fl::text::kModuleColumns);
@@ -68,12 +68,10 @@ protected:
                     {{r - 3 * d, d}, QPalette::Button}};
         }
         // Flat side at the top, dark; the right side light.
-        return {{{r - d - 1, d}, QPalette::Light},
-                {{r - 2 * d, d}, QPalette::Dark},
-                {{r - 3 * d - 1, d}, QPalette::Dark},
-                {{r - 2 * d - 2, b - d}, QPalette::Dark},
-                {{r - 2 * d - 1, d + 2}, QPalette::Button},
-                {{r - 3 * d, b - d - 1}, QPalette::Button}};
+        return {
+            {{r - d - 1, d}, QPalette::Light},          {{r - 2 * d, d}, QPalette::Dark},
+            {{r - 3 * d - 1, d}, QPalette::Dark},       {{r - 2 * d - 2, b - d}, QPalette::Dark},
+            {{r - 2 * d - 1, d + 2}, QPalette::Button}, {{r - 3 * d, b - d - 1}, QPalette::Button}};
     }
 
     void ExpectArrow(int column, bool ascending) {
@@ -114,7 +112,8 @@ TEST_F(ModuleListCtrlTest, AnotherColumnSortsAscendingAndTheArrowMovesThere) {
     // The IP heading is still drawn by the header, now without an arrow.
     const QImage image = HeaderImage();
     for (const Probe& probe : ArrowProbes(fl::kColumnIp, true)) {
-        EXPECT_EQ(image.pixel(probe.at), list.sortHeader()->palette().color(QPalette::Button).rgb());
+        EXPECT_EQ(image.pixel(probe.at),
+                  list.sortHeader()->palette().color(QPalette::Button).rgb());
     }
 
     ClickHeading(fl::kColumnType);
@@ -174,7 +173,8 @@ TEST_F(ModuleListCtrlTest, AHeadingTooLongForItsRoomIsShortenedBeforeTheArrow) {
     CSortHeaderCtrl* header = list.sortHeader();
     const int d = header->viewport()->height() / 4;
     // Room for all but the last few pixels of the heading.
-    header->resizeSection(fl::kColumnVersion, header->fontMetrics().horizontalAdvance("Version") + 5 * d - 6);
+    header->resizeSection(fl::kColumnVersion,
+                          header->fontMetrics().horizontalAdvance("Version") + 5 * d - 6);
     const int left = header->sectionViewportPosition(fl::kColumnVersion);
     const int r = left + header->sectionSize(fl::kColumnVersion);
 
@@ -186,7 +186,7 @@ TEST_F(ModuleListCtrlTest, AHeadingTooLongForItsRoomIsShortenedBeforeTheArrow) {
             if (image.pixel(x, y) == text) rightmostText = x;
         }
     }
-    EXPECT_GE(rightmostText, left + d);  // some text is shown
+    EXPECT_GE(rightmostText, left + d);   // some text is shown
     EXPECT_LT(rightmostText, r - 4 * d);  // and none in the arrow's margin
     ExpectArrow(fl::kColumnVersion, true);
 }
@@ -194,11 +194,15 @@ TEST_F(ModuleListCtrlTest, AHeadingTooLongForItsRoomIsShortenedBeforeTheArrow) {
 TEST_F(ModuleListCtrlTest, ColumnsGrowWithTheFontSoTheirTextsFit) {
     CSortHeaderCtrl* header = list.sortHeader();
     const QFontMetrics metrics(list.font());
-    const int margins = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
-    EXPECT_GE(header->sectionSize(fl::kColumnIp), metrics.horizontalAdvance("255.255.255.255") + margins);
-    EXPECT_GE(header->sectionSize(fl::kColumnMac), metrics.horizontalAdvance("02-1A-2B-3C-4D-5E") + margins);
+    const int margins =
+        2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+    EXPECT_GE(header->sectionSize(fl::kColumnIp),
+              metrics.horizontalAdvance("255.255.255.255") + margins);
+    EXPECT_GE(header->sectionSize(fl::kColumnMac),
+              metrics.horizontalAdvance("02-1A-2B-3C-4D-5E") + margins);
     // The widths keep their proportions: 90 for an address, 115 for a MAC.
-    EXPECT_NEAR(header->sectionSize(fl::kColumnMac) * 90.0 / header->sectionSize(fl::kColumnIp), 115.0, 1.5);
+    EXPECT_NEAR(header->sectionSize(fl::kColumnMac) * 90.0 / header->sectionSize(fl::kColumnIp),
+                115.0, 1.5);
 }
 
 TEST(TextCollation, UnderTheCLocaleTextsFollowEnglishCollation) {

@@ -13,13 +13,16 @@ TEST(DottedNumber, TellsDottedNumbersFromOtherTexts) {
         bool dotted;
     };
     const Case cases[] = {
-        {"1.2.3.4", true},     {"192.168.000.001", true}, {"...", true},
-        {"1.2.3.256", true},   {"", false},               {"1.2.3", false},
-        {"1.2.3.4.5", false},  {"1.05.3", false},         {"N/A", false},
-        {"02-1A-2B-3C-4D-5E", false}, {" 1.2.3.4", false}, {"1.2.3.4 ", false},
-        {"-1.2.3.4", false},   {"1.2.3.x", false},
+        {"1.2.3.4", true},    {"192.168.000.001", true},
+        {"...", true},        {"1.2.3.256", true},
+        {"", false},          {"1.2.3", false},
+        {"1.2.3.4.5", false}, {"1.05.3", false},
+        {"N/A", false},       {"02-1A-2B-3C-4D-5E", false},
+        {" 1.2.3.4", false},  {"1.2.3.4 ", false},
+        {"-1.2.3.4", false},  {"1.2.3.x", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(fl::IsDottedNumber(c.text), c.dotted) << '"' << c.text << '"';
+    for (const Case& c : cases)
+        EXPECT_EQ(fl::IsDottedNumber(c.text), c.dotted) << '"' << c.text << '"';
 }
 
 TEST(DottedNumber, ReadsLikeFormattedInputAndKeepsTheLowEightBits) {
@@ -33,9 +36,9 @@ TEST(DottedNumber, ReadsLikeFormattedInputAndKeepsTheLowEightBits) {
         {"1.2.3.256", 0x01020300u},
         {"1.2.3.257", 0x01020301u},
         {"255.255.255.255", 0xFFFFFFFFu},
-        {" 1. 2.+3.4", 0x01020304u},   // blanks and a sign before a number
-        {"-1.0.0.0", 0xFF000000u},     // -1 has all low bits set
-        {"1.2.3.4abc", 0x01020304u},   // anything after the fourth number
+        {" 1. 2.+3.4", 0x01020304u},  // blanks and a sign before a number
+        {"-1.0.0.0", 0xFF000000u},    // -1 has all low bits set
+        {"1.2.3.4abc", 0x01020304u},  // anything after the fourth number
         {"1.2.3", 0u},
         {"...", 0u},
         {"1 .2.3.4", 0u},  // a blank before "." ends the reading

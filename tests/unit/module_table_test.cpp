@@ -106,22 +106,28 @@ TEST(ModuleTable, AddColumnsReadsHeadingsAndWidths) {
     };
     const Case cases[] = {
         {"IP,90;SN,90;GW,90;DHCP,50;Version,50;Type,114;MAC,115",
-         {{"IP", 90}, {"SN", 90}, {"GW", 90}, {"DHCP", 50}, {"Version", 50}, {"Type", 114},
+         {{"IP", 90},
+          {"SN", 90},
+          {"GW", 90},
+          {"DHCP", 50},
+          {"Version", 50},
+          {"Type", 114},
           {"MAC", 115}}},
         {"A,10;B,20", {{"A", 10}, {"B", 20}}},
-        {"A,10;B", {{"A", 10}}},          // the last entry has no ","
+        {"A,10;B", {{"A", 10}}},  // the last entry has no ","
         {"A,10;", {{"A", 10}}},
         {"", {}},
         {"A, 12x;B,-3", {{"A", 12}, {"B", -3}}},  // widths read like atoi
         {"A,;B,5", {{"A", 0}, {"B", 5}}},
-        {"A;B,7", {{"A;B", 7}}},           // the heading runs to the ","
+        {"A;B,7", {{"A;B", 7}}},  // the heading runs to the ","
         {"A,99999999999", {{"A", 2147483647}}},
     };
     for (const Case& c : cases) {
         fl::ModuleTable table(ByteOrder);
         EXPECT_TRUE(table.AddColumns(c.spec));
         std::vector<std::pair<std::string, int>> got;
-        for (const fl::TableColumn& column : table.columns()) got.emplace_back(column.heading, column.width);
+        for (const fl::TableColumn& column : table.columns())
+            got.emplace_back(column.heading, column.width);
         EXPECT_EQ(got, c.columns) << c.spec;
         EXPECT_EQ(table.columnCount(), static_cast<int>(c.columns.size()));
     }
@@ -217,7 +223,8 @@ TEST(ModuleTable, InsertingOneByOneGivesTheOrderOfAFullSort) {
                                  return fl::CompareRows(a[c], b[c], ascending, ByteOrder) < 0;
                              });
             std::vector<std::string> expectedMacs;
-            for (const fl::RowCells& cells : expected) expectedMacs.push_back(cells[fl::kColumnMac]);
+            for (const fl::RowCells& cells : expected)
+                expectedMacs.push_back(cells[fl::kColumnMac]);
             EXPECT_EQ(Column(table, fl::kColumnMac), expectedMacs)
                 << "column " << column << (ascending ? " ascending" : " descending");
 

@@ -13,8 +13,9 @@ int ByteOrder(std::string_view a, std::string_view b) { return a.compare(b); }
 // The texts an address or version column can hold, dotted and not, with
 // equal values among them ("1.2.3.256" and "1.2.3.0").
 const std::vector<std::string> kMixedTexts = {
-    "N/A", "10.0.0.1", "9", "9.0.0.1", "1.2.3.256", "1.2.3.0", "...", "0.0.0.0",
-    "192.168.0.1", "10.0.0.10", "10.00.1", "2.05.3", "Off", "On", "", "255.255.255.255",
+    "N/A",     "10.0.0.1",        "9",         "9.0.0.1", "1.2.3.256", "1.2.3.0", "...",
+    "0.0.0.0", "192.168.0.1",     "10.0.0.10", "10.00.1", "2.05.3",    "Off",     "On",
+    "",        "255.255.255.255",
 };
 
 bool Less(const std::string& a, const std::string& b, bool ascending) {
@@ -66,7 +67,8 @@ TEST(RowOrder, AddressesByValueOtherTextsByCollationAndOtherTextsBeforeAddresses
 TEST(RowOrder, DescendingIsTheAscendingOrderTurnedRound) {
     for (const auto& a : kMixedTexts) {
         for (const auto& b : kMixedTexts) {
-            EXPECT_EQ(fl::CompareRows(a, b, false, ByteOrder), fl::CompareRows(b, a, true, ByteOrder))
+            EXPECT_EQ(fl::CompareRows(a, b, false, ByteOrder),
+                      fl::CompareRows(b, a, true, ByteOrder))
                 << a << " / " << b;
         }
     }

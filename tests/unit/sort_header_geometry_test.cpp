@@ -48,8 +48,7 @@ TEST(SortHeaderGeometry, DescendingTrianglePointsDown) {
     EXPECT_EQ(strokes[0].pen, ArrowPen::Light);
     EXPECT_EQ(strokes[0].points, (std::vector<HeaderPoint>{{r - 6, 5}, {r - 11, 15}}));
     EXPECT_EQ(strokes[1].pen, ArrowPen::Dark);
-    EXPECT_EQ(strokes[1].points,
-              (std::vector<HeaderPoint>{{r - 12, 15}, {r - 16, 5}, {r - 6, 5}}));
+    EXPECT_EQ(strokes[1].points, (std::vector<HeaderPoint>{{r - 12, 15}, {r - 16, 5}, {r - 6, 5}}));
 }
 
 TEST(SortHeaderGeometry, LinesStopBeforeTheirEndPoint) {

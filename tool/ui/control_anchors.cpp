@@ -8,8 +8,7 @@ StretchAnchor CaptureStretch(ClientSize client, ControlRect control) {
 }
 
 ControlRect ApplyStretch(ClientSize client, const StretchAnchor& anchor) {
-    return ControlRect{anchor.left, anchor.top,
-                       client.width - anchor.rightDistance - anchor.left,
+    return ControlRect{anchor.left, anchor.top, client.width - anchor.rightDistance - anchor.left,
                        client.height - anchor.bottomDistance - anchor.top};
 }
 

@@ -13,9 +13,9 @@ constexpr double kDesignLineHeight = 13.0;
 
 LayoutScale LayoutScaleFor(const QFont& font) {
     const QFontMetrics metrics(font);
-    return LayoutScale{
-        std::max(1.0, metrics.horizontalAdvance(QStringLiteral("255.255.255.255")) / kDesignAddressWidth),
-        std::max(1.0, metrics.height() / kDesignLineHeight)};
+    return LayoutScale{std::max(1.0, metrics.horizontalAdvance(QStringLiteral("255.255.255.255")) /
+                                         kDesignAddressWidth),
+                       std::max(1.0, metrics.height() / kDesignLineHeight)};
 }
 
 int ScaledX(int pixels, const LayoutScale& scale) {

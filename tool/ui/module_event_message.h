@@ -7,7 +7,7 @@
 #include "ui/module_event.h"
 
 class ModuleEventMessage : public QEvent {
-public:
+  public:
     static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + 1);
 
     explicit ModuleEventMessage(const fl::PackedModuleEvent& packed)
@@ -15,6 +15,6 @@ public:
 
     [[nodiscard]] const fl::PackedModuleEvent& packed() const { return packed_; }
 
-private:
+  private:
     fl::PackedModuleEvent packed_;
 };

@@ -9,7 +9,8 @@
 #include "ui/sort_header_ctrl.h"
 #include "ui/text_collation.h"
 
-CModuleListCtrl::CModuleListCtrl(QWidget* parent) : CModuleListCtrl(fl::UserTextComparer(), parent) {}
+CModuleListCtrl::CModuleListCtrl(QWidget* parent)
+    : CModuleListCtrl(fl::UserTextComparer(), parent) {}
 
 CModuleListCtrl::CModuleListCtrl(fl::TextComparer compareText, QWidget* parent)
     : QTreeView(parent),
@@ -66,7 +67,9 @@ const MacAddress& CModuleListCtrl::pendingMac() const { return model_->table().p
 
 void CModuleListCtrl::setPendingMac(const MacAddress& mac) { model_->setPendingMac(mac); }
 
-const std::vector<ScanResponse>& CModuleListCtrl::records() const { return model_->table().records(); }
+const std::vector<ScanResponse>& CModuleListCtrl::records() const {
+    return model_->table().records();
+}
 
 const ScanResponse& CModuleListCtrl::RecordAt(int row) const {
     return model_->table().RecordAt(static_cast<std::size_t>(row));

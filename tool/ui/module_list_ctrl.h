@@ -16,7 +16,7 @@ class ModuleTableModel;
 
 class CModuleListCtrl : public QTreeView {
     Q_OBJECT
-public:
+  public:
     // Orders texts by the user's collation.
     explicit CModuleListCtrl(QWidget* parent = nullptr);
     // Orders texts by compareText.
@@ -61,12 +61,12 @@ public:
     // A copy of the answer behind a row, found by the row's MAC text.
     [[nodiscard]] std::optional<ScanResponse> FindRecordForRow(int row) const;
 
-protected:
+  protected:
     // A double-click on a row configures its module; a right click opens the module menu.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
-private:
+  private:
     ModuleTableModel* model_;
     CSortHeaderCtrl* header_;
 };

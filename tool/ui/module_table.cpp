@@ -68,9 +68,10 @@ std::optional<ModuleTable::NewRow> ModuleTable::PrepareRow(const ScanResponse& r
     NewRow row{0, ModuleCellTexts(record)};
     // After every row that does not sort behind the new one: equal rows keep
     // their order of arrival.
-    const auto place = std::upper_bound(
-        order_.begin(), order_.end(), row.cells,
-        [this](const RowCells& cells, std::uint32_t index) { return RowBefore(cells, cells_[index]); });
+    const auto place = std::upper_bound(order_.begin(), order_.end(), row.cells,
+                                        [this](const RowCells& cells, std::uint32_t index) {
+                                            return RowBefore(cells, cells_[index]);
+                                        });
     row.position = static_cast<std::size_t>(place - order_.begin());
     return row;
 }

@@ -31,7 +31,7 @@ struct TableColumn {
 };
 
 class ModuleTable {
-public:
+  public:
     explicit ModuleTable(TextComparer compareText);
 
     // The module of the last configure request, kNoPendingMac when none.
@@ -78,15 +78,15 @@ public:
     // Every listed answer, in the order of arrival.
     [[nodiscard]] const std::vector<ScanResponse>& records() const { return records_; }
 
-private:
+  private:
     static std::uint64_t MacKey(const MacAddress& mac);
     [[nodiscard]] bool RowBefore(const RowCells& a, const RowCells& b) const;
 
     TextComparer compareText_;
     std::vector<TableColumn> columns_;
     std::vector<ScanResponse> records_;
-    std::vector<RowCells> cells_;              // per record, same index as records_
-    std::vector<std::uint32_t> order_;         // display position -> record index
+    std::vector<RowCells> cells_;               // per record, same index as records_
+    std::vector<std::uint32_t> order_;          // display position -> record index
     std::unordered_set<std::uint64_t> listed_;  // MACs of records_, for the duplicate check
     SortState sort_;
 };

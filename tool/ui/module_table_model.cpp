@@ -35,8 +35,9 @@ void ModuleTableModel::SortByColumn(bool ascending, int column) {
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& index : before) {
-        after.append(this->index(static_cast<int>(newPositionOf[static_cast<std::size_t>(index.row())]),
-                                 index.column()));
+        after.append(
+            this->index(static_cast<int>(newPositionOf[static_cast<std::size_t>(index.row())]),
+                        index.column()));
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -52,7 +53,8 @@ int ModuleTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant ModuleTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || role != Qt::DisplayRole) return {};
-    const std::string_view text = table_.RowText(static_cast<std::size_t>(index.row()), index.column());
+    const std::string_view text =
+        table_.RowText(static_cast<std::size_t>(index.row()), index.column());
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 

@@ -9,7 +9,7 @@
 
 class ModuleTableModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     explicit ModuleTableModel(fl::TextComparer compareText, QObject* parent = nullptr);
 
     [[nodiscard]] const fl::ModuleTable& table() const { return table_; }
@@ -28,6 +28,6 @@ public:
     [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
                                       int role) const override;
 
-private:
+  private:
     fl::ModuleTable table_;
 };

@@ -42,21 +42,24 @@ void CSortHeaderCtrl::DrawItem(QPainter* painter, const QRect& rect, int logical
     painter->setClipRect(inside);
     painter->fillRect(rect, palette().button());
 
-    const fl::HeaderRect item{rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height()};
+    const fl::HeaderRect item{rect.x(), rect.y(), rect.x() + rect.width(),
+                              rect.y() + rect.height()};
     const bool isSortColumn = logicalIndex == sortColumn_;
     const fl::HeaderRect textRect =
         fl::HeaderTextRect(item, isSortColumn, logicalIndex == pressedSection_);
     if (textRect.left < textRect.right) {
-        const QString text =
-            model() != nullptr
-                ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString().left(255)
-                : QString();
+        const QString text = model() != nullptr
+                                 ? model()
+                                       ->headerData(logicalIndex, orientation(), Qt::DisplayRole)
+                                       .toString()
+                                       .left(255)
+                                 : QString();
         const QVariant alignmentData =
-            model() != nullptr ? model()->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole)
-                               : QVariant();
-        const Qt::Alignment alignment = alignmentData.isValid()
-                                            ? alignmentData.value<Qt::Alignment>()
-                                            : defaultAlignment();
+            model() != nullptr
+                ? model()->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole)
+                : QVariant();
+        const Qt::Alignment alignment =
+            alignmentData.isValid() ? alignmentData.value<Qt::Alignment>() : defaultAlignment();
         Qt::Alignment horizontal = Qt::AlignLeft;
         if (alignment & Qt::AlignHCenter) {
             horizontal = Qt::AlignHCenter;
@@ -75,13 +78,15 @@ void CSortHeaderCtrl::DrawItem(QPainter* painter, const QRect& rect, int logical
         for (const fl::ArrowStroke& stroke : fl::SortArrowStrokes(item, sortAscending_)) {
             QPolygon pixels;
             for (std::size_t i = 0; i + 1 < stroke.points.size(); ++i) {
-                for (const fl::HeaderPoint& p : fl::LinePixels(stroke.points[i], stroke.points[i + 1])) {
+                for (const fl::HeaderPoint& p :
+                     fl::LinePixels(stroke.points[i], stroke.points[i + 1])) {
                     pixels << QPoint(p.x, p.y);
                 }
             }
-            painter->setPen(QPen(palette().color(stroke.pen == fl::ArrowPen::Light ? QPalette::Light
-                                                                                  : QPalette::Dark),
-                                 1));
+            painter->setPen(
+                QPen(palette().color(stroke.pen == fl::ArrowPen::Light ? QPalette::Light
+                                                                       : QPalette::Dark),
+                     1));
             painter->drawPoints(pixels);
         }
     }

@@ -8,7 +8,7 @@
 
 class CSortHeaderCtrl : public QHeaderView {
     Q_OBJECT
-public:
+  public:
     explicit CSortHeaderCtrl(QWidget* parent = nullptr);
 
     // Stores the sort state to draw and repaints. A column once marked keeps
@@ -17,14 +17,16 @@ public:
 
     [[nodiscard]] bool sortAscending() const { return sortAscending_; }
     [[nodiscard]] int sortColumn() const { return sortColumn_; }
-    [[nodiscard]] bool IsOwnerDrawn(int logicalIndex) const { return ownerDrawn_.contains(logicalIndex); }
+    [[nodiscard]] bool IsOwnerDrawn(int logicalIndex) const {
+        return ownerDrawn_.contains(logicalIndex);
+    }
 
-protected:
+  protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void DrawItem(QPainter* painter, const QRect& rect, int logicalIndex) const;
 
     bool sortAscending_ = true;
