@@ -244,6 +244,26 @@ TEST_F(ConfigureDialogTest, IllegalHostnameKeepsTheDialogOpenWithItsInput) {
     EXPECT_STREQ(dialog.values.hostnameText, "line-3_A");
 }
 
+TEST_F(ConfigureDialogTest, RequestTooLongToSendKeepsTheDialogOpen) {
+    Open(Reported());
+    std::vector<std::string> asked;
+    dialog.requestFits = [&asked](const fl::ConfigureDialogValues& values) {
+        asked.emplace_back(values.hostnameText);
+        return asked.size() > 1;
+    };
+    ClickSet();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, fl::text::kRequestTooLong);
+    EXPECT_EQ(shown[0].caption, fl::text::kProgramName);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(Edit("hostnameField")->text(), QStringLiteral("line3"));
+
+    ClickSet();
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(asked, (std::vector<std::string>{"line3", "line3"}));
+}
+
 TEST_F(ConfigureDialogTest, EmptyHostnameAndEnterKeyConfirm) {
     Open(Reported());
     Retype(Edit("hostnameField"), QString());

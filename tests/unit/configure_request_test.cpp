@@ -188,6 +188,32 @@ TEST(BuildConfigureRequest, TextsOf127CharactersAreCopiedWhole) {
     EXPECT_EQ(Wire(request), std::nullopt);
 }
 
+TEST(ConfigureRequestFits, RefusesTextsTheRequestCannotCarry) {
+    struct Case {
+        const char* what;
+        std::size_t hostname, password;
+        bool seeded, fits;
+    };
+    // A host name item holds 93 characters and a plain password 88; with a seed
+    // the password travels as its 32-digit response, whatever its length.
+    const Case cases[] = {
+        {"longest host name", 93, 0, false, true},
+        {"host name one too long", 94, 0, false, false},
+        {"longest plain password", 5, 88, false, true},
+        {"plain password one too long", 5, 89, false, false},
+        {"127-character password with a seed", 5, 127, true, true},
+    };
+    for (const Case& c : cases) {
+        ScanResponse record = Answer();
+        if (c.seeded) SetSeed(record, "5eed");
+        fl::ConfigureDialogValues values = fl::MakeDialogValues(record);
+        std::strcpy(values.hostnameText, std::string(c.hostname, 'h').c_str());
+        std::strcpy(values.passwordText, std::string(c.password, 'p').c_str());
+        EXPECT_EQ(fl::ConfigureRequestFits(record, values), c.fits) << c.what;
+        EXPECT_EQ(Wire(fl::BuildConfigureRequest(record, values)).has_value(), c.fits) << c.what;
+    }
+}
+
 TEST(BuildConfigureRequest, AnUnterminatedTextIsReadNoFurtherThan127Characters) {
     ScanResponse record = Answer();
     std::memset(record.hn, 'x', sizeof record.hn);  // no closing zero at all

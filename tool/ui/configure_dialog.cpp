@@ -241,6 +241,11 @@ void CConfigureDialog::OnSetClicked() {
                         fl::MessageIcon::Exclamation);
         return;
     }
+    if (requestFits && !requestFits(values)) {
+        fl::ShowMessage(this, fl::text::kProgramName, fl::text::kRequestTooLong,
+                        fl::MessageIcon::Exclamation);
+        return;
+    }
     accept();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 #include "ui/configure_request.h"
 
@@ -25,6 +26,9 @@ class CConfigureDialog : public QDialog {
     fl::ConfigureDialogValues values;
     // Window title, set by the caller.
     QString title;
+    // Set by the caller: false when the request these values give can't be sent
+    // (a text too long for the module protocol). "Set" then keeps the dialog open.
+    std::function<bool(const fl::ConfigureDialogValues&)> requestFits;
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "protocol.h"
 #include "ui/md5.h"
 #include "ui/password_values.h"
 #include "ui/salt.h"
@@ -91,6 +92,15 @@ ConfigureRequest BuildConfigureRequest(const ScanResponse& record,
 void WipeSecrets(ConfigureDialogValues& values) {
     SecureWipeObject(values.passwordText);
     SecureWipeObject(values.newPasswordText);
+}
+
+bool ConfigureRequestFits(const ScanResponse& record, const ConfigureDialogValues& values) {
+    ConfigureRequest request = BuildConfigureRequest(record, values);
+    char text[vemo::kConfigureRequestBufferSize];
+    const bool fits = vemo::FormatConfigureRequest(request, text).has_value();
+    WipeRequest(request);
+    SecureWipe(text, sizeof text);
+    return fits;
 }
 
 void WipeRequest(ConfigureRequest& request) { SecureWipeObject(request); }

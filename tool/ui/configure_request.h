@@ -46,6 +46,11 @@ ConfigureRequest BuildConfigureRequest(const ScanResponse& record,
                                        const ConfigureDialogValues& values,
                                        SaltSource drawSalt = nullptr);
 
+// False when the module protocol can't carry the request these values give (a
+// host name or password too long for its item): sent cut short, it would change
+// the module's settings silently, and the library refuses to send it at all.
+bool ConfigureRequestFits(const ScanResponse& record, const ConfigureDialogValues& values);
+
 // Overwrites the typed password and new password.
 void WipeSecrets(ConfigureDialogValues& values);
 

@@ -30,6 +30,9 @@ void CModuleListCtrl::ConfigureModule(int row) {
     const std::optional<ScanResponse> record = FindRecordForRow(row);
     if (!record) return;
     dialog.values = fl::MakeDialogValues(*record);
+    dialog.requestFits = [&record](const fl::ConfigureDialogValues& values) {
+        return fl::ConfigureRequestFits(*record, values);
+    };
     if (dialog.exec() != QDialog::Accepted) return;
 
     ConfigureRequest request = fl::BuildConfigureRequest(*record, dialog.values);

@@ -21,6 +21,9 @@ inline constexpr const char* kInvalidConfiguration = "Invalid Configuration";
 inline constexpr const char* kIllegalHostname =
     "Illegal hostname! Only a-z, A-Z, 0-9, _ and - allowed.";
 inline constexpr const char* kLastDigit255 = "Last digit of IP address can not be 255.";
+// A host name or password longer than a configure request can carry.
+inline constexpr const char* kRequestTooLong =
+    "Hostname or password too long to send to the module.";
 inline constexpr const char* kDhcpInitFailed = "DHCP server init failed";
 
 inline constexpr const char* kModuleColumns =
