@@ -71,9 +71,9 @@ bool DhcpResponder::Open() {
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     // No address reuse: another DHCP server on this machine must make the
     // open fail rather than share the port with it.
-    const bool tied = interface_.empty() ||
-                      setsockopt(fd, SOL_SOCKET, SO_BINDTODEVICE, interface_.c_str(),
-                                 static_cast<socklen_t>(interface_.size())) == 0;
+    const bool tied =
+        interface_.empty() || setsockopt(fd, SOL_SOCKET, SO_BINDTODEVICE, interface_.c_str(),
+                                         static_cast<socklen_t>(interface_.size())) == 0;
     if (!tied || setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0 ||
         setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on) != 0 ||
         bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
