@@ -19,7 +19,7 @@ termios g_savedTerminal{};
 volatile sig_atomic_t g_echoOff = 0;
 
 void RestoreEchoAndDie(int signal) {
-    if (g_echoOff != 0) tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTerminal);
+    if (g_echoOff != 0) tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTerminal);
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
@@ -94,12 +94,13 @@ SecretResult ReadSecret(const char* prompt, char (&out)[VEMO_TEXT_FIELD_SIZE]) {
     sigaction(SIGTERM, &restore, &oldTerm);
     sigaction(SIGHUP, &restore, &oldHup);
 
-    WriteText(STDERR_FILENO, prompt);
+    // Echo goes off before the prompt shows, so nothing typed after it is echoed.
     g_echoOff = 1;
     SecretResult result = SecretResult::Failed;
     if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0) {
+        WriteText(STDERR_FILENO, prompt);
         result = ReadSecretLine(STDIN_FILENO, out);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTerminal);
+        tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTerminal);
     }
     g_echoOff = 0;
     sigaction(SIGINT, &oldInt, nullptr);

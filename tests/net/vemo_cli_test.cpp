@@ -1,0 +1,481 @@
+// vemo, the command-line program, against simulated modules on veth segments:
+// every command, its output formats and exit statuses, and the passwords it
+// reads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "program_run.h"
+#include "project_version.h"
+#include "topology.h"
+#include "udp_socket.h"
+#include "ui/resources/strings.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using fl::test::JsonValue;
+using fl::test::ProgramRun;
+using fl::test::RunWithInput;
+
+const std::string kVemo = FL_VEMO_CLI_PATH;
+
+ProgramRun Vemo(const std::vector<std::string>& args, const std::string& input = {}) {
+    std::vector<std::string> argv{kVemo};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunWithInput(argv, input);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// Segment a: two modules; b: one in another subnet with password and seed;
+// c: one that reports no IP address.
+struct ThreeSegments {
+    explicit ThreeSegments(fl::test::Topology& topo)
+        : a(topo.AddSegment("a", "10.1.0")),
+          b(topo.AddSegment("b", "10.2.0")),
+          c(topo.AddSegment("c", "10.3.0")) {
+        a.StartSim({"--count", "2", "--ip-base", "10.1.0.20", "--gateway", "10.1.0.1"});
+        b.StartSim({"--mac-start", "64", "--ip-base", "192.168.7.5", "--password", "pw", "--seed",
+                    "Xy12ab", "--type", "SIM, \"quoted\""});
+        c.StartSim({"--mac-start", "48", "--no-ip", "--ip-base", "10.3.0.9"});
+    }
+    fl::test::Segment& a;
+    fl::test::Segment& b;
+    fl::test::Segment& c;
+};
+
+TEST(VemoCli, ScanTableListsEveryModuleByIp) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    ThreeSegments net(*topo);
+    const ProgramRun run = Vemo({"scan"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 5u) << run.out;
+    EXPECT_EQ(Words(lines[0]),
+              (std::vector<std::string>{"IP", "SN", "GW", "DHCP", "Version", "Type", "MAC"}));
+    // "N/A" sorts before every address; the module in another subnet is listed too.
+    EXPECT_EQ(Words(lines[1]),
+              (std::vector<std::string>{"N/A", "255.255.255.0", "192.168.0.1", "Off", "2.05.3",
+                                        "SIM-IO", "02-1A-2B-3C-00-30"}));
+    EXPECT_EQ(Words(lines[2]),
+              (std::vector<std::string>{"10.1.0.20", "255.255.255.0", "10.1.0.1", "Off", "2.05.3",
+                                        "SIM-IO", "02-1A-2B-3C-00-01"}));
+    EXPECT_EQ(Words(lines[3]).front(), "10.1.0.21");
+    EXPECT_EQ(Words(lines[4]).front(), "192.168.7.5");
+    EXPECT_EQ(Words(lines[4]).back(), "02-1A-2B-3C-00-40");
+    // Columns line up: every row's MAC starts where the heading's does.
+    const std::size_t macColumn = lines[0].find("MAC");
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].find("02-1A"), macColumn) << lines[i];
+    }
+}
+
+TEST(VemoCli, ScanJsonAndCsvCarryEveryField) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    ThreeSegments net(*topo);
+    const ProgramRun json = Vemo({"scan", "--json"});
+    ASSERT_EQ(json.exit_code, 0) << json.err;
+    const auto objects = Lines(json.out);
+    ASSERT_EQ(objects.size(), 6u) << json.out;  // "[", four objects, "]"
+    EXPECT_EQ(objects[0], "[");
+    EXPECT_EQ(objects[1],
+              "  {\"mac\": \"02-1A-2B-3C-00-30\", \"ip\": null, \"sn\": \"255.255.255.0\", "
+              "\"gw\": \"192.168.0.1\", \"dhcp\": false, \"version\": \"2.05.3\", \"type\": "
+              "\"SIM-IO\", \"hostname\": \"module-1\", \"dns1\": \"192.168.0.1\", \"dns2\": "
+              "\"0.0.0.0\", \"password_set\": false, \"protocol\": \"1.2\", \"seed\": null},");
+    EXPECT_EQ(objects[4],
+              "  {\"mac\": \"02-1A-2B-3C-00-40\", \"ip\": \"192.168.7.5\", \"sn\": "
+              "\"255.255.255.0\", \"gw\": \"192.168.0.1\", \"dhcp\": false, \"version\": "
+              "\"2.05.3\", \"type\": \"SIM, \\\"quoted\\\"\", \"hostname\": \"module-1\", "
+              "\"dns1\": \"192.168.0.1\", \"dns2\": \"0.0.0.0\", \"password_set\": true, "
+              "\"protocol\": \"1.2\", \"seed\": \"Xy12ab\"}");
+    EXPECT_EQ(objects[5], "]");
+
+    const ProgramRun csv = Vemo({"scan", "--csv"});
+    ASSERT_EQ(csv.exit_code, 0) << csv.err;
+    const auto rows = Lines(csv.out);
+    ASSERT_EQ(rows.size(), 5u) << csv.out;
+    EXPECT_EQ(rows[0],
+              "mac,ip,sn,gw,dhcp,version,type,hostname,dns1,dns2,password_set,protocol,seed");
+    EXPECT_EQ(rows[2],
+              "02-1A-2B-3C-00-01,10.1.0.20,255.255.255.0,10.1.0.1,false,2.05.3,SIM-IO,module-1,"
+              "192.168.0.1,0.0.0.0,false,1.2,");
+    EXPECT_EQ(rows[4],
+              "02-1A-2B-3C-00-40,192.168.7.5,255.255.255.0,192.168.0.1,false,2.05.3,"
+              "\"SIM, \"\"quoted\"\"\",module-1,192.168.0.1,0.0.0.0,true,1.2,Xy12ab");
+}
+
+TEST(VemoCli, ScanAdapterChoiceByNameOrAddress) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    ThreeSegments net(*topo);
+    const ProgramRun byName = Vemo({"scan", "--csv", "--adapter", net.a.host_interface()});
+    ASSERT_EQ(byName.exit_code, 0) << byName.err;
+    const auto rows = Lines(byName.out);
+    ASSERT_EQ(rows.size(), 3u) << byName.out;
+    EXPECT_EQ(rows[1].substr(0, 17), "02-1A-2B-3C-00-01");
+    EXPECT_EQ(rows[2].substr(0, 17), "02-1A-2B-3C-00-02");
+
+    const ProgramRun two = Vemo(
+        {"scan", "--csv", "--adapter", net.b.host_address(), "--adapter", net.c.host_interface()});
+    ASSERT_EQ(two.exit_code, 0) << two.err;
+    const auto both = Lines(two.out);
+    ASSERT_EQ(both.size(), 3u) << two.out;
+    EXPECT_EQ(both[1].substr(0, 17), "02-1A-2B-3C-00-30");
+    EXPECT_EQ(both[2].substr(0, 17), "02-1A-2B-3C-00-40");
+}
+
+TEST(VemoCli, ScanExitStatusesAndUsageErrors) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    topo->AddSegment("e", "10.9.0");  // an adapter, and nobody behind it
+    const ProgramRun none = Vemo({"scan", "--timeout", "300"});
+    EXPECT_EQ(none.exit_code, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_NE(none.err.find("no module answered within 300 ms"), std::string::npos) << none.err;
+    const ProgramRun emptyJson = Vemo({"scan", "--json", "--timeout=200"});
+    EXPECT_EQ(emptyJson.exit_code, 1);
+    EXPECT_EQ(emptyJson.out, "[]\n");
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;  // what the message must name
+    };
+    const Case cases[] = {
+        {{"scan", "--timeout", "0"}, "--timeout '0'"},
+        {{"scan", "--timeout", "soon"}, "--timeout 'soon'"},
+        {{"scan", "--timeout"}, "'--timeout' needs a value"},
+        {{"scan", "--json", "--csv"}, "--json and --csv"},
+        {{"scan", "--fast"}, "'--fast'"},
+        {{"scan", "-j"}, "'-j'"},
+        {{"scan", "extra"}, "'extra'"},
+        {{"scan", "--adapter", "eth9"}, "'eth9'"},
+        {{"configure", "02-1A-2B-3C-00-0G"}, "'02-1A-2B-3C-00-0G'"},
+        {{"configure", "02-1A-2B-3C-00-01", "--ip", "10.1.0.300"}, "--ip '10.1.0.300'"},
+        {{"configure", "02-1A-2B-3C-00-01", "--dhcp", "yes"}, "'yes'"},
+        {{"configure", "02-1A-2B-3C-00-01", "--password", "x"}, "'--password'"},
+        {{"configure"}, "MAC address"},
+        {{"wink", "02:1A:2B"}, "'02:1A:2B'"},
+        {{"dhcp", "now"}, "'now'"},
+        {{"frob"}, "'frob'"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = Vemo(c.args);
+        EXPECT_EQ(run.exit_code, 2) << c.args[0] << " " << c.named;
+        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(VemoCli, HelpAndVersionOnEveryCommand) {
+    for (const std::string command : {"scan", "configure", "wink", "dhcp"}) {
+        const ProgramRun help = Vemo({command, "--help"});
+        EXPECT_EQ(help.exit_code, 0);
+        EXPECT_EQ(help.out.rfind("Usage: vemo " + command, 0), 0u) << help.out;
+        const ProgramRun version = Vemo({command, "--version"});
+        EXPECT_EQ(version.exit_code, 0);
+        EXPECT_EQ(version.out, "vemo " FL_PROJECT_VERSION "\n");
+    }
+    const ProgramRun help = Vemo({"--help"});
+    EXPECT_EQ(help.exit_code, 0);
+    for (const char* status :
+         {"3 the module", "4 invalid password", "5 invalid configuration", "6 no answer"}) {
+        EXPECT_NE(help.out.find(status), std::string::npos) << status;
+    }
+    EXPECT_EQ(Vemo({"--version"}).out, "vemo " FL_PROJECT_VERSION "\n");
+    EXPECT_EQ(Vemo({}).exit_code, 2);
+}
+
+TEST(VemoCli, ConfigureWithoutSeedChangesWhatIsGivenAndKeepsTheRest) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::SimProcess& sim = a.StartSim({"--count", "2", "--ip-base", "10.1.0.20", "--gateway",
+                                            "10.1.0.1", "--password", "secret"});
+    const std::string mac = "02-1A-2B-3C-00-02";
+    const std::size_t mark = sim.LineCount();
+    const ProgramRun run = Vemo({"configure", "02:1a:2b:3c:00:02", "--ip", "10.1.0.99",
+                                 "--hostname", "line-3_A", "--dhcp", "on", "--dns2", "10.1.0.53"},
+                                "secret\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "Reconfigured: " + mac + "\n");
+    const auto event = sim.WaitForEvent("configure", mac, 2s, mark);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(JsonValue(*event, "outcome"), "reconfigured");
+    const auto state = sim.State(mac);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(JsonValue(*state, "ip"), "10.1.0.99");
+    EXPECT_EQ(JsonValue(*state, "hn"), "line-3_A");
+    EXPECT_EQ(JsonValue(*state, "dhcp"), "true");
+    EXPECT_EQ(JsonValue(*state, "dns2"), "10.1.0.53");
+    EXPECT_EQ(JsonValue(*state, "sn"), "255.255.255.0");  // as the module reported it
+    EXPECT_EQ(JsonValue(*state, "gw"), "10.1.0.1");
+    EXPECT_EQ(JsonValue(*state, "password_set"), "true");
+    // The other module was not touched.
+    EXPECT_TRUE(sim.Events("configure", "02-1A-2B-3C-00-01").empty());
+}
+
+TEST(VemoCli, ConfigureWithSeedSetsANewPasswordThatAloneWorksAfterwards) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::SimProcess& sim = a.StartSim({"--ip-base", "10.1.0.20", "--gateway", "10.1.0.1",
+                                            "--password", "old", "--seed", "Q7seed"});
+    const std::string mac = "02-1A-2B-3C-00-01";
+    const ProgramRun change = Vemo({"configure", mac, "--new-password"}, "old\nfresh;1\n");
+    ASSERT_EQ(change.exit_code, 0) << change.err;
+    EXPECT_EQ(change.out, "Reconfigured: " + mac + "\n");
+
+    const ProgramRun oldOne = Vemo({"configure", mac, "--hostname", "x1"}, "old\n");
+    EXPECT_EQ(oldOne.exit_code, 4);
+    EXPECT_NE(oldOne.err.find(fl::text::kInvalidPassword), std::string::npos) << oldOne.err;
+    const ProgramRun newOne = Vemo({"configure", mac, "--hostname", "x2"}, "fresh;1\n");
+    EXPECT_EQ(newOne.exit_code, 0) << newOne.err;
+    const auto state = sim.State(mac);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(JsonValue(*state, "hn"), "x2");
+}
+
+// Answers scans as a module 02-1A-2B-3C-7E-01 would, and nothing else.
+class MuteModule {
+  public:
+    explicit MuteModule(fl::test::Segment& segment) {
+        worker_ = std::thread([this, &segment] {
+            segment.RunInside([this] {
+                const fl::test::UdpSocket socket(3250, fl::test::Segment::kInterface);
+                ready_.store(true);
+                const std::string answer(
+                    "protocol version = 1.2;fb type = MUTE;module version = 1.00.0;mac = "
+                    "02-1a-2b-3c-7e-01;ip = 10.1.0.50;sn = 255.255.255.0;gw = 10.1.0.1;dhcp = "
+                    "off;pswd = off;hn = mute;\0",
+                    142);
+                while (!stop_.load()) {
+                    for (const std::string& request : socket.Receive(20ms, 100ms)) {
+                        if (request.rfind("MODULE SCAN", 0) == 0) socket.SendBroadcast(answer);
+                    }
+                }
+            });
+        });
+        while (!ready_.load()) std::this_thread::sleep_for(5ms);
+    }
+    ~MuteModule() {
+        stop_.store(true);
+        worker_.join();
+    }
+
+  private:
+    std::atomic<bool> ready_{false};
+    std::atomic<bool> stop_{false};
+    std::thread worker_;
+};
+
+TEST(VemoCli, ConfigureFailuresHaveTheirOwnStatusAndMessage) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::Segment& m = topo->AddSegment("m", "10.5.0");
+    fl::test::SimProcess& sim = a.StartSim(
+        {"--count", "2", "--ip-base", "10.1.0.20", "--gateway", "10.1.0.1", "--password", "pw"});
+    MuteModule mute(m);
+    const std::string mac = "02-1A-2B-3C-00-01";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string message;
+        bool sent;  // whether the module saw a request
+    };
+    const Case cases[] = {
+        {"absent module", {"02-1A-2B-3C-00-09"}, "pw\n", 3, "did not answer the scan", false},
+        {"wrong password", {mac}, "nope\n", 4, fl::text::kInvalidPassword, true},
+        {"gateway outside the subnet",
+         {mac, "--gateway", "172.16.0.1"},
+         "pw\n",
+         5,
+         fl::text::kInvalidConfiguration,
+         true},
+        {"illegal host name",
+         {mac, "--hostname", "line.3"},
+         "pw\n",
+         2,
+         fl::text::kIllegalHostname,
+         false},
+        {"last number 255", {mac, "--ip", "10.1.0.255"}, "pw\n", 2, fl::text::kLastDigit255, false},
+        {"no password line", {mac}, "", 2, "standard input ended before the password", false},
+        {"password too long", {mac}, std::string(128, 'p') + "\n", 2, "longer than 127", false},
+        {"new password ending early in plain text",
+         {mac, "--new-password"},
+         "pw\nab;cd\n",
+         2,
+         "can't hold ';'",
+         false},
+        {"no answer to the request",
+         {"02-1A-2B-3C-7E-01", "--timeout", "500"},
+         "",
+         6,
+         "no answer from 02-1A-2B-3C-7E-01 within 500 ms",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t mark = sim.LineCount();
+        std::vector<std::string> args{"configure"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun run = Vemo(args, c.input);
+        EXPECT_EQ(run.exit_code, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        if (c.sent) {
+            EXPECT_TRUE(sim.WaitForEvent("configure", mac, 2s, mark));
+        } else {
+            EXPECT_TRUE(sim.Events("configure", {}, mark).empty());
+        }
+    }
+    const auto state = sim.State(mac);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(JsonValue(*state, "ip"), "10.1.0.20");
+    EXPECT_EQ(JsonValue(*state, "gw"), "10.1.0.1");
+}
+
+TEST(VemoCli, PasswordFromAPipeOrATerminalNeverShows) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    a.StartSim({"--ip-base", "10.1.0.20", "--gateway", "10.1.0.1", "--password", "Sesame-4711"});
+    const std::string mac = "02-1A-2B-3C-00-01";
+    std::string cmdline;
+    std::string environ;
+    const ProgramRun piped = RunWithInput({kVemo, "configure", mac, "--new-password"},
+                                          "Sesame-4711\nKumquat-0815\n", 30s, [&](pid_t pid) {
+                                              cmdline = fl::test::ProcText(pid, "cmdline");
+                                              environ = fl::test::ProcText(pid, "environ");
+                                          });
+    ASSERT_EQ(piped.exit_code, 0) << piped.err;
+    EXPECT_NE(cmdline.find("configure"), std::string::npos);
+    for (const std::string secret : {"Sesame", "Kumquat"}) {
+        EXPECT_EQ(piped.out.find(secret), std::string::npos) << piped.out;
+        EXPECT_EQ(piped.err.find(secret), std::string::npos) << piped.err;
+        EXPECT_EQ(cmdline.find(secret), std::string::npos);
+        EXPECT_EQ(environ.find(secret), std::string::npos);
+    }
+
+    // Typed at prompts: echo is off, so nothing of the passwords comes back.
+    const ProgramRun typed = fl::test::RunOnTerminal({kVemo, "configure", mac, "--new-password"},
+                                                     {{"Password of " + mac + ": ", "Kumquat-0815"},
+                                                      {"New password: ", "Walnut-42"},
+                                                      {"Repeat the new password: ", "Walnut-42"}});
+    ASSERT_EQ(typed.exit_code, 0) << typed.out;
+    EXPECT_NE(typed.out.find("Reconfigured: " + mac), std::string::npos) << typed.out;
+    for (const std::string secret : {"Kumquat", "Walnut"}) {
+        EXPECT_EQ(typed.out.find(secret), std::string::npos) << typed.out;
+    }
+    // The repeat must match.
+    const ProgramRun differs = fl::test::RunOnTerminal({kVemo, "configure", mac, "--new-password"},
+                                                       {{"Password of " + mac + ": ", "Walnut-42"},
+                                                        {"New password: ", "Pecan-1"},
+                                                        {"Repeat the new password: ", "Pecan-2"}});
+    EXPECT_EQ(differs.exit_code, 2);
+    EXPECT_NE(differs.out.find("the two new passwords differ"), std::string::npos) << differs.out;
+}
+
+TEST(VemoCli, WinkReachesTheModuleOnly) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::SimProcess& sim = a.StartSim({"--count", "2", "--ip-base", "10.1.0.20"});
+    const std::size_t mark = sim.LineCount();
+    const ProgramRun run = Vemo({"wink", "02-1a-2b-3c-00-02"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "Wink sent to 02-1A-2B-3C-00-02\n");
+    EXPECT_TRUE(sim.WaitForEvent("wink", "02-1A-2B-3C-00-02", 2s, mark));
+    EXPECT_TRUE(sim.Events("wink", "02-1A-2B-3C-00-01", mark).empty());
+
+    const ProgramRun absent = Vemo({"wink", "02-1A-2B-3C-00-07", "--timeout", "300"});
+    EXPECT_EQ(absent.exit_code, 3);
+    EXPECT_NE(absent.err.find("02-1A-2B-3C-00-07 did not answer"), std::string::npos);
+    EXPECT_EQ(sim.Events("wink", {}, mark).size(), 1u);  // no wink for a module not found
+}
+
+TEST(VemoCli, DhcpAnswersBusyboxAndLogsEachReply) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& d = topo->AddSegment("d", "10.77.0");
+    fl::test::Segment& other = topo->AddSegment("o", "10.78.0");
+    for (fl::test::Segment* segment : {&d, &other}) {
+        ASSERT_EQ(
+            segment->Run({"/usr/sbin/ip", "link", "set", "eth0", "address", "02:1a:2b:00:00:2a"})
+                .exit_code,
+            0);
+        ASSERT_EQ(segment->Run({"/usr/sbin/ip", "-4", "addr", "flush", "dev", "eth0"}).exit_code,
+                  0);
+    }
+    auto responder = topo->SpawnInHost({kVemo, "dhcp", "--adapter", d.host_interface()});
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (responder->ErrorText().find("Ctrl-C ends") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_NE(responder->ErrorText().find("on " + d.host_interface() + "; Ctrl-C ends"),
+              std::string::npos)
+        << responder->ErrorText();
+
+    const auto udhcpc = [](fl::test::Segment& segment) {
+        return segment.Run({"/usr/bin/busybox", "udhcpc", "-i", "eth0", "-f", "-q", "-n", "-t", "3",
+                            "-T", "1", "-A", "1", "-s", "/bin/true"},
+                           false, 20s);
+    };
+    EXPECT_EQ(udhcpc(d).exit_code, 0);
+    EXPECT_NE(udhcpc(other).exit_code, 0);  // not the chosen adapter: no answer there
+
+    EXPECT_EQ(responder->Stop(), 0);
+    const std::string log = responder->ErrorText();
+    const std::string to = " 10.200.1.42 to 02-1A-2B-00-00-2A on " + d.host_interface() + "\n";
+    EXPECT_NE(log.find("vemo dhcp: DHCPOFFER" + to), std::string::npos) << log;
+    EXPECT_NE(log.find("vemo dhcp: DHCPACK" + to), std::string::npos) << log;
+    EXPECT_EQ(log.find(other.host_interface() + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("vemo dhcp: stopped"), std::string::npos) << log;
+}
+
+TEST(VemoCli, DhcpWithoutPort67SaysSoAndEnds) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    topo->AddSegment("d", "10.77.0");
+    const fl::test::RunResult run = topo->RunInHost({kVemo, "dhcp"}, {.as_nobody = true}, 10s);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_NE(run.error_text.find(fl::text::kDhcpInitFailed), std::string::npos) << run.error_text;
+}
+
+// The whole round with vemo alone, as a shell script would do it.
+TEST(VemoCli, ShellScriptFindsConfiguresAndVerifiesAModule) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    a.StartSim({"--ip-base", "10.1.0.20", "--gateway", "10.1.0.1", "--password", "pw", "--seed",
+                "k3yseed", "--type", "PUMP-7"});
+    const fl::test::RunResult run = topo->RunInHost({"/bin/sh", "-eu", "-c", R"(
+vemo=$1
+# Find the pump by its type in the CSV listing.
+mac=$("$vemo" scan --csv | awk -F, '$7 == "PUMP-7" { print $1 }')
+[ -n "$mac" ] || { echo "no pump found" >&2; exit 10; }
+printf 'pw\n' | "$vemo" configure "$mac" --ip 10.1.0.77 --hostname pump-7 >/dev/null
+# The module answers with its new values.
+"$vemo" scan --json | grep -q "\"mac\": \"$mac\", \"ip\": \"10.1.0.77\"" || exit 11
+"$vemo" scan --csv | grep -q "^$mac,10.1.0.77,.*,pump-7," || exit 12
+echo "ok $mac"
+)",
+                                                     "sh", kVemo},
+                                                    {}, 30s);
+    EXPECT_EQ(run.exit_code, 0) << run.error_text;
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_EQ(run.lines[0], "ok 02-1A-2B-3C-00-01");
+}
+
+}  // namespace
