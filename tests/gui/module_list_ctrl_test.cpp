@@ -191,6 +191,37 @@ TEST_F(ModuleListCtrlTest, AHeadingTooLongForItsRoomIsShortenedBeforeTheArrow) {
     ExpectArrow(fl::kColumnVersion, true);
 }
 
+TEST_F(ModuleListCtrlTest, APressedHeadingMovesItsTextButNotItsArrow) {
+    CSortHeaderCtrl* header = list.sortHeader();
+    const int left = header->sectionViewportPosition(fl::kColumnIp);
+    const int width = header->sectionSize(fl::kColumnIp);
+    const int d = header->viewport()->height() / 4;
+    const QRgb text = header->palette().color(QPalette::ButtonText).rgb();
+    // The darkest pixels of the heading's text, left of the arrow's margin.
+    const auto textPixels = [&](const QImage& image) {
+        std::vector<QPoint> pixels;
+        for (int x = left; x < left + width - 4 * d; ++x) {
+            for (int y = 0; y < header->viewport()->height(); ++y) {
+                if (image.pixel(x, y) == text) pixels.emplace_back(x, y);
+            }
+        }
+        return pixels;
+    };
+    const QImage released = HeaderImage();
+    const QPoint at(left + width / 2, header->height() / 2);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, at);
+    const QImage pressed = HeaderImage();
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, at);
+
+    std::vector<QPoint> moved = textPixels(released);
+    ASSERT_FALSE(moved.empty());
+    for (QPoint& p : moved) p += QPoint(1, 1);  // one right; two lower in a rectangle two shorter
+    EXPECT_EQ(textPixels(pressed), moved);
+    for (const Probe& probe : ArrowProbes(fl::kColumnIp, true)) {
+        EXPECT_EQ(pressed.pixel(probe.at), released.pixel(probe.at));
+    }
+}
+
 TEST_F(ModuleListCtrlTest, ColumnsGrowWithTheFontSoTheirTextsFit) {
     CSortHeaderCtrl* header = list.sortHeader();
     const QFontMetrics metrics(list.font());
