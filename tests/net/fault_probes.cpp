@@ -82,6 +82,23 @@ std::size_t ResidentBytes() {
     return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
+std::uint64_t UdpReceiveBufferErrors() {
+    std::ifstream file("/proc/thread-self/net/snmp");
+    std::string names;
+    std::string values;
+    while (std::getline(file, names) && std::getline(file, values)) {
+        if (names.rfind("Udp: ", 0) != 0) continue;
+        std::istringstream name_fields(names);
+        std::istringstream value_fields(values);
+        std::string name;
+        std::string value;
+        while (name_fields >> name && value_fields >> value) {
+            if (name == "RcvbufErrors") return std::stoull(value);
+        }
+    }
+    return 0;
+}
+
 std::string FloodMacText(std::size_t n) {
     char text[18];
     std::snprintf(text, sizeof text, "02-1A-2B-3D-%02X-%02X", static_cast<unsigned>(n >> 8 & 0xFF),

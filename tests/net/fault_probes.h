@@ -28,6 +28,10 @@ std::size_t OpenDescriptorCount();
 // Resident memory of this process.
 std::size_t ResidentBytes();
 
+// Udp RcvbufErrors of /proc/net/snmp in the calling thread's network namespace:
+// datagrams the kernel dropped because a socket's receive buffer was full.
+std::uint64_t UdpReceiveBufferErrors();
+
 // What a flood sends, in turn, as fast as one thread can.
 struct FloodMix {
     std::size_t distinct_macs = 5000;  // valid scan answers cycle through this many modules

@@ -1,0 +1,46 @@
+// How the main window copes when several senders flood its port at once: the
+// figures of the flood, the backlog of posted events, the longest stall of its
+// event loop and the memory it took, printed for the reliability notes. Only
+// what must hold under any load is asserted: no crash, one row per module,
+// and nothing left over once the window has caught up.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tool_flood.h"
+#include "topology.h"
+#include "ui/main_dialog.h"
+#include "ui/message_box.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class FaultFloodBench : public ::testing::TestWithParam<int> {};
+
+TEST_P(FaultFloodBench, SeveralSendersFloodTheWindowForTenSeconds) {
+    std::vector<fl::ShownMessage> messages;
+    fl::SetMessageAnswerer([&](const fl::ShownMessage& shown) { messages.push_back(shown); });
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    auto window = std::make_unique<CMainDialog>();
+    ASSERT_TRUE(window->OnInitDialog());
+    window->show();
+    const fl::test::ToolFloodResult r = fl::test::FloodTheWindow(*window, a, GetParam(), 10s, 240s);
+    EXPECT_EQ(r.rows, 5000u);
+    EXPECT_TRUE(r.drained);
+    EXPECT_EQ(r.left_queued, 0);
+    EXPECT_TRUE(messages.empty());
+    window.reset();
+    fl::SetMessageAnswerer(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Senders, FaultFloodBench, ::testing::Values(1, 2, 4),
+                         [](const ::testing::TestParamInfo<int>& senders) {
+                             return std::to_string(senders.param);
+                         });
+
+}  // namespace

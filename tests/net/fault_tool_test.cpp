@@ -1,0 +1,361 @@
+// The tool's main window (offscreen, in this process) with the real library
+// under faults: a flood on the port, an adapter that vanishes and returns, a
+// port held by another program, a hand-off port nobody listens on, a settings
+// folder that can't be written and library files that are cut off or no ELF.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/library_binding.h"
+#include "app/tool_app.h"
+#include "fault_probes.h"
+#include "gui_test_support.h"
+#include "packet_capture.h"
+#include "settings/settings_dialog.h"
+#include "tool_flood.h"
+#include "topology.h"
+#include "udp_socket.h"
+#include "ui/main_dialog.h"
+#include "ui/message_box.h"
+#include "ui/module_cells.h"
+#include "ui/module_list_ctrl.h"
+#include "ui/resources/strings.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using guitest::OnNextModal;
+using guitest::WaitUntil;
+namespace fs = std::filesystem;
+
+std::string IpProgram() {
+    for (const char* path : {"/usr/sbin/ip", "/sbin/ip", "/usr/bin/ip", "/bin/ip"}) {
+        if (access(path, X_OK) == 0) return path;
+    }
+    return "ip";
+}
+
+void RunIp(const fl::test::Topology& topo, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{IpProgram()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const fl::test::RunResult result = topo.RunInHost(argv);
+    ASSERT_EQ(result.exit_code, 0) << result.error_text;
+}
+
+std::set<std::string> ListedMacs(const CMainDialog& window) {
+    std::set<std::string> macs;
+    const CModuleListCtrl& table = *window.moduleTable();
+    for (int row = 0; row < table.rowCount(); ++row)
+        macs.insert(table.RowText(row, fl::kColumnMac));
+    return macs;
+}
+
+std::set<std::string> SimMacs(unsigned first, unsigned count) {
+    std::set<std::string> macs;
+    for (unsigned n = first; n < first + count; ++n) {
+        char text[18];
+        std::snprintf(text, sizeof text, "02-1A-2B-3C-%02X-%02X", n >> 8 & 0xFF, n & 0xFF);
+        macs.insert(text);
+    }
+    return macs;
+}
+
+std::set<std::string> Union(std::initializer_list<std::set<std::string>> sets) {
+    std::set<std::string> all;
+    for (const auto& set : sets) all.insert(set.begin(), set.end());
+    return all;
+}
+
+// Waits for exactly these rows, then a little longer to see that no other comes.
+void ExpectRows(const CMainDialog& window, const std::set<std::string>& macs) {
+    WaitUntil([&] { return ListedMacs(window).size() >= macs.size(); }, 5000);
+    QTest::qWait(300);
+    EXPECT_EQ(ListedMacs(window), macs);
+}
+
+void ClickScan(CMainDialog& window) {
+    QTest::mouseClick(window.findChild<QPushButton*>("scanButton"), Qt::LeftButton);
+}
+
+// "Settings", then OK with nothing changed (or act's changes): the endpoints are opened again.
+void ConfirmSettings(CMainDialog& window, const std::function<void(CSettings*)>& act = {}) {
+    bool answered = false;
+    OnNextModal<CSettings>([&](CSettings* settings) {
+        if (act) act(settings);
+        QTest::mouseClick(settings->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+        answered = true;
+    });
+    QTest::mouseClick(window.findChild<QPushButton*>("settingsButton"), Qt::LeftButton);
+    EXPECT_TRUE(answered);
+}
+
+class FaultToolTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "fault_tool_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        configHome_ = pattern;
+        setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+        fl::SetMessageAnswerer(
+            [this](const fl::ShownMessage& shown) { messages.push_back(shown); });
+    }
+    void TearDown() override {
+        fl::OverrideLibraryPath("");
+        fl::SetMessageAnswerer(nullptr);
+        std::error_code ignored;
+        fs::remove_all(configHome_, ignored);
+    }
+
+    static std::unique_ptr<CMainDialog> OpenWindow() {
+        auto window = std::make_unique<CMainDialog>();
+        EXPECT_TRUE(window->OnInitDialog());
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+
+    std::string configHome_;
+    std::vector<fl::ShownMessage> messages;
+};
+
+TEST_F(FaultToolTest, FloodOfGarbageAndAnswersEndsWithOneRowPerModuleAndAResponsiveWindow) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    auto window = OpenWindow();
+    const fl::test::ToolFloodResult r = fl::test::FloodTheWindow(*window, a, 1, 10s, 60s);
+    EXPECT_GT(r.sent.answers, 5000u);
+    EXPECT_TRUE(r.drained) << "events still on their way";
+    // One row per module; garbage, over-long and empty datagrams add none.
+    EXPECT_EQ(r.rows, 5000u);
+    EXPECT_EQ(r.left_queued, 0) << "records the window never took";
+    EXPECT_LT(r.largest_gap_ms, 100.0) << "the window's event loop stalled";
+    // What stays is what the rows need.
+    EXPECT_LT(r.heap_after - r.heap_before, r.rows_need + 2 * 1048576u);
+    EXPECT_LT(r.rss_after, r.rss_before + r.rows_need + 8 * 1048576u);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(FaultToolTest, AdapterThatVanishesAndReturnsIsListedAgainAfterSettingsOk) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::Segment& b = topo->AddSegment("b", "10.2.0");
+    a.StartSim({"--count", "2", "--ip-base", "10.1.0.20"});
+    b.StartSim({"--count", "2", "--ip-base", "10.2.0.20", "--mac-start", "101"});
+    const std::set<std::string> all = Union({SimMacs(1, 2), SimMacs(101, 2)});
+
+    const std::set<pid_t> threadsBefore = fl::test::ThreadIds();
+    auto window = OpenWindow();
+    ExpectRows(*window, all);
+    std::vector<pid_t> added;
+    for (pid_t tid : fl::test::ThreadIds()) {
+        if (!threadsBefore.count(tid)) added.push_back(tid);
+    }
+    auto cpuOfAdded = [&] {
+        std::chrono::milliseconds sum{0};
+        for (pid_t tid : added) sum += fl::test::ThreadCpuTime(tid);
+        return sum;
+    };
+
+    RunIp(*topo, {"link", "del", a.host_interface()});
+    ClickScan(*window);
+    ExpectRows(*window, SimMacs(101, 2));
+    // Idle again: the library's and the window's threads use next to no CPU.
+    const auto cpuStart = cpuOfAdded();
+    QTest::qWait(1000);
+    const auto cpuUsed = cpuOfAdded() - cpuStart;
+    std::printf(
+        "threads started with the window: %zu, their CPU over 1 s without the adapter: %lld ms\n",
+        added.size(), static_cast<long long>(cpuUsed.count()));
+    EXPECT_LT(cpuUsed, 50ms);
+
+    // Back under its old name and address: Settings OK opens the endpoints again.
+    const std::string& device = a.host_interface();
+    RunIp(*topo,
+          {"link", "add", device, "type", "veth", "peer", "name", "eth0", "netns", a.netns_name()});
+    RunIp(*topo, {"addr", "add", "10.1.0.1/24", "dev", device});
+    RunIp(*topo, {"link", "set", device, "up"});
+    RunIp(*topo, {"-n", a.netns_name(), "addr", "add", "10.1.0.2/24", "dev", "eth0"});
+    RunIp(*topo, {"-n", a.netns_name(), "link", "set", "eth0", "up"});
+    ConfirmSettings(*window);
+    ExpectRows(*window, all);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(FaultToolTest, PortHeldOnTheSecondAdapterLeavesOnlyTheFirstInUse) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::Segment& b = topo->AddSegment("b", "10.2.0");
+    fl::test::Segment& c = topo->AddSegment("c", "10.3.0");
+    a.StartSim({"--count", "2", "--ip-base", "10.1.0.20"});
+    b.StartSim({"--count", "2", "--ip-base", "10.2.0.20", "--mac-start", "101"});
+    fl::test::SimProcess& simC =
+        c.StartSim({"--count", "2", "--ip-base", "10.3.0.20", "--mac-start", "201"});
+    auto holder = std::make_unique<fl::test::UdpSocket>(3250, b.host_interface());
+
+    // Adapters fl-a, fl-b, fl-c open as slots 0, 1, 2: slot 1 fails, so slot 2
+    // lies beyond the open ones and is refused as well.
+    auto window = OpenWindow();
+    ExpectRows(*window, SimMacs(1, 2));
+    EXPECT_TRUE(simC.Events("scan").empty()) << "segment c was scanned";
+    ClickScan(*window);
+    ExpectRows(*window, SimMacs(1, 2));
+    EXPECT_TRUE(messages.empty()) << "nothing is reported";
+
+    holder.reset();
+    ConfirmSettings(*window);
+    ExpectRows(*window, Union({SimMacs(1, 2), SimMacs(101, 2), SimMacs(201, 2)}));
+}
+
+TEST_F(FaultToolTest, HandOffToAPortNobodyListensOnEndsNormally) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    a.StartSim({"--count", "1", "--ip-base", "10.1.0.20"});
+    // A port that was free a moment ago and has no socket now.
+    std::uint16_t port = 0;
+    {
+        const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        port = ntohs(address.sin_port);
+        close(fd);
+    }
+    fl::test::PacketCapture loopback("lo");
+    const std::string portText = std::to_string(port);
+    const char* argv[] = {"fendal-ladrin", "SOCKETCOMM", portText.c_str()};
+    bool pressed = false;
+    OnNextModal<CMainDialog>([&](CMainDialog* window) {
+        WaitUntil([&] { return window->moduleTable()->rowCount() == 1; }, 5000);
+        CModuleListCtrl* table = window->moduleTable();
+        const QPoint row = table->visualRect(table->model()->index(0, fl::kColumnMac)).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row);
+        QTest::mouseClick(window->findChild<QPushButton*>("exitButton"), Qt::LeftButton);
+        pressed = true;
+    });
+    fl::CToolApp tool;
+    EXPECT_EQ(tool.InitInstance(3, argv), 0);
+    EXPECT_TRUE(pressed);
+    std::vector<std::string> handedOff;
+    for (const fl::test::CapturedDatagram& d : loopback.Take()) {
+        if (d.destination_port == port) handedOff.push_back(d.payload);
+    }
+    ASSERT_EQ(handedOff.size(), 1u) << "the datagram goes out once, listener or not";
+    EXPECT_EQ(
+        handedOff[0],
+        "<SELECTED_IP>10.1.0.20</SELECTED_IP>\n<SELECTED_MAC>02-1A-2B-3C-00-01</SELECTED_MAC>");
+    EXPECT_TRUE(messages.empty());
+}
+
+// Folders the settings file can't be written into, even by root.
+struct UnwritableCase {
+    const char* name;
+    const char* blockedPath;  // made a regular file (or a folder) below the config folder
+    bool asFolder;
+};
+
+TEST_F(FaultToolTest, UnwritableSettingsFolderKeepsTheChoiceForThisRun) {
+    const UnwritableCase cases[] = {
+        {"a file where the folder should be", "Ostrel", false},
+        {"a file where the subfolder should be", "Ostrel/Tessary Ladrin", false},
+        {"a folder where the file should be", "Ostrel/Tessary Ladrin/settings.dat", true},
+    };
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::Segment& b = topo->AddSegment("b", "10.2.0");
+    a.StartSim({"--count", "1", "--ip-base", "10.1.0.20"});
+    b.StartSim({"--count", "1", "--ip-base", "10.2.0.20", "--mac-start", "101"});
+    for (const UnwritableCase& item : cases) {
+        SCOPED_TRACE(item.name);
+        fs::remove_all(configHome_);
+        const fs::path blocked = fs::path(configHome_) / item.blockedPath;
+        fs::create_directories(blocked.parent_path());
+        if (item.asFolder) {
+            fs::create_directories(blocked);
+        } else {
+            std::ofstream(blocked) << "in the way";
+        }
+        auto window = OpenWindow();
+        ExpectRows(*window, Union({SimMacs(1, 1), SimMacs(101, 1)}));
+        // Broadcast from adapter b only.
+        ConfirmSettings(*window, [&](CSettings* settings) {
+            auto* box = settings->findChild<QCheckBox*>("useSpecificAdapter");
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+            auto* combo = settings->findChild<QComboBox*>("adapterCombo");
+            combo->setCurrentIndex(combo->findText(QString::fromStdString(b.host_interface())));
+        });
+        ExpectRows(*window, SimMacs(101, 1));
+        ClickScan(*window);
+        ExpectRows(*window, SimMacs(101, 1));
+        EXPECT_TRUE(messages.empty());
+        window.reset();
+        // Nothing was written in the way, and a new run broadcasts from every adapter.
+        EXPECT_EQ(fs::is_directory(blocked), item.asFolder);
+        EXPECT_FALSE(fs::exists(blocked / "settings.dat"));
+        window = OpenWindow();
+        ExpectRows(*window, Union({SimMacs(1, 1), SimMacs(101, 1)}));
+    }
+}
+
+// A library file that is cut off or no ELF at all.
+std::string MakeDamagedCopy(const std::string& folder, const char* name, std::size_t keep,
+                            const char* replacement) {
+    const std::string path = folder + "/" + name + "/libvemo.so.2";
+    fs::create_directories(fs::path(path).parent_path());
+    if (replacement != nullptr) {
+        std::ofstream(path, std::ios::binary) << replacement;
+        return path;
+    }
+    fs::copy_file(FL_VEMO_LIBRARY_FILE, path);
+    fs::resize_file(path, keep);
+    return path;
+}
+
+TEST_F(FaultToolTest, CutOffOrNonElfLibraryIsRefusedAndTheWindowEndsWithCancel) {
+    const std::size_t size = fs::file_size(FL_VEMO_LIBRARY_FILE);
+    struct Case {
+        const char* name;
+        std::size_t keep;
+        const char* replacement;
+    };
+    const Case cases[] = {
+        {"empty", 0, nullptr},
+        {"ELF header cut", 20, nullptr},
+        {"first page only", 4096, nullptr},
+        {"half", size / 2, nullptr},
+        {"last byte missing", size - 1, nullptr},
+        {"a text file", 0, "this is no shared library\n"},
+        {"a script", 0, "#!/bin/sh\nexit 0\n"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        messages.clear();
+        fl::OverrideLibraryPath(MakeDamagedCopy(configHome_, item.name == nullptr ? "x" : item.name,
+                                                item.keep, item.replacement));
+        CMainDialog window;
+        EXPECT_EQ(window.exec(), CMainDialog::kCancel);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, fl::text::kIncorrectLibraryVersion);
+        EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning);
+        EXPECT_EQ(fl::Library().handle, nullptr);
+    }
+}
+
+}  // namespace

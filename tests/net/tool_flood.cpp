@@ -1,0 +1,171 @@
+#include "tool_flood.h"
+
+#include <malloc.h>
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/library_binding.h"
+#include "topology.h"
+#include "ui/main_dialog.h"
+#include "ui/module_event_message.h"
+#include "ui/module_list_ctrl.h"
+#include "ui/resources/strings.h"
+
+namespace fl::test {
+namespace {
+
+// Counts what the library announces before the window's own callback posts it.
+std::atomic<std::uint64_t> g_posted{0};
+void CountingForward(std::int32_t kind, const MacAddress* mac) {
+    g_posted.fetch_add(1, std::memory_order_relaxed);
+    CMainDialog::ForwardModuleEvent(kind, mac);
+}
+
+class HandledCounter : public QObject {
+  public:
+    std::uint64_t handled = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == ModuleEventMessage::kType) ++handled;
+        return false;
+    }
+};
+
+// The largest gap between ticks of a 10 ms timer on the window thread.
+class StallMeter : public QObject {
+  public:
+    explicit StallMeter(std::function<void()> on_tick) : on_tick_(std::move(on_tick)) {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(10);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            if (last_ >= 0) largest_ = std::max(largest_, now - last_);
+            last_ = now;
+            on_tick_();
+        });
+        clock_.start();
+        timer_.start();
+    }
+    double LargestGapMs() const { return static_cast<double>(largest_) / 1e6; }
+
+  private:
+    std::function<void()> on_tick_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = -1;
+    qint64 largest_ = 0;
+};
+
+// Bytes the heap holds for live allocations, after giving free pages back.
+std::size_t HeapInUse() {
+    malloc_trim(0);
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+double MiB(std::size_t bytes) { return static_cast<double>(bytes) / 1048576.0; }
+
+void Print(const ToolFloodResult& r, int senders) {
+    std::printf(
+        "flood of %.0f ms from %d sender(s): %llu datagrams (%llu answers), %llu dropped by the\n"
+        "  kernel (receive buffer full); %llu events posted, %llu handled, %s after %.0f ms;\n"
+        "  largest backlog of posted events %llu, largest event-loop gap %.1f ms;\n"
+        "  rows %zu, records left queued %d; heap in use %.1f MiB before, %.1f MiB after,\n"
+        "  the same rows without a flood %.1f MiB; RSS %.1f MiB before, %.1f MiB at most,\n"
+        "  %.1f MiB after\n",
+        r.flood_ms, senders, static_cast<unsigned long long>(r.sent.Total()),
+        static_cast<unsigned long long>(r.sent.answers), static_cast<unsigned long long>(r.dropped),
+        static_cast<unsigned long long>(r.posted), static_cast<unsigned long long>(r.handled),
+        r.drained ? "drained" : "NOT drained", r.drain_ms,
+        static_cast<unsigned long long>(r.largest_backlog), r.largest_gap_ms, r.rows, r.left_queued,
+        MiB(r.heap_before), MiB(r.heap_after), MiB(r.rows_need), MiB(r.rss_before), MiB(r.rss_peak),
+        MiB(r.rss_after));
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+ToolFloodResult FloodTheWindow(CMainDialog& window, const Segment& segment, int senders,
+                               std::chrono::milliseconds length,
+                               std::chrono::milliseconds drain_limit) {
+    ToolFloodResult r;
+    HandledCounter counter;
+    window.installEventFilter(&counter);
+    g_posted = 0;
+    fl::Library().registerCallBack(&CountingForward);
+    QTest::qWait(100);
+    r.heap_before = HeapInUse();
+    r.rss_before = r.rss_peak = ResidentBytes();
+    const std::uint64_t dropped_before = UdpReceiveBufferErrors();
+    {
+        StallMeter meter([&] {
+            r.largest_backlog = std::max(r.largest_backlog, g_posted.load() - counter.handled);
+        });
+        std::vector<std::unique_ptr<FloodSender>> floods;
+        for (int i = 0; i < senders; ++i) {
+            floods.push_back(
+                std::make_unique<FloodSender>(segment.netns_fd(), Segment::kInterface));
+            if (!floods.back()->WaitStarted()) {
+                std::printf("flood sender failed: %s\n", floods.back()->error().c_str());
+                return r;
+            }
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < length.count()) {
+            QTest::qWait(50);
+            r.rss_peak = std::max(r.rss_peak, ResidentBytes());
+        }
+        for (auto& flood : floods) {
+            const FloodCounts counts = flood->Stop();
+            r.sent.random += counts.random;
+            r.sent.oversized += counts.oversized;
+            r.sent.empty += counts.empty;
+            r.sent.answers += counts.answers;
+            r.sent.failed += counts.failed;
+        }
+        r.flood_ms = static_cast<double>(clock.elapsed());
+        clock.restart();
+        // What is still on its way is handled now.
+        while (g_posted.load() != counter.handled && clock.elapsed() < drain_limit.count()) {
+            QTest::qWait(5);
+            r.rss_peak = std::max(r.rss_peak, ResidentBytes());
+        }
+        r.drain_ms = static_cast<double>(clock.elapsed());
+        r.drained = g_posted.load() == counter.handled;
+        r.largest_gap_ms = meter.LargestGapMs();
+    }
+    r.dropped = UdpReceiveBufferErrors() - dropped_before;
+    r.posted = g_posted.load();
+    r.handled = counter.handled;
+    r.rows = static_cast<std::size_t>(window.moduleTable()->rowCount());
+    window.removeEventFilter(&counter);
+    fl::Library().registerCallBack(&CMainDialog::ForwardModuleEvent);
+    if (r.drained) {
+        ScanResponse left{};
+        while (fl::Library().getResponse(&left) == 1) ++r.left_queued;
+    }
+    r.heap_after = HeapInUse();
+    r.rss_after = ResidentBytes();
+    {
+        const std::size_t heap_reference = HeapInUse();
+        CModuleListCtrl reference;
+        reference.AddColumns(fl::text::kModuleColumns);
+        for (const ScanResponse& record : window.moduleTable()->records()) {
+            reference.AddModuleAnswer(record);
+        }
+        r.rows_need = HeapInUse() - heap_reference;
+    }
+    Print(r, senders);
+    return r;
+}
+
+}  // namespace fl::test
