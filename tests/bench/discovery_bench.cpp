@@ -49,6 +49,8 @@ constexpr const char* kHeading = "## Discovery library";
 constexpr milliseconds kQuiet{300};  // a burst is over when nothing came for this long
 // Buffer charged per received answer on veth (measured: 409 answers fill 524288 bytes).
 constexpr int kBufferBytesPerAnswer = 1280;
+// The large-buffer reference asks for 1 MiB: reported 2 MiB, about 1600 answers.
+constexpr int kLargeBufferRequest = 1 << 20;
 
 struct Settings {
     std::string write_path;
@@ -78,6 +80,9 @@ struct BurstRun {
 struct BurstFigures {
     std::size_t modules = 0;
     std::vector<BurstRun> engine, reference;
+    // The bare receiver again with a buffer for a few thousand answers: what a
+    // larger buffer would change.
+    std::vector<BurstRun> large_reference;
 };
 
 struct LatencyRun {
@@ -227,27 +232,43 @@ BurstRun ReferenceBurst(const ReferenceReceiver& reference, std::size_t modules)
     return run;
 }
 
-std::vector<BurstFigures> MeasureBursts(const Settings& settings, fl::test::Segment& engine_segment,
-                                        fl::test::Segment& reference_segment,
-                                        fl::test::VemoExports& vemo, EngineProbe& probe,
-                                        int endpoint_fd, const ReferenceReceiver& reference) {
+// The receivers of the burst runs, each with its own segment and simulator.
+struct BurstPeers {
+    fl::test::Segment& engine_segment;
+    int endpoint_fd;
+    fl::test::Segment& reference_segment;
+    const ReferenceReceiver& reference;
+    fl::test::Segment& large_reference_segment;
+    const ReferenceReceiver& large_reference;
+};
+
+std::vector<BurstFigures> MeasureBursts(const Settings& settings, fl::test::VemoExports& vemo,
+                                        EngineProbe& probe, const BurstPeers& peers) {
     std::vector<BurstFigures> all;
     for (const std::size_t modules : settings.burst_sizes) {
         const std::vector<std::string> sim_args{"--count", std::to_string(modules)};
-        engine_segment.StartSim(sim_args);
-        reference_segment.StartSim(sim_args);
+        for (fl::test::Segment* segment :
+             {&peers.engine_segment, &peers.reference_segment, &peers.large_reference_segment}) {
+            segment->StartSim(sim_args);
+        }
         BurstFigures figures;
         figures.modules = modules;
         for (std::size_t rep = 0; rep < settings.burst_repetitions; ++rep) {
-            figures.engine.push_back(EngineBurst(vemo, probe, endpoint_fd, modules));
-            figures.reference.push_back(ReferenceBurst(reference, modules));
-            std::fprintf(
-                stderr, "burst %zu #%zu: engine %zu in %.2f ms, reference %zu in %.2f ms\n",
-                modules, rep + 1, figures.engine.back().received, figures.engine.back().ms_to_last,
-                figures.reference.back().received, figures.reference.back().ms_to_last);
+            figures.engine.push_back(EngineBurst(vemo, probe, peers.endpoint_fd, modules));
+            figures.reference.push_back(ReferenceBurst(peers.reference, modules));
+            figures.large_reference.push_back(ReferenceBurst(peers.large_reference, modules));
+            std::fprintf(stderr,
+                         "burst %zu #%zu: engine %zu in %.2f ms, reference %zu in %.2f ms, "
+                         "large-buffer reference %zu\n",
+                         modules, rep + 1, figures.engine.back().received,
+                         figures.engine.back().ms_to_last, figures.reference.back().received,
+                         figures.reference.back().ms_to_last,
+                         figures.large_reference.back().received);
         }
-        engine_segment.StopAll();
-        reference_segment.StopAll();
+        for (fl::test::Segment* segment :
+             {&peers.engine_segment, &peers.reference_segment, &peers.large_reference_segment}) {
+            segment->StopAll();
+        }
         all.push_back(std::move(figures));
     }
     return all;
@@ -412,6 +433,7 @@ struct Report {
     std::string date;
     int receive_buffer_engine = 0;     // reported SO_RCVBUF of the engine's endpoint
     int receive_buffer_reference = 0;  // and of the reference socket
+    int receive_buffer_large_reference = 0;
     ParseFigure parse;
     std::vector<BurstFigures> bursts;
     LatencyFigures latency;
@@ -433,10 +455,12 @@ std::vector<Goal> Goals(const Report& report) {
             MedianOf(burst.engine, [](const BurstRun& r) { return r.lost; });
         const std::size_t worst_lost =
             WorstOf(burst.engine, [](const BurstRun& r) { return r.lost; });
+        // Every lost answer is a module missing from the user's list: any run counts.
         goals.push_back({"a burst of 1000 simultaneous answers arrives with none lost",
                          std::to_string(median_lost) + " lost (median), " +
-                             std::to_string(worst_lost) + " in the worst run",
-                         median_lost == 0});
+                             std::to_string(worst_lost) + " in the worst of " +
+                             std::to_string(burst.engine.size()) + " runs",
+                         worst_lost == 0});
     }
     if (!report.latency.engine.empty()) {
         const double p99 =
@@ -455,32 +479,54 @@ std::vector<Goal> Goals(const Report& report) {
 
 // What the losses of the runs show, in words, so that a rerun explains itself.
 std::string BurstNotes(const Report& report) {
+    struct Tally {
+        const char* receiver;
+        std::vector<BurstRun> BurstFigures::*runs;
+        std::size_t runs_in_all = 0, runs_with_loss = 0, lost = 0;
+        std::uint64_t drops = 0;
+        double longest_pause_ms = 0;
+    };
+    Tally tallies[] = {{"the engine", &BurstFigures::engine},
+                       {"the reference", &BurstFigures::reference},
+                       {"the reference with the larger buffer", &BurstFigures::large_reference}};
     std::size_t lost = 0;
     std::uint64_t drops = 0;
-    std::size_t runs_with_loss = 0;
-    std::size_t runs = 0;
-    for (const BurstFigures& burst : report.bursts) {
-        for (const auto* side : {&burst.engine, &burst.reference}) {
-            for (const BurstRun& run : *side) {
-                ++runs;
-                lost += run.lost;
-                drops += run.buffer_drops;
-                if (run.lost > 0) ++runs_with_loss;
+    for (Tally& tally : tallies) {
+        for (const BurstFigures& burst : report.bursts) {
+            for (const BurstRun& run : burst.*tally.runs) {
+                ++tally.runs_in_all;
+                tally.lost += run.lost;
+                tally.drops += run.buffer_drops;
+                tally.longest_pause_ms = std::max(tally.longest_pause_ms, run.longest_pause_ms);
+                if (run.lost > 0) ++tally.runs_with_loss;
             }
         }
+        lost += tally.lost;
+        drops += tally.drops;
     }
     std::ostringstream out;
     if (lost == 0) {
         out << "No answer was lost in any run.\n";
         return out.str();
     }
-    out << runs_with_loss << " of " << runs << " runs lost answers, " << lost << " in all; the "
-        << "kernel counted " << drops << " of them as dropped for a full receive buffer. The "
-        << "simulator sends a burst as fast as the veth pair takes it, so a receiver keeps up "
-        << "only while it holds the CPU; the buffer (" << report.receive_buffer_engine
-        << " bytes reported, about " << report.receive_buffer_engine / kBufferBytesPerAnswer
-        << " answers at ~" << kBufferBytesPerAnswer
-        << " bytes of buffer each on veth) bridges a pause only that long.\n";
+    out << "Runs with lost answers:";
+    const char* separator = " ";
+    for (const Tally& tally : tallies) {
+        out << separator << tally.receiver << " " << tally.runs_with_loss << " of "
+            << tally.runs_in_all << " (" << tally.lost << " answers)";
+        separator = ", ";
+    }
+    out << ". The kernel counted " << drops << " of the " << lost
+        << " lost answers as dropped for a full receive buffer. The simulator sends a burst as "
+           "fast as the veth pair takes it, so a receiver keeps up only while it holds the CPU; "
+           "the longest pauses between two received answers were "
+        << Format("%.1f ms", tallies[0].longest_pause_ms) << " (engine) and "
+        << Format("%.1f ms", tallies[1].longest_pause_ms) << " (reference). A buffer of "
+        << report.receive_buffer_engine << " bytes holds about "
+        << report.receive_buffer_engine / kBufferBytesPerAnswer << " answers (~"
+        << kBufferBytesPerAnswer << " bytes of buffer each on veth); one of "
+        << report.receive_buffer_large_reference << " bytes about "
+        << report.receive_buffer_large_reference / kBufferBytesPerAnswer << ".\n";
     return out.str();
 }
 
@@ -495,11 +541,13 @@ std::string Section(const Settings& settings, const Report& report) {
            "and so does `build/bin/vemo_bench --write docs/performance.md`; without `--write` "
            "the binary only prints it. Other sections of this file are kept.\n\n";
     out << "Set-up: the benchmark's own network namespace is the host, joined by veth pairs to "
-           "three segment namespaces. The library (loaded with dlopen) has two endpoints, on "
-           "`fl-a` and `fl-b`, and is started once; its callback runs the measurements. The "
-           "reference receiver is one socket of the same kind as an endpoint (0.0.0.0:3250 tied "
-           "to `fl-c`) asking for the same receive buffer, read by a plain blocking `recv` loop "
-           "that only counts and timestamps. Reported receive buffer: engine "
+           "four segment namespaces a to d. The library (loaded with dlopen) has two endpoints, "
+           "on `fl-a` (where the modules answer) and `fl-b` (idle), and is started once; its "
+           "callback runs the measurements. The reference receiver is one socket of the same "
+           "kind as an endpoint (0.0.0.0:3250 tied to `fl-c`) asking for the same receive "
+           "buffer, read by a plain blocking `recv` loop that only counts and timestamps; "
+           "segment d holds a second one with a larger buffer for the bursts. Reported receive "
+           "buffer: engine "
         << report.receive_buffer_engine << " bytes, reference " << report.receive_buffer_reference
         << " bytes (`net.core.rmem_max` " << ReadSysctl("/proc/sys/net/core/rmem_max")
         << "). Ratios are engine / reference. Medians are over the repetitions given; every "
@@ -520,37 +568,42 @@ std::string Section(const Settings& settings, const Report& report) {
            "`/proc/net/snmp` during the run. Longest pause: the longest time between two "
            "answers received (a receiver that did not get the CPU). Peak queue: the most buffer "
            "the waiting answers took (`SO_MEMINFO`, sampled every 100 us), as a share of the "
-           "reported receive buffer. "
+           "reported receive buffer. The last row of each N is the reference receiver once more "
+           "(segment d, its own simulator) asking for "
+        << kLargeBufferRequest << " bytes of buffer: what a larger buffer changes. "
         << settings.burst_repetitions
         << " repetitions; lost, peak queue and buffer drops are given as median / worst.\n\n";
-    out << "| N | engine received | lost | time | longest pause | peak queue | buffer drops | "
-           "reference received | lost | time | longest pause | peak queue | buffer drops | "
-           "received ratio | time ratio |\n";
-    out << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+    out << "| N | receiver | received | lost | time | longest pause | peak queue | buffer drops "
+           "| received ratio | time ratio |\n";
+    out << "|---|---|---|---|---|---|---|---|---|---|\n";
     auto received = [](const BurstRun& r) { return r.received; };
     auto lost = [](const BurstRun& r) { return r.lost; };
     auto time = [](const BurstRun& r) { return r.ms_to_last; };
     auto pause = [](const BurstRun& r) { return r.longest_pause_ms; };
     auto drops = [](const BurstRun& r) { return r.buffer_drops; };
     auto peak = [](const BurstRun& r) { return r.peak_queue_share; };
-    auto half_row = [&](const std::vector<BurstRun>& runs) {
-        out << MedianOf(runs, received) << " | " << MedianOf(runs, lost) << " / "
-            << WorstOf(runs, lost) << " | " << Format("%.2f ms", MedianOf(runs, time)) << " | "
+    auto row = [&](std::size_t modules, const std::string& receiver,
+                   const std::vector<BurstRun>& runs, const std::string& ratios) {
+        out << "| " << modules << " | " << receiver << " | " << MedianOf(runs, received) << " | "
+            << MedianOf(runs, lost) << " / " << WorstOf(runs, lost) << " | "
+            << Format("%.2f ms", MedianOf(runs, time)) << " | "
             << Format("%.2f ms", MedianOf(runs, pause)) << " | "
             << Format("%.0f %%", 100.0 * MedianOf(runs, peak)) << " / "
             << Format("%.0f %%", 100.0 * WorstOf(runs, peak)) << " | " << MedianOf(runs, drops)
-            << " / " << WorstOf(runs, drops) << " | ";
+            << " / " << WorstOf(runs, drops) << " | " << ratios << " |\n";
     };
     for (const BurstFigures& burst : report.bursts) {
-        out << "| " << burst.modules << " | ";
-        half_row(burst.engine);
-        half_row(burst.reference);
-        out << Ratio(static_cast<double>(MedianOf(burst.engine, received)),
-                     static_cast<double>(MedianOf(burst.reference, received)))
-            << " | " << Ratio(MedianOf(burst.engine, time), MedianOf(burst.reference, time))
-            << " |\n";
+        const std::string ratios =
+            Ratio(static_cast<double>(MedianOf(burst.engine, received)),
+                  static_cast<double>(MedianOf(burst.reference, received))) +
+            " | " + Ratio(MedianOf(burst.engine, time), MedianOf(burst.reference, time));
+        row(burst.modules, "engine", burst.engine, ratios);
+        row(burst.modules, "reference", burst.reference, " | ");
+        row(burst.modules,
+            "reference, " + std::to_string(report.receive_buffer_large_reference) + " B buffer",
+            burst.large_reference, " | ");
     }
-    out << "\n" << BurstNotes(report) << "\n";
+    out << "\n" << BurstNotes(report);
 
     out << "\n### Pick-up latency\n\n";
     out << settings.latency_answers << " timed scan answers per run, broadcast one at a time every "
@@ -670,6 +723,7 @@ int Run(const Settings& settings) {
     fl::test::Segment& a = topology->AddSegment("a", "10.1.0");
     fl::test::Segment& b = topology->AddSegment("b", "10.2.0");
     fl::test::Segment& c = topology->AddSegment("c", "10.3.0");
+    fl::test::Segment& d = topology->AddSegment("d", "10.4.0");
 
     fl::test::VemoExports vemo(settings.library_path);
     if (!vemo.error().empty()) throw std::runtime_error("loading the library: " + vemo.error());
@@ -690,7 +744,10 @@ int Run(const Settings& settings) {
     {
         const ReferenceReceiver reference(c.host_interface(), buffer_request);
         report.receive_buffer_reference = ReceiveBufferOf(reference.Descriptor());
-        report.bursts = MeasureBursts(settings, a, c, vemo, probe, *endpoint, reference);
+        const ReferenceReceiver large_reference(d.host_interface(), kLargeBufferRequest);
+        report.receive_buffer_large_reference = ReceiveBufferOf(large_reference.Descriptor());
+        report.bursts =
+            MeasureBursts(settings, vemo, probe, {a, *endpoint, c, reference, d, large_reference});
         report.latency = MeasureLatency(settings, a, c, probe, reference);
     }
     // The idle figure is only worth quoting if the clock it was read from counts at all.
