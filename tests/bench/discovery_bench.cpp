@@ -176,7 +176,7 @@ BurstRun EngineBurst(fl::test::VemoExports& vemo, EngineProbe& probe, int endpoi
                      std::size_t modules) {
     (void)probe.DrainQueue();
     probe.CountEvents();
-    const UdpCounters before = ReadUdpCounters();
+    const std::uint64_t drops_before = ReadReceiveBufferErrors();
     ReceiveQueueSampler queue(endpoint_fd);
     const std::int64_t start = MonotonicNs();
     if (vemo.SendModuleScan() != 1) throw std::runtime_error("VEMO_SendModuleScan failed");
@@ -198,7 +198,7 @@ BurstRun EngineBurst(fl::test::VemoExports& vemo, EngineProbe& probe, int endpoi
     const std::size_t events = probe.events();
     const std::int64_t last = probe.last_event_ns();
     const DrainedQueue drained = probe.DrainQueue();
-    const UdpCounters dropped = ReadUdpCounters() - before;
+    const std::uint64_t drops = ReadReceiveBufferErrors() - drops_before;
     if (drained.records != events || drained.distinct_macs != drained.records) {
         throw std::runtime_error("burst of " + std::to_string(modules) + ": " +
                                  std::to_string(events) + " events, " +
@@ -211,24 +211,24 @@ BurstRun EngineBurst(fl::test::VemoExports& vemo, EngineProbe& probe, int endpoi
     run.ms_to_last = last != 0 ? Ms(last - start) : 0;
     run.longest_pause_ms = Ms(probe.longest_pause_ns());
     run.peak_queue_share = ShareOfBuffer(queue.peak_bytes(), endpoint_fd);
-    run.buffer_drops = dropped.receive_buffer_errors;
+    run.buffer_drops = drops;
     return run;
 }
 
 BurstRun ReferenceBurst(const ReferenceReceiver& reference, std::size_t modules) {
-    const UdpCounters before = ReadUdpCounters();
+    const std::uint64_t drops_before = ReadReceiveBufferErrors();
     ReceiveQueueSampler queue(reference.Descriptor());
     const std::int64_t start = reference.SendScan();
     const BurstReception reception = reference.ReceiveBurst(modules, kQuiet);
     queue.Stop();
-    const UdpCounters dropped = ReadUdpCounters() - before;
+    const std::uint64_t drops = ReadReceiveBufferErrors() - drops_before;
     BurstRun run;
     run.received = reception.received;
     run.lost = modules > run.received ? modules - run.received : 0;
     run.ms_to_last = reception.last_ns != 0 ? Ms(reception.last_ns - start) : 0;
     run.longest_pause_ms = Ms(reception.longest_pause_ns);
     run.peak_queue_share = ShareOfBuffer(queue.peak_bytes(), reference.Descriptor());
-    run.buffer_drops = dropped.receive_buffer_errors;
+    run.buffer_drops = drops;
     return run;
 }
 
@@ -384,7 +384,7 @@ std::vector<IdleRun> MeasureIdle(const Settings& settings, pid_t receive_thread,
     std::vector<IdleRun> runs;
     for (std::size_t rep = 0; rep < settings.idle_repetitions; ++rep) {
         const ReferenceReceiver reference(reference_device, receive_buffer_request);
-        std::thread waiter([&reference] { (void)reference.WaitUntilShutdown(); });
+        std::thread waiter([&reference] { reference.WaitUntilShutdown(); });
         std::this_thread::sleep_for(milliseconds(200));  // both settled in their waits
         const std::int64_t wall0 = MonotonicNs();
         const std::int64_t engine0 = CpuOf(receive_thread);

@@ -6,15 +6,8 @@
 
 namespace bench {
 
-struct UdpCounters {
-    std::uint64_t in_datagrams = 0;
-    std::uint64_t in_errors = 0;
-    std::uint64_t receive_buffer_errors = 0;  // dropped: a socket's receive buffer was full
-};
-
-// Zeros when the file can't be read.
-UdpCounters ReadUdpCounters();
-
-UdpCounters operator-(const UdpCounters& after, const UdpCounters& before);
+// Datagrams dropped so far because a socket's receive buffer was full
+// (RcvbufErrors); 0 when the file can't be read.
+std::uint64_t ReadReceiveBufferErrors();
 
 }  // namespace bench

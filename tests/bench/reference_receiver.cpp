@@ -118,17 +118,12 @@ std::vector<std::int64_t> ReferenceReceiver::ReceiveTimed(std::size_t expected,
     return delays;
 }
 
-std::size_t ReferenceReceiver::WaitUntilShutdown() const {
+void ReferenceReceiver::WaitUntilShutdown() const {
     SetTimeout(std::chrono::milliseconds(0));  // no timeout
-    std::size_t datagrams = 0;
     char buffer[vemo::kMaxDatagramSize + 1];
     for (;;) {
         const ssize_t length = recv(fd_, buffer, vemo::kMaxDatagramSize, 0);
-        if (length > 0) {
-            ++datagrams;
-        } else if (length == 0 || errno != EINTR) {
-            return datagrams;  // 0: shut down
-        }
+        if (length == 0 || (length < 0 && errno != EINTR)) return;  // 0: shut down
     }
 }
 

@@ -41,9 +41,8 @@ class ReferenceReceiver {
     std::vector<std::int64_t> ReceiveTimed(std::size_t expected,
                                            std::chrono::milliseconds quiet) const;
 
-    // Blocks in receive until Shutdown() (from another thread); gives the
-    // number of datagrams that came meanwhile.
-    std::size_t WaitUntilShutdown() const;
+    // Blocks in receive until Shutdown() (from another thread).
+    void WaitUntilShutdown() const;
     void Shutdown() const;
 
   private:
