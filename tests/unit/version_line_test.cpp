@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/scoped_thread_locale.h"
 
@@ -47,6 +51,23 @@ class ScopedThreadLocaleTest : public ::testing::Test {
 
     // Makes US English available through a locale folder of the test's own
     // when the system has none generated.
+    // Runs a program found on PATH with its output discarded; true when it exits 0.
+    static bool RunQuietly(const std::vector<std::string>& command) {
+        std::vector<char*> argv;
+        for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t child = -1;
+        const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        return spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    }
+
     static bool ProvideUsEnglish() {
         locale_t probe = newlocale(LC_ALL_MASK, "en_US.UTF-8", nullptr);
         if (probe != nullptr) {
@@ -57,9 +78,8 @@ class ScopedThreadLocaleTest : public ::testing::Test {
             ::testing::TempDir() + "scoped_locale_" + std::to_string(getpid());
         if (mkdir(folder.c_str(), 0700) != 0) return false;
         madeFolder_ = folder;
-        const std::string command =
-            "localedef -i en_US -f UTF-8 '" + folder + "/en_US.UTF-8' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) return false;
+        if (!RunQuietly({"localedef", "-i", "en_US", "-f", "UTF-8", folder + "/en_US.UTF-8"}))
+            return false;
         setenv("LOCPATH", folder.c_str(), 1);
         probe = newlocale(LC_ALL_MASK, "en_US.UTF-8", nullptr);
         if (probe == nullptr) return false;
