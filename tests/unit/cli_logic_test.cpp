@@ -1,0 +1,124 @@
+// The plain logic of vemo: splitting its command line, reading its argument
+// values, and writing modules as a table, JSON and CSV.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/module_listing.h"
+#include "ui/module_cells.h"
+
+namespace {
+
+using fl::cli::ArgumentError;
+using fl::cli::SplitArguments;
+
+std::variant<SplitArguments, ArgumentError> SplitScan(const std::vector<std::string>& args) {
+    return fl::cli::Split(args, {{"timeout", true}, {"json", false}});
+}
+
+TEST(CliArguments, SplitsOptionsFlagsAndPlainArguments) {
+    const auto split = SplitScan({"02-1A", "--timeout", "5", "--json", "--timeout=7", "--", "--x"});
+    ASSERT_TRUE(std::holds_alternative<SplitArguments>(split));
+    const auto& s = std::get<SplitArguments>(split);
+    using Option = std::pair<std::string, std::string>;
+    EXPECT_EQ(s.options, (std::vector<Option>{{"timeout", "5"}, {"json", ""}, {"timeout", "7"}}));
+    EXPECT_EQ(s.positional, (std::vector<std::string>{"02-1A", "--x"}));
+}
+
+TEST(CliArguments, EveryErrorNamesTheArgument) {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--fast"}, "unknown option '--fast'"},
+        {{"-t"}, "unknown option '-t'"},
+        {{"--timeout"}, "option '--timeout' needs a value"},
+        {{"--json=yes"}, "option '--json' takes no value"},
+    };
+    for (const auto& c : cases) {
+        const auto split = SplitScan(c.args);
+        ASSERT_TRUE(std::holds_alternative<ArgumentError>(split)) << c.message;
+        EXPECT_EQ(std::get<ArgumentError>(split).message, c.message);
+    }
+}
+
+TEST(CliArguments, ValuesAreReadStrictly) {
+    EXPECT_EQ(fl::cli::ParseAddressArgument("192.168.0.20"), 0xC0A80014u);
+    EXPECT_EQ(fl::cli::ParseAddressArgument("255.255.255.255"), 0xFFFFFFFFu);
+    for (const char* bad :
+         {"192.168.0", "192.168.0.256", "1.2.3.4.5", "01.2.3.4", " 1.2.3.4", ""}) {
+        EXPECT_FALSE(fl::cli::ParseAddressArgument(bad)) << bad;
+    }
+    const auto mac = fl::cli::ParseMacArgument("02:1a:2B-3c:4D:5e");
+    ASSERT_TRUE(mac);
+    EXPECT_EQ(fl::FormatMac(*mac), "02-1A-2B-3C-4D-5E");
+    for (const char* bad : {"02-1A-2B-3C-4D", "02-1A-2B-3C-4D-5E-6F", "2-1A-2B-3C-4D-5E",
+                            "02-1A-2B-3C-4D-5G", "02-1A-2B-3C-4D-5E ", "021A2B3C4D5E"}) {
+        EXPECT_FALSE(fl::cli::ParseMacArgument(bad)) << bad;
+    }
+    EXPECT_EQ(fl::cli::ParseCountArgument("1000", 600000), 1000u);
+    for (const char* bad : {"0", "-5", "600001", "12ms", ""}) {
+        EXPECT_FALSE(fl::cli::ParseCountArgument(bad, 600000)) << bad;
+    }
+    EXPECT_EQ(fl::cli::ParseOnOffArgument("on"), true);
+    EXPECT_EQ(fl::cli::ParseOnOffArgument("off"), false);
+    EXPECT_FALSE(fl::cli::ParseOnOffArgument("ON"));
+}
+
+// A module as the library hands it over: unread fields 0xFF, flags 0.
+fl::cli::ListedModule Module(const char* type, const char* hostname) {
+    ScanResponse record;
+    std::memset(&record, 0xFF, sizeof record);
+    record.mac = MacAddress{{0x02, 0x1A, 0x2B, 0x3C, 0x00, 0x01}};
+    record.mac_valid = 1;
+    record.ip = 0x0A010014;
+    record.ip_valid = 1;
+    record.fb_type_valid = 0;
+    record.hn_valid = 0;
+    record.sn_valid = record.gw_valid = record.dhcp_valid = record.version_valid = 0;
+    record.dns1_valid = record.dns2_valid = record.pswd_valid = record.protocol_valid = 0;
+    record.seed_valid = 0;
+    if (type != nullptr) {
+        std::strcpy(record.fb_type, type);
+        record.fb_type_valid = 1;
+    }
+    if (hostname != nullptr) {
+        std::strcpy(record.hn, hostname);
+        record.hn_valid = 1;
+    }
+    return {record, fl::ModuleCellTexts(record)};
+}
+
+TEST(CliListing, UnreportedFieldsAreNullOrEmptyAndTextsAreEscaped) {
+    const std::vector<fl::cli::ListedModule> modules = {Module("A\"B\\C\x01\xE9", nullptr)};
+    EXPECT_EQ(fl::cli::FormatModuleJson(modules),
+              "[\n  {\"mac\": \"02-1A-2B-3C-00-01\", \"ip\": \"10.1.0.20\", \"sn\": null, \"gw\": "
+              "null, \"dhcp\": null, \"version\": null, \"type\": \"A\\\"B\\\\C\\u0001\\u00e9\", "
+              "\"hostname\": null, \"dns1\": null, \"dns2\": null, \"password_set\": null, "
+              "\"protocol\": null, \"seed\": null}\n]\n");
+    EXPECT_EQ(fl::cli::FormatModuleJson({}), "[]\n");
+}
+
+TEST(CliListing, CsvQuotesOnlyWhatNeedsIt) {
+    const std::vector<fl::cli::ListedModule> modules = {Module("T,1", "plain"),
+                                                        Module("say \"hi\"", "two\nlines")};
+    const std::string csv = fl::cli::FormatModuleCsv(modules);
+    EXPECT_EQ(csv,
+              "mac,ip,sn,gw,dhcp,version,type,hostname,dns1,dns2,password_set,protocol,seed\n"
+              "02-1A-2B-3C-00-01,10.1.0.20,,,,,\"T,1\",plain,,,,,\n"
+              "02-1A-2B-3C-00-01,10.1.0.20,,,,,\"say \"\"hi\"\"\",\"two\nlines\",,,,,\n");
+}
+
+TEST(CliListing, TableShowsTheToolsTextsAndNoControlCharacters) {
+    const std::string table = fl::cli::FormatModuleTable({Module("X\x1b[2JY", nullptr)});
+    EXPECT_EQ(table,
+              "IP         SN   GW   DHCP  Version  Type    MAC\n"
+              "10.1.0.20  N/A  N/A  N/A   N/A      X?[2JY  02-1A-2B-3C-00-01\n");
+    EXPECT_EQ(fl::cli::TerminalSafe("a\tb\x7f"), "a?b?");
+}
+
+}  // namespace
