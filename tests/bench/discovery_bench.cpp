@@ -668,7 +668,9 @@ std::string Section(const Settings& settings, const Report& report) {
            "handled as the receive thread handles each datagram: `ClassifyAnswer`, the 0xFF "
            "preset of the record, `ParseScanAnswer` (vemo_protocol). Median over "
         << settings.parse_repetitions << " loops of " << settings.parse_answers
-        << " answers on one core.\n\n";
+        << " answers, timed by the thread's own CPU clock (time spent descheduled on a busy "
+           "machine "
+           "is left out).\n\n";
     out << "| answers per second | per answer |\n|---|---|\n";
     out << "| " << Format("%.0f", report.parse.answers_per_second) << " | "
         << Format("%.0f ns", report.parse.ns_per_answer) << " |\n";

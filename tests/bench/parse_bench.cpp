@@ -1,10 +1,11 @@
 #include "parse_bench.h"
 
+#include <time.h>
+
 #include <cstring>
 #include <stdexcept>
 #include <vector>
 
-#include "bench_clock.h"
 #include "protocol.h"
 #include "statistics.h"
 #include "timed_answer.h"
@@ -28,6 +29,14 @@ std::uint32_t HandleOnce(const char* text, ScanResponse& record) {
     return record.ip ^ record.mac.bytes[5];
 }
 
+// CPU time of the calling thread: time spent descheduled on a busy machine
+// is not parsing and would only add noise.
+std::int64_t ThreadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 }  // namespace
 
 ParseFigure MeasureParse(std::size_t repetitions, std::size_t answers_per_repetition) {
@@ -42,9 +51,9 @@ ParseFigure MeasureParse(std::size_t repetitions, std::size_t answers_per_repeti
     volatile std::uint32_t sink = 0;
     for (std::size_t rep = 0; rep < repetitions; ++rep) {
         std::uint32_t mix = 0;
-        const std::int64_t start = MonotonicNs();
+        const std::int64_t start = ThreadCpuNs();
         for (std::size_t i = 0; i < answers_per_repetition; ++i) mix += HandleOnce(text, record);
-        const std::int64_t elapsed = MonotonicNs() - start;
+        const std::int64_t elapsed = ThreadCpuNs() - start;
         sink = sink + mix;
         rates.push_back(static_cast<double>(answers_per_repetition) * 1e9 /
                         static_cast<double>(elapsed));

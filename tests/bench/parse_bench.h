@@ -8,7 +8,7 @@
 namespace bench {
 
 struct ParseFigure {
-    double answers_per_second = 0;  // median over the repetitions
+    double answers_per_second = 0;  // of the thread's CPU time; median over the repetitions
     double ns_per_answer = 0;
 };
 
