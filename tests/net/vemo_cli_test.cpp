@@ -143,7 +143,7 @@ TEST(VemoCli, ScanAdapterChoiceByNameOrAddress) {
 
 TEST(VemoCli, ScanExitStatusesAndUsageErrors) {
     FL_TOPOLOGY_OR_SKIP(topo);
-    topo->AddSegment("e", "10.9.0");  // an adapter, and nobody behind it
+    fl::test::Segment& e = topo->AddSegment("e", "10.9.0");  // an adapter, nobody behind it
     const ProgramRun none = Vemo({"scan", "--timeout", "300"});
     EXPECT_EQ(none.exit_code, 1);
     EXPECT_EQ(none.out, "");
@@ -151,6 +151,18 @@ TEST(VemoCli, ScanExitStatusesAndUsageErrors) {
     const ProgramRun emptyJson = Vemo({"scan", "--json", "--timeout=200"});
     EXPECT_EQ(emptyJson.exit_code, 1);
     EXPECT_EQ(emptyJson.out, "[]\n");
+
+    {
+        // Another program holds the port on the only adapter.
+        const fl::test::UdpSocket holder(3250, e.host_interface());
+        const ProgramRun busy = Vemo({"scan", "--timeout", "200"});
+        EXPECT_EQ(busy.exit_code, 2);
+        EXPECT_NE(busy.err.find("can't open an endpoint on UDP port 3250 of " + e.host_interface() +
+                                " (10.9.0.1)"),
+                  std::string::npos)
+            << busy.err;
+        EXPECT_NE(busy.err.find("no endpoint could be opened"), std::string::npos) << busy.err;
+    }
 
     struct Case {
         std::vector<std::string> args;
