@@ -84,6 +84,7 @@ TEST(PackageInstall, PlacesEveryFileAndAnotherBuildUsesTheLibrary) {
         FL_INSTALL_LIBDIR "/cmake/vemo/vemoConfigVersion.cmake",
         "share/man/man1/vemo.1.gz",
         "share/man/man1/vemo-sim.1.gz",
+        "share/doc/fendal-ladrin/copyright",
     };
     if (FL_WITH_GUI) {
         files.insert(files.end(), {"bin/fendal-ladrin", "share/applications/fendal-ladrin.desktop",
