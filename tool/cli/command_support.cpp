@@ -70,9 +70,7 @@ bool OpenSession(const char* command, const CommonOptions& common, LibrarySessio
 
 std::optional<ListedModule> FindModule(const char* command, LibrarySession& session,
                                        const MacAddress& mac, std::chrono::milliseconds timeout) {
-    for (ListedModule& module : session.Scan(timeout)) {
-        if (SameMac(module.record.mac, mac)) return std::move(module);
-    }
+    if (std::optional<ListedModule> module = session.FindModule(mac, timeout)) return module;
     Complain(command, "module " + FormatMac(mac) + " did not answer the scan within " +
                           std::to_string(timeout.count()) + " ms");
     return std::nullopt;

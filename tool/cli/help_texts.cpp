@@ -58,9 +58,10 @@ const char* ConfigureHelp() {
     return R"(Usage: vemo configure MAC [--ip A] [--mask A] [--gateway A] [--dns1 A] [--dns2 A]
                      [--hostname H] [--dhcp on|off] [--new-password]
                      [--adapter NAME|ADDRESS]... [--timeout MS]
-Scans, takes the module's current settings from its answer, changes what is
-given, and sends one configure request. What is not given is sent as the module
-reported it (a field it did not report is sent as 0.0.0.0 or empty).
+Scans until the module answers, takes its current settings from its answer,
+changes what is given, and sends one configure request. What is not given is
+sent as the module reported it (a field it did not report is sent as 0.0.0.0
+or empty).
 
   MAC                     the module, like 02-1A-2B-3C-4D-5E
   --ip, --mask, --gateway, --dns1, --dns2 A
@@ -69,8 +70,8 @@ reported it (a field it did not report is sent as 0.0.0.0 or empty).
   --dhcp on|off           the module's DHCP state
   --new-password          set a new password (read as below)
   --adapter NAME|ADDRESS  as for vemo scan
-  --timeout MS            how long to wait for the scan and for the module's
-                          answer to the request (default 1000)
+  --timeout MS            how long to wait for the module's answer to the scan,
+                          and to the request (default 1000)
   --help, --version
 
 Passwords are never taken from the command line. When the module reports a
@@ -89,11 +90,12 @@ error; 3 the module did not answer the scan; 4 the module refused the password
 
 const char* WinkHelp() {
     return R"(Usage: vemo wink MAC [--adapter NAME|ADDRESS]... [--timeout MS]
-Scans, then asks the module with that MAC address to make itself noticeable.
+Scans until the module answers, then asks it to make itself noticeable.
 
   MAC                     the module, like 02-1A-2B-3C-4D-5E
   --adapter NAME|ADDRESS  as for vemo scan
-  --timeout MS            how long to wait for the scan (default 1000)
+  --timeout MS            how long to wait for the module's answer to the scan
+                          (default 1000)
   --help, --version
 
 Exit status: 0 the wink was sent; 2 bad arguments or a set-up error; 3 the

@@ -35,9 +35,19 @@ void OnModuleEvent(std::int32_t kind, const MacAddress* mac) {
     g_eventArrived.notify_one();
 }
 
+// Forgets the events raised so far, and takes the answers queued for them,
+// so that each later scan-answer event still finds its own answer first.
 void DropEvents() {
-    std::lock_guard lock(g_eventMutex);
-    g_events.clear();
+    std::deque<Event> dropped;
+    {
+        std::lock_guard lock(g_eventMutex);
+        dropped.swap(g_events);
+    }
+    for (const Event& event : dropped) {
+        if (event.kind != VEMO_EVENT_SCAN_ANSWER) continue;
+        ScanResponse discarded;
+        (void)Library().getResponse(&discarded);
+    }
 }
 
 std::optional<Event> NextEvent(std::chrono::steady_clock::time_point deadline) {
@@ -115,7 +125,8 @@ LibrarySession::~LibrarySession() {
     if (!bound_) return;
     Library().registerCallBack(nullptr);
     UnbindLibrary();
-    DropEvents();
+    std::lock_guard lock(g_eventMutex);
+    g_events.clear();
 }
 
 bool LibrarySession::Open(const AdapterSettings& adapters, std::string& error,
@@ -167,15 +178,7 @@ bool LibrarySession::Open(const AdapterSettings& adapters, std::string& error,
 
 std::vector<ListedModule> LibrarySession::Scan(std::chrono::milliseconds timeout) {
     ModuleTable table(CompareByCollation);
-    DropEvents();
-    Library().sendModuleScan();
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (const std::optional<Event> event = NextEvent(deadline)) {
-        if (event->kind != VEMO_EVENT_SCAN_ANSWER) continue;
-        // One record per scan-answer event, in the order of the events.
-        ScanResponse record;
-        if (Library().getResponse(&record) == 1) table.AddModuleAnswer(record);
-    }
+    CollectAnswers(table, timeout, nullptr);
     // Stable sorts: by MAC first, so modules of one address keep a fixed order.
     table.SortByColumn(true, kColumnMac);
     table.SortByColumn(true, kColumnIp);
@@ -189,6 +192,34 @@ std::vector<ListedModule> LibrarySession::Scan(std::chrono::milliseconds timeout
         modules.push_back(std::move(module));
     }
     return modules;
+}
+
+std::optional<ListedModule> LibrarySession::FindModule(const MacAddress& mac,
+                                                       std::chrono::milliseconds timeout) {
+    ModuleTable table(CompareByCollation);
+    if (!CollectAnswers(table, timeout, &mac)) return std::nullopt;
+    for (std::size_t row = 0; row < table.rowCount(); ++row) {
+        if (SameMac(table.RecordAt(row).mac, mac)) {
+            return ListedModule{table.RecordAt(row), ModuleCellTexts(table.RecordAt(row))};
+        }
+    }
+    return std::nullopt;
+}
+
+bool LibrarySession::CollectAnswers(ModuleTable& table, std::chrono::milliseconds timeout,
+                                    const MacAddress* until) {
+    DropEvents();
+    Library().sendModuleScan();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (const std::optional<Event> event = NextEvent(deadline)) {
+        if (event->kind != VEMO_EVENT_SCAN_ANSWER) continue;
+        // One record per scan-answer event, in the order of the events.
+        ScanResponse record;
+        if (Library().getResponse(&record) != 1) continue;
+        const bool added = table.AddModuleAnswer(record);
+        if (added && until != nullptr && SameMac(record.mac, *until)) return true;
+    }
+    return false;
 }
 
 std::optional<int> LibrarySession::Configure(const ConfigureRequest& request,

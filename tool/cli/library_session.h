@@ -12,6 +12,10 @@
 #include "ui/module_cells.h"
 #include "vemo/vemo.h"
 
+namespace fl {
+class ModuleTable;
+}
+
 namespace fl::cli {
 
 // One module of a scan: its answer and the cell texts the tool shows for it.
@@ -49,6 +53,12 @@ class LibrarySession {
     // first answer wins), ordered by IP address, then by MAC.
     std::vector<ListedModule> Scan(std::chrono::milliseconds timeout);
 
+    // One scan that ends as soon as the module of mac answered (its first
+    // answer is the one the scan would keep): that answer, or nothing when it
+    // did not answer within timeout.
+    std::optional<ListedModule> FindModule(const MacAddress& mac,
+                                           std::chrono::milliseconds timeout);
+
     // Sends the request and waits for the module's answer to it: the event
     // kind (reconfigured, invalid password, invalid configuration), or nothing
     // when none came within timeout. False in sent when the library refused to
@@ -59,6 +69,11 @@ class LibrarySession {
     bool Wink(const MacAddress& mac);
 
   private:
+    // Sends a scan and adds the answers to table until timeout, or until the
+    // answer of the module until names was added (then true).
+    bool CollectAnswers(ModuleTable& table, std::chrono::milliseconds timeout,
+                        const MacAddress* until);
+
     bool bound_ = false;
 };
 
