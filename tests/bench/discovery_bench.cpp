@@ -14,9 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <fstream>
 #include <optional>
@@ -27,6 +25,7 @@
 #include <vector>
 
 #include "bench_clock.h"
+#include "core_split.h"
 #include "cpu_time.h"
 #include "engine_probe.h"
 #include "kernel_counters.h"
@@ -64,6 +63,7 @@ struct Settings {
     std::chrono::seconds idle_time{10};
     std::size_t parse_repetitions = 9;
     std::size_t parse_answers = 200'000;
+    std::optional<CoreSplit> core_split;  // --split-cores
 };
 
 // ---- figures of one run ---------------------------------------------------
@@ -126,9 +126,9 @@ auto MedianOf(const std::vector<Run>& runs, Field field) {
 
 template <typename Run, typename Field>
 auto WorstOf(const std::vector<Run>& runs, Field field) {
-    std::vector<decltype(field(runs.front()))> values;
-    for (const Run& run : runs) values.push_back(field(run));
-    return *std::max_element(values.begin(), values.end());
+    decltype(field(runs.front())) worst{};
+    for (const Run& run : runs) worst = std::max(worst, field(run));
+    return worst;
 }
 
 std::string FirstLineOf(const std::string& path, const std::string& key) {
@@ -249,7 +249,8 @@ std::vector<BurstFigures> MeasureBursts(const Settings& settings, fl::test::Vemo
         const std::vector<std::string> sim_args{"--count", std::to_string(modules)};
         for (fl::test::Segment* segment :
              {&peers.engine_segment, &peers.reference_segment, &peers.large_reference_segment}) {
-            segment->StartSim(sim_args);
+            fl::test::SimProcess& sim = segment->StartSim(sim_args);
+            if (settings.core_split) BindToCores(sim.process().pid(), settings.core_split->senders);
         }
         BurstFigures figures;
         figures.modules = modules;
@@ -289,6 +290,7 @@ std::thread StartSender(const Settings& settings, const fl::test::Segment& segme
                         PacedSendResult& result, std::exception_ptr& failure) {
     return std::thread([&settings, &segment, &result, &failure] {
         try {
+            if (settings.core_split) BindToCores(0, settings.core_split->senders);
             segment.RunInside([&] {
                 result = SendPacedAnswers(fl::test::Segment::kInterface, settings.latency_answers,
                                           settings.latency_gap);
@@ -379,24 +381,42 @@ std::int64_t CpuOf(std::thread& thread) {
     return static_cast<std::int64_t>(value.tv_sec) * 1'000'000'000 + value.tv_nsec;
 }
 
+// The reference receiver blocked in its receive on a thread of its own; woken
+// and joined when it goes, also when a measurement fails.
+class IdleReference {
+  public:
+    IdleReference(const std::string& device, int receive_buffer_request)
+        : receiver_(device, receive_buffer_request),
+          thread_([this] { receiver_.WaitUntilShutdown(); }) {}
+    ~IdleReference() {
+        receiver_.Shutdown();
+        thread_.join();
+    }
+    IdleReference(const IdleReference&) = delete;
+    IdleReference& operator=(const IdleReference&) = delete;
+
+    std::thread& thread() { return thread_; }
+
+  private:
+    ReferenceReceiver receiver_;
+    std::thread thread_;
+};
+
 std::vector<IdleRun> MeasureIdle(const Settings& settings, pid_t receive_thread,
                                  const std::string& reference_device, int receive_buffer_request) {
     std::vector<IdleRun> runs;
     for (std::size_t rep = 0; rep < settings.idle_repetitions; ++rep) {
-        const ReferenceReceiver reference(reference_device, receive_buffer_request);
-        std::thread waiter([&reference] { reference.WaitUntilShutdown(); });
+        IdleReference reference(reference_device, receive_buffer_request);
         std::this_thread::sleep_for(milliseconds(200));  // both settled in their waits
         const std::int64_t wall0 = MonotonicNs();
         const std::int64_t engine0 = CpuOf(receive_thread);
         const std::int64_t process0 = ProcessCpuNs();
-        const std::int64_t reference0 = CpuOf(waiter);
+        const std::int64_t reference0 = CpuOf(reference.thread());
         std::this_thread::sleep_for(settings.idle_time);
         const std::int64_t engine1 = CpuOf(receive_thread);
         const std::int64_t process1 = ProcessCpuNs();
-        const std::int64_t reference1 = CpuOf(waiter);
+        const std::int64_t reference1 = CpuOf(reference.thread());
         const std::int64_t wall = MonotonicNs() - wall0;
-        reference.Shutdown();
-        waiter.join();
         IdleRun run;
         run.engine_thread_us = Us(engine1 - engine0);
         run.engine_thread_percent = PercentOfCore(engine1 - engine0, wall);
@@ -478,7 +498,7 @@ std::vector<Goal> Goals(const Report& report) {
 }
 
 // What the losses of the runs show, in words, so that a rerun explains itself.
-std::string BurstNotes(const Report& report) {
+std::string BurstNotes(const Report& report, bool cores_split) {
     struct Tally {
         const char* receiver;
         std::vector<BurstRun> BurstFigures::*runs;
@@ -526,7 +546,15 @@ std::string BurstNotes(const Report& report) {
         << report.receive_buffer_engine / kBufferBytesPerAnswer << " answers (~"
         << kBufferBytesPerAnswer << " bytes of buffer each on veth); one of "
         << report.receive_buffer_large_reference << " bytes about "
-        << report.receive_buffer_large_reference / kBufferBytesPerAnswer << ".\n";
+        << report.receive_buffer_large_reference / kBufferBytesPerAnswer << ".";
+    if (!cores_split) {
+        out << " Here a simulator and its receiver may share a core: on veth the sending process "
+               "also does the kernel's delivery work, and the scheduler likes to wake a receiver "
+               "on its waker's core, so the two take turns of a few milliseconds. "
+               "`--split-cores` keeps them apart (the wake-ups then cross cores, which can "
+               "lengthen the pick-up latency instead).";
+    }
+    out << "\n";
     return out.str();
 }
 
@@ -539,17 +567,21 @@ std::string Section(const Settings& settings, const Report& report) {
     out << "Rerun as root (the benchmark builds network namespaces; without root it prints the "
            "parser figure and skips): `ctest --test-dir build -L bench` rewrites this section, "
            "and so does `build/bin/vemo_bench --write docs/performance.md`; without `--write` "
-           "the binary only prints it. Other sections of this file are kept.\n\n";
+           "the binary only prints it. Other sections of this file are kept. `--split-cores` "
+           "runs the simulators and senders on the upper half of the cores and the receivers on "
+           "the lower half; `--library PATH` measures another build of the library.\n\n";
     out << "Set-up: the benchmark's own network namespace is the host, joined by veth pairs to "
            "four segment namespaces a to d. The library (loaded with dlopen) has two endpoints, "
            "on `fl-a` (where the modules answer) and `fl-b` (idle), and is started once; its "
            "callback runs the measurements. The reference receiver is one socket of the same "
            "kind as an endpoint (0.0.0.0:3250 tied to `fl-c`) asking for the same receive "
            "buffer, read by a plain blocking `recv` loop that only counts and timestamps; "
-           "segment d holds a second one with a larger buffer for the bursts. Reported receive "
-           "buffer: engine "
-        << report.receive_buffer_engine << " bytes, reference " << report.receive_buffer_reference
-        << " bytes (`net.core.rmem_max` " << ReadSysctl("/proc/sys/net/core/rmem_max")
+           "segment d holds a second one with a larger buffer for the bursts. Cores: "
+        << (settings.core_split ? "simulators and senders apart from the receivers (--split-cores)"
+                                : "shared by all, as the scheduler places them")
+        << ". Reported receive buffer: engine " << report.receive_buffer_engine
+        << " bytes, reference " << report.receive_buffer_reference << " bytes (`net.core.rmem_max` "
+        << ReadSysctl("/proc/sys/net/core/rmem_max")
         << "). Ratios are engine / reference. Medians are over the repetitions given; every "
            "timestamp is CLOCK_MONOTONIC, which all namespaces share.\n\n";
 
@@ -603,7 +635,7 @@ std::string Section(const Settings& settings, const Report& report) {
             "reference, " + std::to_string(report.receive_buffer_large_reference) + " B buffer",
             burst.large_reference, " | ");
     }
-    out << "\n" << BurstNotes(report);
+    out << "\n" << BurstNotes(report, settings.core_split.has_value());
 
     out << "\n### Pick-up latency\n\n";
     out << settings.latency_answers << " timed scan answers per run, broadcast one at a time every "
@@ -681,9 +713,11 @@ std::string Section(const Settings& settings, const Report& report) {
 
 void PrintUsage() {
     std::printf(
-        "usage: vemo_bench [--write PATH] [--library PATH] [--quick]\n"
+        "usage: vemo_bench [--write PATH] [--library PATH] [--split-cores] [--quick]\n"
         "  --write PATH    put the section into the Markdown file PATH (other sections kept)\n"
         "  --library PATH  measure this libvemo.so.2 instead of the one of this build\n"
+        "  --split-cores   run the simulators and senders on the upper half of the cores,\n"
+        "                  everything else (the receivers) on the lower half\n"
         "  --quick         one short repetition of everything, to try the benchmark itself\n");
 }
 
@@ -695,6 +729,9 @@ std::optional<Settings> ParseArguments(int argc, char** argv) {
             settings.write_path = argv[++i];
         } else if (arg == "--library" && i + 1 < argc) {
             settings.library_path = argv[++i];
+        } else if (arg == "--split-cores") {
+            settings.core_split = SplitCores();
+            if (!settings.core_split) return std::nullopt;
         } else if (arg == "--quick") {
             settings.burst_repetitions = 1;
             settings.latency_answers = 1000;
@@ -710,6 +747,8 @@ std::optional<Settings> ParseArguments(int argc, char** argv) {
 }
 
 int Run(const Settings& settings) {
+    // Threads made from here on (the receive thread too) inherit the binding.
+    if (settings.core_split) BindToCores(0, settings.core_split->receivers);
     Report report;
     report.machine = MachineText();
     report.date = TodayText();
