@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -236,7 +237,42 @@ TEST_F(FaultEngineTest, PortHeldOnOneAdapterEndsTheSlotsThereAndTheRestWorks) {
     EXPECT_TRUE(WaitForMacs(all, 3s));
 }
 
-TEST_F(FaultEngineTest, FloodNeverHoldsUpStopAndEveryAnnouncedRecordCanBeTaken) {
+// Senders on segment's side: more than the receive thread can take, so its
+// socket never runs dry while they send.
+class Flood {
+  public:
+    Flood(const fl::test::Segment& segment, int senders) {
+        for (int i = 0; i < senders; ++i) {
+            senders_.push_back(std::make_unique<fl::test::FloodSender>(
+                segment.netns_fd(), fl::test::Segment::kInterface));
+            if (!senders_.back()->WaitStarted()) error_ = senders_.back()->error();
+        }
+    }
+    const std::string& error() const { return error_; }
+    fl::test::FloodCounts Stop() {
+        fl::test::FloodCounts sum;
+        for (auto& sender : senders_) {
+            const fl::test::FloodCounts counts = sender->Stop();
+            sum.random += counts.random;
+            sum.oversized += counts.oversized;
+            sum.empty += counts.empty;
+            sum.answers += counts.answers;
+            sum.failed += counts.failed;
+        }
+        std::printf("flood: %llu datagrams sent (%llu answers)\n",
+                    static_cast<unsigned long long>(sum.Total()),
+                    static_cast<unsigned long long>(sum.answers));
+        return sum;
+    }
+
+  private:
+    std::vector<std::unique_ptr<fl::test::FloodSender>> senders_;
+    std::string error_;
+};
+
+constexpr int kFloodSenders = 3;
+
+TEST_F(FaultEngineTest, FloodNeverHoldsUpStopAndTheQueueStillMatchesTheEvents) {
     FL_TOPOLOGY_OR_SKIP(topo);
     fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
     fl::test::Segment& b = topo->AddSegment("b", "10.2.0");
@@ -250,40 +286,26 @@ TEST_F(FaultEngineTest, FloodNeverHoldsUpStopAndEveryAnnouncedRecordCanBeTaken) 
     const pid_t receiver = StartAndFindReceiveThread(vemo);
     ASSERT_GT(receiver, 0);
 
-    fl::test::FloodSender flood(a.netns_fd(), fl::test::Segment::kInterface);
-    ASSERT_TRUE(flood.WaitStarted()) << flood.error();
+    Flood flood(a, kFloodSenders);
+    ASSERT_EQ(flood.error(), "");
     // The receive thread is busy now (which shows the measure of the idle tests works).
     EXPECT_GT(CpuOverOneSecond(receiver, "during the flood"), kIdleCpuPerSecond);
     // Stopped and started again every half second of a ten-second flood.
     std::vector<double> stop_ms;
-    double longest_take_ms = 0;
-    ScanResponse record{};
     const auto end = Clock::now() + 10s;
     while (Clock::now() < end) {
-        std::this_thread::sleep_for(250ms);
-        // Taking an answer competes with the receive thread for the engine lock.
-        const auto take_start = Clock::now();
-        EXPECT_EQ(vemo.GetResponse(&record), 1);
-        longest_take_ms = std::max(longest_take_ms, MillisecondsSince(take_start));
-        std::this_thread::sleep_for(250ms);
+        std::this_thread::sleep_for(500ms);
         const auto stop_start = Clock::now();
         EXPECT_EQ(vemo.Stop(), 1);
         stop_ms.push_back(MillisecondsSince(stop_start));
         ASSERT_EQ(vemo.Start(), 1);
     }
-    const fl::test::FloodCounts sent = flood.Stop();
-    std::printf("flood: %llu datagrams sent (%llu answers), %llu refused by the sender's kernel\n",
-                static_cast<unsigned long long>(sent.Total()),
-                static_cast<unsigned long long>(sent.answers),
-                static_cast<unsigned long long>(sent.failed));
+    flood.Stop();
     ASSERT_FALSE(stop_ms.empty());
     const double worst = *std::max_element(stop_ms.begin(), stop_ms.end());
-    std::printf(
-        "during the flood: %zu VEMO_Stop calls, the longest %.2f ms; "
-        "the longest VEMO_GetResponse %.2f ms\n",
-        stop_ms.size(), worst, longest_take_ms);
+    std::printf("during the flood: %zu VEMO_Stop calls, the longest %.2f ms\n", stop_ms.size(),
+                worst);
     EXPECT_LT(worst, 100.0);
-    EXPECT_LT(longest_take_ms, 100.0);
 
     // After the flood the engine still works for the segment beside it, and
     // the queue holds exactly what was announced since the start.
@@ -294,10 +316,49 @@ TEST_F(FaultEngineTest, FloodNeverHoldsUpStopAndEveryAnnouncedRecordCanBeTaken) 
     EXPECT_EQ(vemo.SendModuleScan(), 1);
     EXPECT_TRUE(WaitForMacs(SimMacs(101, 2), 3s));
     vemo.Stop();
+    ScanResponse record{};
     std::uint64_t left = 0;
     while (vemo.GetResponse(&record) == 1) ++left;
     EXPECT_EQ(left, g_log.events) << "queued records and announced events differ";
     EXPECT_EQ(vemo.GetResponse(&record), 0);
+}
+
+// The window thread takes one record per event and sends scans while the
+// receive thread works: neither may wait long for the engine lock.
+TEST_F(FaultEngineTest, DuringAFloodOtherCallsGetTheEngineLockPromptly) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::VemoExports vemo;
+    ASSERT_EQ(vemo.error(), "");
+    ASSERT_EQ(vemo.SetNetworkDevice(0, a.host_address().c_str()), 1);
+    vemo.RegisterCallBack(&RecordEvent);
+    ASSERT_EQ(vemo.Start(), 1);
+    Flood flood(a, kFloodSenders);
+    ASSERT_EQ(flood.error(), "");
+    std::this_thread::sleep_for(200ms);
+
+    double longest_take_ms = 0;
+    double longest_scan_ms = 0;
+    int empty_takes = 0;
+    ScanResponse record{};
+    const auto end = Clock::now() + 5s;
+    while (Clock::now() < end) {
+        std::this_thread::sleep_for(100ms);
+        auto start = Clock::now();
+        if (vemo.GetResponse(&record) != 1) ++empty_takes;  // the queue is never empty here
+        longest_take_ms = std::max(longest_take_ms, MillisecondsSince(start));
+        start = Clock::now();
+        vemo.SendModuleScan();
+        longest_scan_ms = std::max(longest_scan_ms, MillisecondsSince(start));
+    }
+    flood.Stop();
+    std::printf(
+        "during the flood: the longest VEMO_GetResponse %.2f ms (%d gave 0), "
+        "the longest VEMO_SendModuleScan %.2f ms\n",
+        longest_take_ms, empty_takes, longest_scan_ms);
+    EXPECT_EQ(empty_takes, 0) << "records left behind: the lock wasn't had within a second";
+    EXPECT_LT(longest_take_ms, 100.0);
+    EXPECT_LT(longest_scan_ms, 100.0);
 }
 
 TEST_F(FaultEngineTest, ThousandStartStopCyclesWithEndpointsOpenLeaveNoDescriptor) {

@@ -183,6 +183,13 @@ TEST_F(FaultToolTest, AdapterThatVanishesAndReturnsIsListedAgainAfterSettingsOk)
         added.size(), static_cast<long long>(cpuUsed.count()));
     EXPECT_LT(cpuUsed, 50ms);
 
+    // Settings OK while it is gone: its endpoint (slot 0) can't be opened, so by
+    // the slot rule the adapters after it are not opened either: no endpoint.
+    ConfirmSettings(*window);
+    ExpectRows(*window, {});
+    ClickScan(*window);
+    ExpectRows(*window, {});
+
     // Back under its old name and address: Settings OK opens the endpoints again.
     const std::string& device = a.host_interface();
     RunIp(*topo,

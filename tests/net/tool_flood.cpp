@@ -30,6 +30,22 @@ void CountingForward(std::int32_t kind, const MacAddress* mac) {
     CMainDialog::ForwardModuleEvent(kind, mac);
 }
 
+// Times the window's calls of VEMO_GetResponse (the binding is a table of
+// entry points, so the test can put a timing one in front of the library's).
+VEMO_GetResponseFn g_library_get_response = nullptr;
+std::atomic<std::int64_t> g_longest_take_ns{0};
+std::atomic<std::uint64_t> g_empty_takes{0};
+std::int32_t TimedGetResponse(ScanResponse* record) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::int32_t taken = g_library_get_response(record);
+    const std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count();
+    if (ns > g_longest_take_ns) g_longest_take_ns = ns;
+    if (taken == 0) ++g_empty_takes;
+    return taken;
+}
+
 class HandledCounter : public QObject {
   public:
     std::uint64_t handled = 0;
@@ -78,6 +94,7 @@ void Print(const ToolFloodResult& r, int senders) {
         "flood of %.0f ms from %d sender(s): %llu datagrams (%llu answers), %llu dropped by the\n"
         "  kernel (receive buffer full); %llu events posted, %llu handled, %s after %.0f ms;\n"
         "  largest backlog of posted events %llu, largest event-loop gap %.1f ms;\n"
+        "  longest VEMO_GetResponse %.1f ms, %llu of them gave 0;\n"
         "  rows %zu, records left queued %d; heap in use %.1f MiB before, %.1f MiB after,\n"
         "  the same rows without a flood %.1f MiB; RSS %.1f MiB before, %.1f MiB at most,\n"
         "  %.1f MiB after\n",
@@ -85,9 +102,9 @@ void Print(const ToolFloodResult& r, int senders) {
         static_cast<unsigned long long>(r.sent.answers), static_cast<unsigned long long>(r.dropped),
         static_cast<unsigned long long>(r.posted), static_cast<unsigned long long>(r.handled),
         r.drained ? "drained" : "NOT drained", r.drain_ms,
-        static_cast<unsigned long long>(r.largest_backlog), r.largest_gap_ms, r.rows, r.left_queued,
-        MiB(r.heap_before), MiB(r.heap_after), MiB(r.rows_need), MiB(r.rss_before), MiB(r.rss_peak),
-        MiB(r.rss_after));
+        static_cast<unsigned long long>(r.largest_backlog), r.largest_gap_ms, r.longest_take_ms,
+        static_cast<unsigned long long>(r.empty_takes), r.rows, r.left_queued, MiB(r.heap_before),
+        MiB(r.heap_after), MiB(r.rows_need), MiB(r.rss_before), MiB(r.rss_peak), MiB(r.rss_after));
     std::fflush(stdout);
 }
 
@@ -100,6 +117,10 @@ ToolFloodResult FloodTheWindow(CMainDialog& window, const Segment& segment, int 
     HandledCounter counter;
     window.installEventFilter(&counter);
     g_posted = 0;
+    g_longest_take_ns = 0;
+    g_empty_takes = 0;
+    g_library_get_response = fl::Library().getResponse;
+    fl::Library().getResponse = &TimedGetResponse;
     fl::Library().registerCallBack(&CountingForward);
     QTest::qWait(100);
     r.heap_before = HeapInUse();
@@ -149,6 +170,9 @@ ToolFloodResult FloodTheWindow(CMainDialog& window, const Segment& segment, int 
     r.rows = static_cast<std::size_t>(window.moduleTable()->rowCount());
     window.removeEventFilter(&counter);
     fl::Library().registerCallBack(&CMainDialog::ForwardModuleEvent);
+    fl::Library().getResponse = g_library_get_response;
+    r.longest_take_ms = static_cast<double>(g_longest_take_ns.load()) / 1e6;
+    r.empty_takes = g_empty_takes.load();
     if (r.drained) {
         ScanResponse left{};
         while (fl::Library().getResponse(&left) == 1) ++r.left_queued;

@@ -24,6 +24,8 @@ struct ToolFloodResult {
     std::uint64_t handled = 0;          // events the window handled
     std::uint64_t largest_backlog = 0;  // posted but not yet handled
     double largest_gap_ms = 0;          // between ticks of a 10 ms timer
+    double longest_take_ms = 0;         // the window's longest VEMO_GetResponse
+    std::uint64_t empty_takes = 0;      // VEMO_GetResponse calls that gave 0
     double drain_ms = 0;                // from the flood's end until nothing was in flight
     bool drained = false;
     std::size_t rows = 0;
