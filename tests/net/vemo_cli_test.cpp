@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "packet_capture.h"
 #include "program_run.h"
 #include "project_version.h"
 #include "topology.h"
@@ -247,9 +250,26 @@ TEST(VemoCli, ConfigureWithSeedSetsANewPasswordThatAloneWorksAfterwards) {
     fl::test::SimProcess& sim = a.StartSim({"--ip-base", "10.1.0.20", "--gateway", "10.1.0.1",
                                             "--password", "old", "--seed", "Q7seed"});
     const std::string mac = "02-1A-2B-3C-00-01";
+    // What reaches the module's side of the segment.
+    std::unique_ptr<fl::test::PacketCapture> wire;
+    a.RunInside([&] { wire = std::make_unique<fl::test::PacketCapture>("eth0"); });
     const ProgramRun change = Vemo({"configure", mac, "--new-password"}, "old\nfresh;1\n");
     ASSERT_EQ(change.exit_code, 0) << change.err;
     EXPECT_EQ(change.out, "Reconfigured: " + mac + "\n");
+    // On the wire only the proof and the salted hash: neither password itself.
+    std::size_t requests = 0;
+    for (const fl::test::CapturedDatagram& datagram : wire->Take()) {
+        EXPECT_EQ(datagram.payload.find("old"), std::string::npos) << datagram.payload;
+        EXPECT_EQ(datagram.payload.find("fresh"), std::string::npos) << datagram.payload;
+        if (datagram.payload.rfind("Configure: ", 0) != 0) continue;
+        ++requests;
+        EXPECT_TRUE(std::regex_search(
+            datagram.payload,
+            std::regex("^Configure: " + mac +
+                       ";Password: [0-9a-f]{32};New Password = [a-zA-Z0-9]{2}[0-9a-f]{32};IP = ")))
+            << datagram.payload;
+    }
+    EXPECT_EQ(requests, 1u);
 
     const ProgramRun oldOne = Vemo({"configure", mac, "--hostname", "x1"}, "old\n");
     EXPECT_EQ(oldOne.exit_code, 4);
