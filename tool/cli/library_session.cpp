@@ -133,8 +133,9 @@ bool LibrarySession::Open(const AdapterSettings& adapters, std::string& error,
                           std::vector<std::string>& warnings) {
     const std::string path = FindCliLibrary();
     if (path.empty()) {
-        error = std::string(kLibraryFileName) + " was found neither beside this program nor in " +
-                FL_CLI_INSTALL_LIBDIR;
+        error = std::string(kLibraryFileName) +
+                " was found neither beside this program, nor in the library folder of its "
+                "installation, nor in " FL_CLI_INSTALL_LIBDIR;
         return false;
     }
     OverrideLibraryPath(path);
