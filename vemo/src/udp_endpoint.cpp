@@ -19,7 +19,10 @@ namespace {
 
 // 8192 bytes hold only about a dozen answers on Linux (each datagram costs
 // far more buffer than its payload), so a burst from a larger plant was lost.
-constexpr int kReceiveBufferBytes = 262144;
+// 1 MiB (about 1600 answers) bridges the few milliseconds a receive thread can
+// lose the CPU to the senders during a burst of 1000; 256 KiB did not, measured.
+// The kernel caps the request at net.core.rmem_max.
+constexpr int kReceiveBufferBytes = 1 << 20;
 
 struct LocalAdapter {
     std::string name;
