@@ -244,24 +244,31 @@ TEST_F(ConfigureDialogTest, IllegalHostnameKeepsTheDialogOpenWithItsInput) {
     EXPECT_STREQ(dialog.values.hostnameText, "line-3_A");
 }
 
-TEST_F(ConfigureDialogTest, RequestTooLongToSendKeepsTheDialogOpen) {
+TEST_F(ConfigureDialogTest, RequestThatCantBeSentAsTypedKeepsTheDialogOpen) {
     Open(Reported());
+    using fl::RequestProblem;
+    std::vector<RequestProblem> answers{
+        RequestProblem::TooLong, RequestProblem::NewPasswordHoldsSemicolon, RequestProblem::None};
     std::vector<std::string> asked;
-    dialog.requestFits = [&asked](const fl::ConfigureDialogValues& values) {
+    dialog.checkRequest = [&](const fl::ConfigureDialogValues& values) {
         asked.emplace_back(values.hostnameText);
-        return asked.size() > 1;
+        const RequestProblem answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
     };
     ClickSet();
-    ASSERT_EQ(shown.size(), 1u);
+    ClickSet();
+    ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].text, fl::text::kRequestTooLong);
-    EXPECT_EQ(shown[0].caption, fl::text::kProgramName);
+    EXPECT_EQ(shown[1].text, fl::text::kNewPasswordSemicolon);
+    EXPECT_EQ(shown[1].caption, fl::text::kProgramName);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(Edit("hostnameField")->text(), QStringLiteral("line3"));
 
     ClickSet();
-    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.size(), 2u);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(asked, (std::vector<std::string>{"line3", "line3"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"line3", "line3", "line3"}));
 }
 
 TEST_F(ConfigureDialogTest, EmptyHostnameAndEnterKeyConfirm) {

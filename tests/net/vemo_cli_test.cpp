@@ -352,7 +352,7 @@ TEST(VemoCli, ConfigureFailuresHaveTheirOwnStatusAndMessage) {
          {mac, "--new-password"},
          "pw\nab;cd\n",
          2,
-         "can't hold ';'",
+         fl::text::kNewPasswordSemicolon,
          false},
         {"no answer to the request",
          {"02-1A-2B-3C-7E-01", "--timeout", "500"},

@@ -188,20 +188,28 @@ TEST(BuildConfigureRequest, TextsOf127CharactersAreCopiedWhole) {
     EXPECT_EQ(Wire(request), std::nullopt);
 }
 
-TEST(ConfigureRequestFits, RefusesTextsTheRequestCannotCarry) {
+TEST(CheckConfigureRequest, RefusesWhatTheRequestCannotCarryAsTyped) {
+    using fl::RequestProblem;
     struct Case {
         const char* what;
         std::size_t hostname, password;
-        bool seeded, fits;
+        const char* newPassword;  // nullptr: "Change password" not ticked
+        bool seeded;
+        RequestProblem problem;
     };
     // A host name item holds 93 characters and a plain password 88; with a seed
-    // the password travels as its 32-digit response, whatever its length.
+    // the password travels as its 32-digit response, whatever its length, and a
+    // new password as salt and hash, where a ";" does no harm.
     const Case cases[] = {
-        {"longest host name", 93, 0, false, true},
-        {"host name one too long", 94, 0, false, false},
-        {"longest plain password", 5, 88, false, true},
-        {"plain password one too long", 5, 89, false, false},
-        {"127-character password with a seed", 5, 127, true, true},
+        {"longest host name", 93, 0, nullptr, false, RequestProblem::None},
+        {"host name one too long", 94, 0, nullptr, false, RequestProblem::TooLong},
+        {"longest plain password", 5, 88, nullptr, false, RequestProblem::None},
+        {"plain password one too long", 5, 89, nullptr, false, RequestProblem::TooLong},
+        {"127-character password with a seed", 5, 127, nullptr, true, RequestProblem::None},
+        {"plain new password with ;", 5, 0, "ab;cd", false,
+         RequestProblem::NewPasswordHoldsSemicolon},
+        {"seeded new password with ;", 5, 0, "ab;cd", true, RequestProblem::None},
+        {"plain new password without ;", 5, 0, "abcd", false, RequestProblem::None},
     };
     for (const Case& c : cases) {
         ScanResponse record = Answer();
@@ -209,8 +217,14 @@ TEST(ConfigureRequestFits, RefusesTextsTheRequestCannotCarry) {
         fl::ConfigureDialogValues values = fl::MakeDialogValues(record);
         std::strcpy(values.hostnameText, std::string(c.hostname, 'h').c_str());
         std::strcpy(values.passwordText, std::string(c.password, 'p').c_str());
-        EXPECT_EQ(fl::ConfigureRequestFits(record, values), c.fits) << c.what;
-        EXPECT_EQ(Wire(fl::BuildConfigureRequest(record, values)).has_value(), c.fits) << c.what;
+        if (c.newPassword != nullptr) {
+            values.changePassword = 1;
+            std::strcpy(values.newPasswordText, c.newPassword);
+        }
+        EXPECT_EQ(fl::CheckConfigureRequest(record, values), c.problem) << c.what;
+        EXPECT_EQ(Wire(fl::BuildConfigureRequest(record, values)).has_value(),
+                  c.problem != RequestProblem::TooLong)
+            << c.what;
     }
 }
 

@@ -95,19 +95,6 @@ bool SecretReadOrComplain(SecretResult result, const char* what) {
     return false;
 }
 
-// A new password sent in plain text is stored by the module as it arrives,
-// and a ";" would end it early: the module would keep a password other than
-// the one typed.
-bool NewPasswordTravelsWhole(const char (&text)[VEMO_TEXT_FIELD_SIZE], bool seeded) {
-    if (!seeded && std::strchr(text, ';') != nullptr) {
-        Complain(kCommand,
-                 "the new password can't hold ';': this module takes it in plain text, where ';' "
-                 "ends it");
-        return false;
-    }
-    return true;
-}
-
 // Reads the passwords the request needs into values; false after complaining.
 bool ReadPasswords(const ScanResponse& record, bool newPassword, ConfigureDialogValues& values) {
     const std::string mac = FormatMac(record.mac);
@@ -136,7 +123,7 @@ bool ReadPasswords(const ScanResponse& record, bool newPassword, ConfigureDialog
             return false;
         }
     }
-    return NewPasswordTravelsWhole(values.newPasswordText, record.seed_valid == 1);
+    return true;
 }
 
 }  // namespace
@@ -186,6 +173,21 @@ int RunConfigure(const std::vector<std::string>& args) {
         WipeSecrets(values);
         return kExitUsage;
     }
+    switch (CheckConfigureRequest(module->record, values)) {
+        case RequestProblem::None:
+            break;
+        case RequestProblem::TooLong:
+            WipeSecrets(values);
+            Complain(kCommand, std::string(text::kRequestTooLong) +
+                                   " (without a seed a host name may have 93 characters, a "
+                                   "password 88, a new password 83)");
+            return kExitUsage;
+        case RequestProblem::NewPasswordHoldsSemicolon:
+            WipeSecrets(values);
+            Complain(kCommand, std::string(text::kNewPasswordSemicolon) +
+                                   " (it takes the new password in plain text, where ';' ends it)");
+            return kExitUsage;
+    }
     ConfigureRequest request = BuildConfigureRequest(module->record, values);
     WipeSecrets(values);
     bool sent = false;
@@ -194,9 +196,7 @@ int RunConfigure(const std::vector<std::string>& args) {
 
     const std::string macText = FormatMac(*mac);
     if (!sent) {
-        Complain(kCommand,
-                 "the request was not sent: it would be too long for the module protocol (without "
-                 "a seed a host name may have 93 characters, a password 88, a new password 83)");
+        Complain(kCommand, "the library did not send the request");
         return kExitUsage;
     }
     if (!answer) {

@@ -241,8 +241,12 @@ void CConfigureDialog::OnSetClicked() {
                         fl::MessageIcon::Exclamation);
         return;
     }
-    if (requestFits && !requestFits(values)) {
-        fl::ShowMessage(this, fl::text::kProgramName, fl::text::kRequestTooLong,
+    const fl::RequestProblem problem =
+        checkRequest ? checkRequest(values) : fl::RequestProblem::None;
+    if (problem != fl::RequestProblem::None) {
+        fl::ShowMessage(this, fl::text::kProgramName,
+                        problem == fl::RequestProblem::TooLong ? fl::text::kRequestTooLong
+                                                               : fl::text::kNewPasswordSemicolon,
                         fl::MessageIcon::Exclamation);
         return;
     }

@@ -26,9 +26,9 @@ class CConfigureDialog : public QDialog {
     fl::ConfigureDialogValues values;
     // Window title, set by the caller.
     QString title;
-    // Set by the caller: false when the request these values give can't be sent
-    // (a text too long for the module protocol). "Set" then keeps the dialog open.
-    std::function<bool(const fl::ConfigureDialogValues&)> requestFits;
+    // Set by the caller: tells when the request these values give can't be sent
+    // as typed. "Set" then says why and keeps the dialog open.
+    std::function<fl::RequestProblem(const fl::ConfigureDialogValues&)> checkRequest;
 
   protected:
     void showEvent(QShowEvent* event) override;

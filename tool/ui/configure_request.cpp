@@ -94,13 +94,19 @@ void WipeSecrets(ConfigureDialogValues& values) {
     SecureWipeObject(values.newPasswordText);
 }
 
-bool ConfigureRequestFits(const ScanResponse& record, const ConfigureDialogValues& values) {
+RequestProblem CheckConfigureRequest(const ScanResponse& record,
+                                     const ConfigureDialogValues& values) {
     ConfigureRequest request = BuildConfigureRequest(record, values);
     char text[vemo::kConfigureRequestBufferSize];
     const bool fits = vemo::FormatConfigureRequest(request, text).has_value();
+    const bool plainNewPassword = request.change_password == 1 && record.seed_valid != 1;
+    const bool semicolon =
+        plainNewPassword && FieldText(request.new_password).find(';') != std::string_view::npos;
     WipeRequest(request);
     SecureWipe(text, sizeof text);
-    return fits;
+    if (!fits) return RequestProblem::TooLong;
+    if (semicolon) return RequestProblem::NewPasswordHoldsSemicolon;
+    return RequestProblem::None;
 }
 
 void WipeRequest(ConfigureRequest& request) { SecureWipeObject(request); }

@@ -46,10 +46,19 @@ ConfigureRequest BuildConfigureRequest(const ScanResponse& record,
                                        const ConfigureDialogValues& values,
                                        SaltSource drawSalt = nullptr);
 
-// False when the module protocol can't carry the request these values give (a
-// host name or password too long for its item): sent cut short, it would change
-// the module's settings silently, and the library refuses to send it at all.
-bool ConfigureRequestFits(const ScanResponse& record, const ConfigureDialogValues& values);
+// Why the request these values give can't be sent as typed, if it can't.
+enum class RequestProblem {
+    None,
+    // A host name or password longer than its item holds: the library refuses
+    // to send it, since cut short it would change the module's settings silently.
+    TooLong,
+    // A new password travelling in plain text with a ";" in it: the module
+    // would keep only what stands before the ";" and lock the user out.
+    NewPasswordHoldsSemicolon,
+};
+
+RequestProblem CheckConfigureRequest(const ScanResponse& record,
+                                     const ConfigureDialogValues& values);
 
 // Overwrites the typed password and new password.
 void WipeSecrets(ConfigureDialogValues& values);

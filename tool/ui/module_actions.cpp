@@ -30,8 +30,8 @@ void CModuleListCtrl::ConfigureModule(int row) {
     const std::optional<ScanResponse> record = FindRecordForRow(row);
     if (!record) return;
     dialog.values = fl::MakeDialogValues(*record);
-    dialog.requestFits = [&record](const fl::ConfigureDialogValues& values) {
-        return fl::ConfigureRequestFits(*record, values);
+    dialog.checkRequest = [&record](const fl::ConfigureDialogValues& values) {
+        return fl::CheckConfigureRequest(*record, values);
     };
     if (dialog.exec() != QDialog::Accepted) return;
 

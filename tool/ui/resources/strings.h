@@ -24,6 +24,9 @@ inline constexpr const char* kLastDigit255 = "Last digit of IP address can not b
 // A host name or password longer than a configure request can carry.
 inline constexpr const char* kRequestTooLong =
     "Hostname or password too long to send to the module.";
+// A ";" would end a new password that travels in plain text.
+inline constexpr const char* kNewPasswordSemicolon =
+    "New password can not contain ; for this module.";
 inline constexpr const char* kDhcpInitFailed = "DHCP server init failed";
 
 inline constexpr const char* kModuleColumns =
