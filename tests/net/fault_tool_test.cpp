@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -147,6 +148,30 @@ TEST_F(FaultToolTest, FloodOfGarbageAndAnswersEndsWithOneRowPerModuleAndARespons
     // What stays is what the rows need.
     EXPECT_LT(r.heap_after - r.heap_before, r.rows_need + 2 * 1048576u);
     EXPECT_LT(r.rss_after, r.rss_before + r.rows_need + 8 * 1048576u);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(FaultToolTest, ExitDuringAFloodStopsTheLibraryPromptlyAndDropsWhatIsOnItsWay) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    auto window = OpenWindow();
+    fl::test::FloodSender flood(a.netns_fd(), fl::test::Segment::kInterface);
+    ASSERT_TRUE(flood.WaitStarted()) << flood.error();
+    WaitUntil([&] { return window->moduleTable()->rowCount() >= 1000; }, 10000);
+    QTest::qWait(500);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(window->findChild<QPushButton*>("exitButton"), Qt::LeftButton);
+    const qint64 exitMs = clock.elapsed();
+    std::printf("Exit during the flood (stop and unload included): %lld ms\n",
+                static_cast<long long>(exitMs));
+    EXPECT_LT(exitMs, 100);
+    EXPECT_EQ(fl::Library().handle, nullptr);
+    // Events posted before the stop find no window to deliver to; the flood goes on.
+    QTest::qWait(300);
+    window.reset();
+    QTest::qWait(100);
+    flood.Stop();
     EXPECT_TRUE(messages.empty());
 }
 
