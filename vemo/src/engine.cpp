@@ -30,6 +30,8 @@ Engine::~Engine() {
 
 Engine::EngineLock Engine::TryLock() {
     EngineLock lock(lock_, std::defer_lock);
+    const bool caller = !OnReceiveThread();
+    if (caller) ++lock_waiters_;
 #if defined(__SANITIZE_THREAD__)
     // ThreadSanitizer doesn't see pthread_mutex_clocklock, which the steady
     // clock wait uses, and would report every unlock; a system clock deadline
@@ -38,6 +40,7 @@ Engine::EngineLock Engine::TryLock() {
 #else
     (void)lock.try_lock_for(kLockWait);
 #endif
+    if (caller) --lock_waiters_;
     return lock;
 }
 
@@ -101,28 +104,42 @@ ResponseCallback Engine::RegisterCallback(ResponseCallback callback) noexcept {
 void Engine::ReceiveLoop() noexcept {
     t_receive_thread_of = this;
     while (!stop_requested_) {
+        bool completed = true;
         {
             EngineLock lock = TryLock();
-            if (lock) PollPass();
+            if (lock) completed = PollPass();
         }
         if (stop_requested_) break;
-        waiter_.Wait();
+        if (completed) {
+            waiter_.Wait();
+        } else {
+            LetWaitingCallersIn();
+        }
     }
     running_ = false;
 }
 
-void Engine::PollPass() noexcept {
+bool Engine::PollPass() noexcept {
     // count_ is read on every round: the callback may change the table.
-    for (std::size_t slot = 0; slot < count_ && !stop_requested_; ++slot) DrainSlot(slot);
+    for (std::size_t slot = resume_slot_; slot < count_ && !stop_requested_; ++slot) {
+        if (!DrainSlot(slot)) {
+            resume_slot_ = slot;
+            return false;
+        }
+    }
+    resume_slot_ = 0;
+    return true;
 }
 
-void Engine::DrainSlot(std::size_t slot) noexcept {
-    // A slot is drained before the next one is looked at.
+bool Engine::DrainSlot(std::size_t slot) noexcept {
+    // A slot is drained before the next one is looked at, unless a caller
+    // waits for the lock meanwhile: then the pass goes on at this slot later.
     while (!stop_requested_ && slot < count_) {
+        if (lock_waiters_.load(std::memory_order_relaxed) > 0) return false;
         std::size_t length = 0;
         switch (endpoints_[slot].Receive(receive_buffer_, kMaxDatagramSize, length)) {
             case UdpEndpoint::ReceiveStatus::NothingMore:
-                return;
+                return true;
             case UdpEndpoint::ReceiveStatus::Skipped:
                 break;
             case UdpEndpoint::ReceiveStatus::Datagram:
@@ -130,6 +147,17 @@ void Engine::DrainSlot(std::size_t slot) noexcept {
                 HandleText(receive_buffer_);
                 break;
         }
+    }
+    return true;
+}
+
+void Engine::LetWaitingCallersIn() const noexcept {
+    // A few milliseconds at most: the waiter was woken by the unlock and takes
+    // the lock within microseconds unless it is not scheduled at all.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+    while (lock_waiters_.load(std::memory_order_relaxed) > 0 &&
+           std::chrono::steady_clock::now() < until) {
+        std::this_thread::yield();
     }
 }
 

@@ -61,8 +61,10 @@ class Engine {
     EngineLock TryLock();
     bool OnReceiveThread() const noexcept;
     void ReceiveLoop() noexcept;
-    void PollPass() noexcept;
-    void DrainSlot(std::size_t slot) noexcept;
+    // Both give false when they ended early to let a waiting caller have the lock.
+    bool PollPass() noexcept;
+    bool DrainSlot(std::size_t slot) noexcept;
+    void LetWaitingCallersIn() const noexcept;
     void HandleText(const char* text) noexcept;
     void Deliver(std::int32_t kind, MacAddress mac) noexcept;
     bool SendToAll(const char* text, std::size_t length, SendPolicy policy) const noexcept;
@@ -81,6 +83,11 @@ class Engine {
     ReadinessWaiter waiter_;  // opened under lock_ by the first Start, kept until destruction
 
     std::atomic<ResponseCallback> callback_{nullptr};
+    // Callers (not the receive thread) waiting for lock_. The lock is not fair:
+    // under a flood the receive thread's pass would never end and a caller
+    // would wait its whole second, so the pass ends early while one waits.
+    mutable std::atomic<int> lock_waiters_{0};
+    std::size_t resume_slot_ = 0;  // where a pass that ended early goes on
     std::atomic<bool> running_{false};
     std::atomic<bool> stop_requested_{false};
     // Serialises Start and Stop between callers; never taken by the receive thread.
