@@ -1,7 +1,8 @@
 // One whole tool session (open and first scan, Scan, configure, Settings OK,
 // Exit) of the real window code and library under valgrind memcheck, against
 // simulated modules: no invalid access, no use of uninitialised values, no
-// definite or possible leak. No suppressions are needed (offscreen, Qt 6.4).
+// definite or possible leak. The one suppression covers Qt's own pool threads
+// still alive at exit, nothing of ours.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -39,8 +40,8 @@ TEST(ToolSessionValgrind, WholeSessionIsCleanUnderMemcheck) {
     const fl::test::RunResult run = topo->RunInHost(
         {"/usr/bin/valgrind", "--tool=memcheck", "--error-exitcode=99", "--leak-check=full",
          "--show-leak-kinds=definite,possible", "--errors-for-leak-kinds=definite,possible",
-         "--track-origins=yes", "--num-callers=30", "--log-file=" + log, FL_SESSION_DRIVER, "2",
-         "10.1.0.20", "10.1.0.77"},
+         "--track-origins=yes", "--num-callers=30", "--suppressions=" FL_VALGRIND_SUPPRESSIONS,
+         "--log-file=" + log, FL_SESSION_DRIVER, "2", "10.1.0.20", "10.1.0.77"},
         {}, 600s);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
