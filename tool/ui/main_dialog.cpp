@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -36,6 +37,10 @@ constexpr QRect kSettingsRect(355, 270, 75, 23);
 constexpr QRect kScanRect(448, 270, 75, 23);
 constexpr QRect kExitRect(538, 270, 75, 23);
 constexpr QSize kMinimumSize(194, 130);
+
+// How long one scan-answer event may take records before input and timers get
+// their turn; what is left is taken by the next one.
+constexpr std::chrono::milliseconds kAnswerBatchTime(5);
 
 fl::ControlRect ToControlRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 QRect ToQRect(const fl::ControlRect& r) { return QRect(r.x, r.y, r.width, r.height); }
@@ -143,41 +148,65 @@ bool CMainDialog::OnInitDialog() {
 }
 
 void CMainDialog::ForwardModuleEvent(std::int32_t kind, const MacAddress* mac) {
+    // The window stays until the engine is stopped, which waits for this call.
     CMainDialog* target = eventTarget_.load();
     if (target == nullptr || mac == nullptr) return;
+    if (kind == VEMO_EVENT_SCAN_ANSWER) {
+        if (target->eventGate_.AnnounceAnswer()) target->PostAnswerEvent(*mac);
+        return;
+    }
+    const std::uint64_t answersBefore = target->eventGate_.AnnounceOther();
     try {
-        QCoreApplication::postEvent(target, new ModuleEventMessage(fl::PackModuleEvent(kind, *mac)));
+        QCoreApplication::postEvent(
+            target, new ModuleEventMessage(fl::PackModuleEvent(kind, *mac), answersBefore));
     } catch (...) {
         // Out of memory: the event is lost, as the library's caller must not see an exception.
+        target->eventGate_.WithdrawOther();
+    }
+}
+
+void CMainDialog::PostAnswerEvent(const MacAddress& mac) {
+    try {
+        QCoreApplication::postEvent(
+            this, new ModuleEventMessage(fl::PackModuleEvent(VEMO_EVENT_SCAN_ANSWER, mac), 0));
+    } catch (...) {
+        // Out of memory: the answers wait for the next answer's event.
+        eventGate_.AnswerEventNotPosted();
     }
 }
 
 bool CMainDialog::event(QEvent* event) {
     if (event->type() == ModuleEventMessage::kType) {
-        OnModuleEvent(static_cast<ModuleEventMessage*>(event)->packed());
+        const auto* message = static_cast<ModuleEventMessage*>(event);
+        OnModuleEvent(message->packed(), message->answersBefore());
         return true;
     }
     return QDialog::event(event);
 }
 
-void CMainDialog::OnModuleEvent(const fl::PackedModuleEvent& packed) {
+void CMainDialog::OnModuleEvent(const fl::PackedModuleEvent& packed, std::uint64_t answersBefore) {
     // An event that was already on its way when the window ended has no library to ask.
     if (!libraryBound_) return;
+    const fl::LibraryBinding& library = fl::Library();
+    // The oldest record in the library's queue goes with the oldest answer not yet taken.
+    const fl::ModuleEventGate::TakeRecord takeRecord = [&] {
+        ScanResponse record{};
+        if (library.getResponse(&record) == 0) return false;
+        moduleTable_->AddModuleAnswer(record);
+        return true;
+    };
     const fl::ModuleEvent event = fl::UnpackModuleEvent(packed);
+    if (event.kind == VEMO_EVENT_SCAN_ANSWER) {
+        if (eventGate_.TakeAnswers(takeRecord, kAnswerBatchTime)) PostAnswerEvent(event.mac);
+        return;
+    }
+    // The answers that came before this event are listed before it counts, so
+    // a reconfigured module's emptying of the table is never undone by them.
+    eventGate_.TakeAnswersBefore(answersBefore, takeRecord);
     const bool forPendingModule = fl::SameMac(event.mac, moduleTable_->pendingMac());
     // Before any message box, so an answer arriving meanwhile doesn't count twice.
-    if (forPendingModule && event.kind != VEMO_EVENT_SCAN_ANSWER) {
-        moduleTable_->setPendingMac(fl::kNoPendingMac);
-    }
-    const fl::LibraryBinding& library = fl::Library();
+    if (forPendingModule) moduleTable_->setPendingMac(fl::kNoPendingMac);
     switch (event.kind) {
-        case VEMO_EVENT_SCAN_ANSWER: {
-            // One record per event, the oldest in the library's queue.
-            ScanResponse record{};
-            if (library.getResponse(&record) == 0) return;
-            moduleTable_->AddModuleAnswer(record);
-            break;
-        }
         case VEMO_EVENT_RECONFIGURED:
             if (forPendingModule) {
                 moduleTable_->ClearModuleTable();

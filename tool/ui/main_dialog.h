@@ -3,7 +3,9 @@
 //
 // Opening it checks, binds and starts the discovery library and sends the
 // first scan; the library's events reach it as posted events and every table
-// change happens on the window thread. Ending it stops and unloads the library.
+// change happens on the window thread. Scan answers don't post one event each:
+// one outstanding event takes them in batches, so a flood can't pile up events.
+// Ending it stops and unloads the library.
 #pragma once
 
 #include <QDialog>
@@ -18,6 +20,7 @@
 #include "settings/adapter_settings.h"
 #include "ui/control_anchors.h"
 #include "ui/module_event.h"
+#include "ui/module_event_gate.h"
 #include "vemo/vemo.h"
 
 class CModuleListCtrl;
@@ -60,8 +63,9 @@ public:
 
     [[nodiscard]] bool dhcpResponderEnabled() const { return dhcpResponder_.IsEnabled(); }
 
-    // The library's callback, on its receive thread: posts the event to the
-    // open window, if any, and touches nothing else.
+    // The library's callback, on its receive thread: counts a scan answer and
+    // posts an event to the open window, if any, when it has none outstanding
+    // for answers; posts every event of another kind. Touches nothing else.
     static void ForwardModuleEvent(std::int32_t kind, const MacAddress* mac);
 
 protected:
@@ -80,7 +84,9 @@ private:
     // Opens the Settings dialog.
     void OnSettings();
     void OnAbout();
-    void OnModuleEvent(const fl::PackedModuleEvent& packed);
+    void OnModuleEvent(const fl::PackedModuleEvent& packed, std::uint64_t answersBefore);
+    // Posts a scan-answer event to this window (the gate asked for it).
+    void PostAnswerEvent(const MacAddress& mac);
     // Capture: measures the controls' distances; apply: moves them to the client size.
     void LayoutControls(bool capture);
     void OnDestroy();
@@ -106,6 +112,9 @@ private:
     bool initialised_ = false;
     bool libraryBound_ = false;
     bool ended_ = false;
+
+    // Scan answers announced by the library and taken by this window.
+    fl::ModuleEventGate eventGate_;
 
     // The adapter list and the choice of the adapter broadcasts leave through.
     fl::AdapterSettings adapterSettings_;

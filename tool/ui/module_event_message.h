@@ -1,8 +1,10 @@
 // WM_MODULE_EVENT as a Qt event: posted from the library's receive thread to
-// the main window, which handles it on the window thread.
+// the main window, which handles it on the window thread. Beside the packed
+// kind and MAC it carries how many scan answers were announced before it.
 #pragma once
 
 #include <QEvent>
+#include <cstdint>
 
 #include "ui/module_event.h"
 
@@ -10,11 +12,14 @@ class ModuleEventMessage : public QEvent {
   public:
     static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + 1);
 
-    explicit ModuleEventMessage(const fl::PackedModuleEvent& packed)
-        : QEvent(kType), packed_(packed) {}
+    ModuleEventMessage(const fl::PackedModuleEvent& packed, std::uint64_t answersBefore)
+        : QEvent(kType), packed_(packed), answersBefore_(answersBefore) {}
 
     [[nodiscard]] const fl::PackedModuleEvent& packed() const { return packed_; }
+    // Scan answers announced before this event (not used by a scan-answer event).
+    [[nodiscard]] std::uint64_t answersBefore() const { return answersBefore_; }
 
   private:
     fl::PackedModuleEvent packed_;
+    std::uint64_t answersBefore_;
 };
