@@ -14,7 +14,7 @@ namespace {
 using EndpointTest = EngineTest;
 
 // An endpoint still at slot 0 is shown by an answer reaching it.
-void ExpectSlotZeroReceives(VemoLibrary& library, const AnswerSender& modules) {
+void ExpectSlotZeroReceives(fl::test::VemoExports& library, const AnswerSender& modules) {
     ASSERT_EQ(library.Start(), 1);
     modules.Send(ScanAnswer(kMacA, "still-there"));
     EXPECT_EQ(EventLog::WaitFor(1), (std::vector<Event>{{VEMO_EVENT_SCAN_ANSWER, kMacA}}));
@@ -105,8 +105,8 @@ TEST_F(EndpointTest, AdapterEndpointNeedsNoPrivilege) {
     if (child == 0) {
         // Loaded while still root (the build folder may not be readable by
         // nobody), then as nobody with no capability left: tie to lo, send.
-        VemoLibrary unprivileged;
-        if (!unprivileged.Loaded()) _exit(11);
+        fl::test::VemoExports unprivileged;
+        if (!unprivileged.error().empty()) _exit(11);
         constexpr gid_t kNobody = 65534;
         if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
             setresuid(kNobody, kNobody, kNobody) != 0) {

@@ -1,7 +1,6 @@
 #include "engine_fixture.h"
 
 #include <arpa/inet.h>
-#include <dlfcn.h>
 #include <linux/if_packet.h>
 #include <net/ethernet.h>
 #include <net/if.h>
@@ -50,33 +49,6 @@ MacAddress ToMacAddress(const Mac& mac) {
     MacAddress out{};
     std::memcpy(out.bytes, mac.data(), mac.size());
     return out;
-}
-
-VemoLibrary::VemoLibrary() : handle_(dlopen(VEMO_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL)) {
-    if (handle_ == nullptr) return;
-    auto resolve = [this](auto& function, const char* name) {
-        function =
-            reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle_, name));
-        return function != nullptr;
-    };
-    all_resolved_ = resolve(Start, "VEMO_Start") && resolve(Stop, "VEMO_Stop") &&
-                    resolve(RegisterCallBack, "VEMO_RegisterCallBack") &&
-                    resolve(SendModuleScan, "VEMO_SendModuleScan") &&
-                    resolve(GetResponse, "VEMO_GetResponse") &&
-                    resolve(SendConfigure, "VEMO_SendConfigure") &&
-                    resolve(SetNetworkDevice, "VEMO_SetNetworkDevice") &&
-                    resolve(SendWink, "VEMO_SendWink") && resolve(GetVersion, "DllGetVersion");
-}
-
-VemoLibrary::~VemoLibrary() {
-    if (handle_ != nullptr) dlclose(handle_);
-}
-
-bool VemoLibrary::Resident() {
-    void* handle = dlopen(VEMO_LIBRARY_FILE, RTLD_NOW | RTLD_NOLOAD);
-    if (handle == nullptr) return false;
-    dlclose(handle);
-    return true;
 }
 
 void EventLog::Callback(std::int32_t kind, const MacAddress* mac) {
@@ -202,12 +174,12 @@ void EngineTest::SetUp() {
     // Once per process, on the main thread, before any socket exists.
     static const std::string not_isolated = test_net::EnterPrivateNetworkNamespace();
     if (!not_isolated.empty()) GTEST_SKIP() << "engine tests skipped: " << not_isolated;
-    ASSERT_FALSE(VemoLibrary::Resident()) << "an earlier test left the library loaded";
+    ASSERT_FALSE(fl::test::VemoLibraryResident()) << "an earlier test left the library loaded";
     EventLog::Clear();
     EventLog::SetHook(nullptr);
     modules_ = std::make_unique<AnswerSender>();
-    library_ = std::make_unique<VemoLibrary>();
-    ASSERT_TRUE(library_->Loaded()) << dlerror();
+    library_ = std::make_unique<fl::test::VemoExports>();
+    ASSERT_EQ(library_->error(), "");
     library_->RegisterCallBack(&EventLog::Callback);
 }
 
@@ -217,7 +189,7 @@ void EngineTest::TearDown() {
         EventLog::SetHook(nullptr);
         library_.reset();
         // A fresh load per test gives every test a fresh engine.
-        EXPECT_FALSE(VemoLibrary::Resident()) << "the library could not be unloaded";
+        EXPECT_FALSE(fl::test::VemoLibraryResident()) << "the library could not be unloaded";
     }
     modules_.reset();
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "vemo/vemo.h"
+#include "vemo_exports.h"
 
 namespace engine_test {
 
@@ -29,33 +30,6 @@ struct Event {
     std::int32_t kind;
     Mac mac;
     bool operator==(const Event&) const = default;
-};
-
-// The library, opened with dlopen so that its load hook runs inside the
-// test's namespace, and closed (really unloaded) again at the end.
-class VemoLibrary {
-  public:
-    VemoLibrary();
-    ~VemoLibrary();
-    VemoLibrary(const VemoLibrary&) = delete;
-    VemoLibrary& operator=(const VemoLibrary&) = delete;
-
-    bool Loaded() const { return handle_ != nullptr && all_resolved_; }
-    static bool Resident();
-
-    VEMO_StartFn Start = nullptr;
-    VEMO_StopFn Stop = nullptr;
-    VEMO_RegisterCallBackFn RegisterCallBack = nullptr;
-    VEMO_SendModuleScanFn SendModuleScan = nullptr;
-    VEMO_GetResponseFn GetResponse = nullptr;
-    VEMO_SendConfigureFn SendConfigure = nullptr;
-    VEMO_SetNetworkDeviceFn SetNetworkDevice = nullptr;
-    VEMO_SendWinkFn SendWink = nullptr;
-    DllGetVersionFn GetVersion = nullptr;
-
-  private:
-    void* handle_ = nullptr;
-    bool all_resolved_ = false;
 };
 
 // Events as the callback saw them, in order. While a hook is set the
@@ -116,7 +90,9 @@ class EngineTest : public ::testing::Test {
     // Takes every queued record.
     std::vector<ScanResponse> TakeAll() const;
 
-    std::unique_ptr<VemoLibrary> library_;
+    // Opened with dlopen so that its load hook runs inside the test's
+    // namespace, and closed (really unloaded) again at the end.
+    std::unique_ptr<fl::test::VemoExports> library_;
     std::unique_ptr<AnswerSender> modules_;  // made inside the namespace
 };
 

@@ -88,12 +88,13 @@ TEST_F(LifecycleTest, UnloadingARunningEngineStopsItSafely) {
     ASSERT_EQ(library_->Start(), 1);
     modules_->Send(ScanAnswer(kMacA, "queued-at-unload"));
     ASSERT_EQ(EventLog::WaitFor(1).size(), 1u);
-    library_.reset();  // no Stop: the caller forgot it
-    ASSERT_FALSE(VemoLibrary::Resident());
+    library_->UnloadWithoutStop();  // the caller forgot to stop it
+    library_.reset();
+    ASSERT_FALSE(fl::test::VemoLibraryResident());
     EXPECT_TRUE(PortFree());
 
-    library_ = std::make_unique<VemoLibrary>();
-    ASSERT_TRUE(library_->Loaded());
+    library_ = std::make_unique<fl::test::VemoExports>();
+    ASSERT_EQ(library_->error(), "");
     library_->RegisterCallBack(&EventLog::Callback);
     ASSERT_EQ(library_->Start(), 1);
     modules_->Send(ScanAnswer(kMacB, "after-reload"));
@@ -107,9 +108,9 @@ TEST_F(LifecycleTest, LoadWithThePortHeldLeavesNoEndpoint) {
     any.sin_family = AF_INET;
     any.sin_port = htons(VEMO_PORT);
     ASSERT_EQ(::bind(holder, reinterpret_cast<const sockaddr*>(&any), sizeof any), 0);
-    library_ = std::make_unique<VemoLibrary>();
+    library_ = std::make_unique<fl::test::VemoExports>();
     ::close(holder);
-    ASSERT_TRUE(library_->Loaded());
+    ASSERT_EQ(library_->error(), "");
     EXPECT_EQ(library_->SendModuleScan(), 1) << "no endpoint: nothing to fail";
     EXPECT_EQ(library_->SetNetworkDevice(1, nullptr), 0) << "slot 1 with the table empty";
     EXPECT_EQ(library_->SetNetworkDevice(0, nullptr), 1);

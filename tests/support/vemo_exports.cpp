@@ -15,6 +15,13 @@ void Resolve(void* handle, const char* name, Function& target, std::string& erro
 
 std::string VemoLibraryPath() { return FL_VEMO_LIBRARY_PATH; }
 
+bool VemoLibraryResident(const std::string& path) {
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr) return false;
+    dlclose(handle);
+    return true;
+}
+
 VemoExports::VemoExports(const std::string& path) {
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle_ == nullptr) {
@@ -37,7 +44,13 @@ VemoExports::~VemoExports() {
     if (handle_ == nullptr) return;
     if (Stop != nullptr) Stop();
     if (RegisterCallBack != nullptr) RegisterCallBack(nullptr);
+    UnloadWithoutStop();
+}
+
+void VemoExports::UnloadWithoutStop() {
+    if (handle_ == nullptr) return;
     dlclose(handle_);
+    handle_ = nullptr;
 }
 
 }  // namespace fl::test

@@ -14,6 +14,9 @@ namespace fl::test {
 // libvemo.so.2 of this build.
 std::string VemoLibraryPath();
 
+// Whether the library at path is loaded in this process now, by anyone.
+bool VemoLibraryResident(const std::string& path = VemoLibraryPath());
+
 class VemoExports {
   public:
     explicit VemoExports(const std::string& path = VemoLibraryPath());
@@ -23,6 +26,11 @@ class VemoExports {
 
     // Empty when the library was loaded and all nine exports were found.
     const std::string& error() const { return error_; }
+
+    // Unloads at once, without the VEMO_Stop and callback reset the destructor
+    // does first: what a program that forgot to stop the engine does. The
+    // exports are gone with it: only destroy the object afterwards.
+    void UnloadWithoutStop();
 
     VEMO_StartFn Start = nullptr;
     VEMO_StopFn Stop = nullptr;
