@@ -15,6 +15,7 @@
 #include "ui/about_dialog.h"
 #include "ui/message_box.h"
 #include "ui/module_cells.h"
+#include "ui/module_event_message.h"
 #include "ui/module_list_ctrl.h"
 #include "ui/resources/strings.h"
 
@@ -27,6 +28,16 @@ using guitest::WaitUntil;
 
 const MacAddress kMacA = ModuleAnswer(0xA1, 0).mac;
 const MacAddress kMacB = ModuleAnswer(0xB2, 0).mac;
+
+// Counts the module events the window handles.
+class ModuleEventCounter : public QObject {
+public:
+    int handled = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == ModuleEventMessage::kType) ++handled;
+        return false;
+    }
+};
 
 std::vector<std::string> Column(const CModuleListCtrl& list, int column) {
     std::vector<std::string> texts;
@@ -217,6 +228,115 @@ TEST_F(MainDialogTest, ConfigureAnswersCountOnlyForThePendingModule) {
             EXPECT_TRUE(messages.empty());
             EXPECT_EQ(CallCount("VEMO_SendModuleScan"), scans + (c.rescans ? 1u : 0u));
         }
+    }
+}
+
+// A burst of answers: the stand-in announces them all while the window thread
+// waits, as a flood outruns the window.
+TEST_F(MainDialogTest, ABurstOfAnswersGivesOneRowPerModuleWithFarFewerEventsThanAnswers) {
+    Open();
+    Deliver();
+    ModuleEventCounter counter;
+    dialog.installEventFilter(&counter);
+    const std::uint32_t takesBefore = CallCount("VEMO_GetResponse");
+    constexpr int kModules = 200;
+    constexpr int kRounds = 10;  // each module answers ten times, its address changing
+    for (int round = 0; round < kRounds; ++round) {
+        for (int module = 0; module < kModules; ++module) {
+            const ScanResponse answer = ModuleAnswer(static_cast<std::uint8_t>(module),
+                                                     Ip(10, 0, static_cast<unsigned>(round),
+                                                        static_cast<unsigned>(module)));
+            control_.postAnswer(&answer);
+        }
+    }
+    ASSERT_EQ(control_.waitDelivered(5000), 1);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return CallCount("VEMO_GetResponse") - takesBefore >= kModules * kRounds; }));
+    Settle();
+
+    EXPECT_EQ(CallCount("VEMO_GetResponse") - takesBefore, std::uint32_t{kModules * kRounds});
+    EXPECT_EQ(control_.queuedAnswers(), 0u);
+    ASSERT_EQ(table().rowCount(), kModules);
+    // Every module keeps its first answer.
+    for (const std::string& ip : Column(table(), fl::kColumnIp)) {
+        EXPECT_EQ(ip.rfind("10.0.0.", 0), 0u) << ip;
+    }
+    EXPECT_GE(counter.handled, 1);
+    EXPECT_LE(counter.handled, kModules * kRounds / 20);
+    dialog.removeEventFilter(&counter);
+}
+
+TEST_F(MainDialogTest, AReconfiguredEventAfterABurstEmptiesTheTableAfterThoseAnswersOnly) {
+    const ScanResponse a = ModuleAnswer(0xA1, Ip(10, 0, 0, 1));
+    control_.addModule(&a);
+    Open();
+    Deliver();
+    ASSERT_EQ(table().rowCount(), 1);
+    table().setPendingMac(kMacA);
+    const std::uint32_t takesBefore = CallCount("VEMO_GetResponse");
+    constexpr int kBefore = 150;  // MACs ...-00 to ...-95, announced before the event
+    constexpr int kAfter = 5;     // ...-C8 to ...-CC, announced after it
+    for (int i = 0; i < kBefore; ++i) {
+        const ScanResponse answer =
+            ModuleAnswer(static_cast<std::uint8_t>(i), Ip(10, 1, 0, static_cast<unsigned>(i)));
+        control_.postAnswer(&answer);
+    }
+    control_.postEvent(VEMO_EVENT_RECONFIGURED, &kMacA);
+    for (int i = 0; i < kAfter; ++i) {
+        const ScanResponse answer = ModuleAnswer(static_cast<std::uint8_t>(200 + i),
+                                                 Ip(10, 2, 0, static_cast<unsigned>(i)));
+        control_.postAnswer(&answer);
+    }
+    // The answers, then A's answer to the rescan.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return CallCount("VEMO_GetResponse") - takesBefore >= kBefore + kAfter + 1; }));
+    Deliver();
+
+    EXPECT_EQ(CallCount("VEMO_GetResponse") - takesBefore, std::uint32_t{kBefore + kAfter + 1});
+    EXPECT_EQ(CallCount("VEMO_SendModuleScan"), 2u);
+    EXPECT_TRUE(fl::SameMac(table().pendingMac(), fl::kNoPendingMac));
+    EXPECT_EQ(Column(table(), fl::kColumnMac),
+              (std::vector<std::string>{"02-1A-2B-3C-4D-A1", "02-1A-2B-3C-4D-C8",
+                                        "02-1A-2B-3C-4D-C9", "02-1A-2B-3C-4D-CA",
+                                        "02-1A-2B-3C-4D-CB", "02-1A-2B-3C-4D-CC"}));
+    EXPECT_EQ(control_.queuedAnswers(), 0u);
+}
+
+TEST_F(MainDialogTest, ARefusedConfigurationAfterABurstWarnsWithTheAnswersBeforeItListed) {
+    const std::pair<std::int32_t, const char*> refusals[] = {
+        {VEMO_EVENT_INVALID_PASSWORD, fl::text::kInvalidPassword},
+        {VEMO_EVENT_INVALID_CONFIGURATION, fl::text::kInvalidConfiguration},
+    };
+    Open();
+    for (const auto& [kind, text] : refusals) {
+        SCOPED_TRACE(text);
+        QTest::mouseClick(Button("scanButton"), Qt::LeftButton);  // nothing answers
+        Deliver();
+        ASSERT_EQ(table().rowCount(), 0);
+        table().setPendingMac(kMacA);
+        std::vector<int> rowsWhenShown;
+        fl::SetMessageAnswerer([&](const fl::ShownMessage& shown) {
+            messages.push_back(shown);
+            rowsWhenShown.push_back(table().rowCount());
+        });
+        messages.clear();
+        const std::uint32_t takesBefore = CallCount("VEMO_GetResponse");
+        for (int i = 0; i < 60; ++i) {
+            const ScanResponse answer = ModuleAnswer(static_cast<std::uint8_t>(i),
+                                                     Ip(10, 1, 0, static_cast<unsigned>(i)));
+            control_.postAnswer(&answer);
+            if (i == 49) control_.postEvent(kind, &kMacA);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return CallCount("VEMO_GetResponse") - takesBefore >= 60; }));
+        Deliver();
+
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, text);
+        EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning);
+        EXPECT_EQ(messages[0].icon, fl::MessageIcon::Exclamation);
+        EXPECT_EQ(rowsWhenShown, (std::vector<int>{50}));
+        EXPECT_EQ(table().rowCount(), 60);
+        EXPECT_TRUE(fl::SameMac(table().pendingMac(), fl::kNoPendingMac));
     }
 }
 

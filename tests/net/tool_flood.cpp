@@ -23,10 +23,12 @@
 namespace fl::test {
 namespace {
 
-// Counts what the library announces before the window's own callback posts it.
+// Counts what the library announces before the window's own callback sees it.
 std::atomic<std::uint64_t> g_posted{0};
+std::atomic<std::uint64_t> g_answers{0};  // of kind 1
 void CountingForward(std::int32_t kind, const MacAddress* mac) {
     g_posted.fetch_add(1, std::memory_order_relaxed);
+    if (kind == VEMO_EVENT_SCAN_ANSWER) g_answers.fetch_add(1, std::memory_order_relaxed);
     CMainDialog::ForwardModuleEvent(kind, mac);
 }
 
@@ -35,7 +37,9 @@ void CountingForward(std::int32_t kind, const MacAddress* mac) {
 VEMO_GetResponseFn g_library_get_response = nullptr;
 std::atomic<std::int64_t> g_longest_take_ns{0};
 std::atomic<std::uint64_t> g_empty_takes{0};
+std::atomic<std::uint64_t> g_takes{0};
 std::int32_t TimedGetResponse(ScanResponse* record) {
+    ++g_takes;
     const auto start = std::chrono::steady_clock::now();
     const std::int32_t taken = g_library_get_response(record);
     const std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -46,12 +50,22 @@ std::int32_t TimedGetResponse(ScanResponse* record) {
     return taken;
 }
 
+// The window takes one record per answer announced (an empty queue counted as
+// one); other events each come as a posted event of their own.
 class HandledCounter : public QObject {
   public:
     std::uint64_t handled = 0;
+    std::uint64_t others = 0;  // of kinds other than 1
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == ModuleEventMessage::kType) ++handled;
+        if (event->type() != ModuleEventMessage::kType) return false;
+        ++handled;
+        const auto* message = static_cast<ModuleEventMessage*>(event);
+        if (fl::UnpackModuleEvent(message->packed()).kind != VEMO_EVENT_SCAN_ANSWER) ++others;
         return false;
+    }
+    // Everything announced has reached the table or was tried for.
+    bool CaughtUp() const {
+        return g_takes.load() == g_answers.load() && others == g_posted.load() - g_answers.load();
     }
 };
 
@@ -92,8 +106,9 @@ double MiB(std::size_t bytes) { return static_cast<double>(bytes) / 1048576.0; }
 void Print(const ToolFloodResult& r, int senders) {
     std::printf(
         "flood of %.0f ms from %d sender(s): %llu datagrams (%llu answers), %llu dropped by the\n"
-        "  kernel (receive buffer full); %llu events posted, %llu handled, %s after %.0f ms;\n"
-        "  largest backlog of posted events %llu, largest event-loop gap %.1f ms;\n"
+        "  kernel (receive buffer full); %llu events announced, %llu posted events handled,\n"
+        "  %s after %.0f ms; largest backlog of answers not yet taken %llu,\n"
+        "  largest event-loop gap %.1f ms;\n"
         "  longest VEMO_GetResponse %.1f ms, %llu of them gave 0;\n"
         "  rows %zu, records left queued %d; heap in use %.1f MiB before, %.1f MiB after,\n"
         "  the same rows without a flood %.1f MiB; RSS %.1f MiB before, %.1f MiB at most,\n"
@@ -117,6 +132,8 @@ ToolFloodResult FloodTheWindow(CMainDialog& window, const Segment& segment, int 
     HandledCounter counter;
     window.installEventFilter(&counter);
     g_posted = 0;
+    g_answers = 0;
+    g_takes = 0;
     g_longest_take_ns = 0;
     g_empty_takes = 0;
     g_library_get_response = fl::Library().getResponse;
@@ -128,7 +145,8 @@ ToolFloodResult FloodTheWindow(CMainDialog& window, const Segment& segment, int 
     const std::uint64_t dropped_before = UdpReceiveBufferErrors();
     {
         StallMeter meter([&] {
-            r.largest_backlog = std::max(r.largest_backlog, g_posted.load() - counter.handled);
+            const std::uint64_t takes = g_takes.load();  // first: it never passes the answers
+            r.largest_backlog = std::max(r.largest_backlog, g_answers.load() - takes);
         });
         std::vector<std::unique_ptr<FloodSender>> floods;
         for (int i = 0; i < senders; ++i) {
@@ -156,12 +174,13 @@ ToolFloodResult FloodTheWindow(CMainDialog& window, const Segment& segment, int 
         r.flood_ms = static_cast<double>(clock.elapsed());
         clock.restart();
         // What is still on its way is handled now.
-        while (g_posted.load() != counter.handled && clock.elapsed() < drain_limit.count()) {
+        while (!counter.CaughtUp() && clock.elapsed() < drain_limit.count()) {
             QTest::qWait(5);
             r.rss_peak = std::max(r.rss_peak, ResidentBytes());
         }
         r.drain_ms = static_cast<double>(clock.elapsed());
-        r.drained = g_posted.load() == counter.handled;
+        r.drained = counter.CaughtUp();
+        QTest::qWait(20);  // a last scan-answer event finds nothing to take
         r.largest_gap_ms = meter.LargestGapMs();
     }
     r.dropped = UdpReceiveBufferErrors() - dropped_before;

@@ -1,6 +1,7 @@
 // Floods the port an open main window listens on and measures how the window
-// copes: the largest gap of a 10 ms timer on its thread, the backlog of posted
-// events, the rows it ends with, what stays queued in the library, and memory.
+// copes: the largest gap of a 10 ms timer on its thread, the backlog of answers
+// announced but not yet taken, the posted events it handled, the rows it ends
+// with, what stays queued in the library, and memory.
 #pragma once
 
 #include <chrono>
@@ -21,8 +22,8 @@ struct ToolFloodResult {
     FloodCounts sent;                   // summed over the senders
     std::uint64_t dropped = 0;          // by the kernel: receive buffer full
     std::uint64_t posted = 0;           // events the library announced
-    std::uint64_t handled = 0;          // events the window handled
-    std::uint64_t largest_backlog = 0;  // posted but not yet handled
+    std::uint64_t handled = 0;          // posted events the window handled
+    std::uint64_t largest_backlog = 0;  // answers announced but not yet taken
     double largest_gap_ms = 0;          // between ticks of a 10 ms timer
     double longest_take_ms = 0;         // the window's longest VEMO_GetResponse
     std::uint64_t empty_takes = 0;      // VEMO_GetResponse calls that gave 0
