@@ -4,7 +4,6 @@
 // stop, load and unload cycles with endpoints open.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using fl::test::SimulatedMacs;
 
 std::string MacText(const MacAddress& mac) {
     char text[18];
@@ -70,44 +70,6 @@ bool WaitForMacs(const std::set<std::string>& wanted, std::chrono::milliseconds 
     return false;
 }
 
-std::set<std::string> SimMacs(unsigned first, unsigned count) {
-    std::set<std::string> macs;
-    for (unsigned n = first; n < first + count; ++n) {
-        char text[18];
-        std::snprintf(text, sizeof text, "02-1A-2B-3C-%02X-%02X", n >> 8 & 0xFF, n & 0xFF);
-        macs.insert(text);
-    }
-    return macs;
-}
-
-std::string IpProgram() {
-    for (const char* path : {"/usr/sbin/ip", "/sbin/ip", "/usr/bin/ip", "/bin/ip"}) {
-        if (access(path, X_OK) == 0) return path;
-    }
-    return "ip";
-}
-
-void RunInHostOrFail(const fl::test::Topology& topo, const std::vector<std::string>& args) {
-    std::vector<std::string> argv{IpProgram()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    const fl::test::RunResult result = topo.RunInHost(argv);
-    ASSERT_EQ(result.exit_code, 0) << result.error_text;
-}
-
-// Puts back a segment's veth pair as the topology made it (host end fl-<label>,
-// segment end eth0, the same addresses).
-void RestoreSegmentLink(const fl::test::Topology& topo, const fl::test::Segment& segment,
-                        const std::string& host_cidr, const std::string& segment_cidr) {
-    const std::string& device = segment.host_interface();
-    const std::string& netns = segment.netns_name();
-    RunInHostOrFail(
-        topo, {"link", "add", device, "type", "veth", "peer", "name", "eth0", "netns", netns});
-    RunInHostOrFail(topo, {"addr", "add", host_cidr, "dev", device});
-    RunInHostOrFail(topo, {"link", "set", device, "up"});
-    RunInHostOrFail(topo, {"-n", netns, "addr", "add", segment_cidr, "dev", "eth0"});
-    RunInHostOrFail(topo, {"-n", netns, "link", "set", "eth0", "up"});
-}
-
 // The thread VEMO_Start adds to the process.
 pid_t StartAndFindReceiveThread(const fl::test::VemoExports& vemo) {
     const std::set<pid_t> before = fl::test::ThreadIds();
@@ -147,8 +109,8 @@ TEST_F(FaultEngineTest, AdapterThatVanishesMidScanAndReturnsIsFoundOnceReopened)
     // Segment a answers late, so its answers are in flight when its adapter goes.
     a.StartSim({"--count", "3", "--ip-base", "10.1.0.20", "--answer-delay-ms", "300"});
     b.StartSim({"--count", "2", "--ip-base", "10.2.0.20", "--mac-start", "101"});
-    const std::set<std::string> macs_a = SimMacs(1, 3);
-    const std::set<std::string> macs_b = SimMacs(101, 2);
+    const std::set<std::string> macs_a = SimulatedMacs(1, 3);
+    const std::set<std::string> macs_b = SimulatedMacs(101, 2);
 
     fl::test::VemoExports vemo;
     ASSERT_EQ(vemo.error(), "");
@@ -165,7 +127,7 @@ TEST_F(FaultEngineTest, AdapterThatVanishesMidScanAndReturnsIsFoundOnceReopened)
     // Gone while the scan is in flight: segment a's answers never arrive.
     g_log.Clear();
     vemo.SendModuleScan();
-    RunInHostOrFail(*topo, {"link", "del", a.host_interface()});
+    topo->UnplugSegment(a);
     EXPECT_TRUE(WaitForMacs(macs_b, 2s));
     std::this_thread::sleep_for(500ms);  // past segment a's answer delay
     EXPECT_EQ(g_log.Macs(), macs_b);
@@ -181,7 +143,7 @@ TEST_F(FaultEngineTest, AdapterThatVanishesMidScanAndReturnsIsFoundOnceReopened)
     // Back with its name and address, but as a new interface: the old endpoint
     // stays tied to the one that went, so the segment is heard only once the
     // endpoints are opened again.
-    RestoreSegmentLink(*topo, a, "10.1.0.1/24", "10.1.0.2/24");
+    topo->ReplugSegment(a);
     ASSERT_EQ(vemo.SetNetworkDevice(0, a.host_address().c_str()), 1);
     ASSERT_EQ(vemo.SetNetworkDevice(1, b.host_address().c_str()), 1);
     g_log.Clear();
@@ -220,9 +182,9 @@ TEST_F(FaultEngineTest, PortHeldOnOneAdapterEndsTheSlotsThereAndTheRestWorks) {
     ASSERT_EQ(vemo.Start(), 1);
     const std::size_t mark_c = sim_c.LineCount();
     EXPECT_EQ(vemo.SendModuleScan(), 1);
-    EXPECT_TRUE(WaitForMacs(SimMacs(1, 2), 3s));
+    EXPECT_TRUE(WaitForMacs(SimulatedMacs(1, 2), 3s));
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(g_log.Macs(), SimMacs(1, 2));
+    EXPECT_EQ(g_log.Macs(), SimulatedMacs(1, 2));
     EXPECT_TRUE(sim_c.Events("scan", {}, mark_c).empty()) << "segment c was scanned";
 
     // Once the other program lets go, the same calls open all three.
@@ -231,8 +193,8 @@ TEST_F(FaultEngineTest, PortHeldOnOneAdapterEndsTheSlotsThereAndTheRestWorks) {
     EXPECT_EQ(vemo.SetNetworkDevice(2, c.host_address().c_str()), 1);
     g_log.Clear();
     EXPECT_EQ(vemo.SendModuleScan(), 1);
-    std::set<std::string> all = SimMacs(1, 2);
-    for (const auto& macs : {SimMacs(101, 2), SimMacs(201, 2)})
+    std::set<std::string> all = SimulatedMacs(1, 2);
+    for (const auto& macs : {SimulatedMacs(101, 2), SimulatedMacs(201, 2)})
         all.insert(macs.begin(), macs.end());
     EXPECT_TRUE(WaitForMacs(all, 3s));
 }
@@ -314,7 +276,7 @@ TEST_F(FaultEngineTest, FloodNeverHoldsUpStopAndTheQueueStillMatchesTheEvents) {
     g_log.Clear();
     ASSERT_EQ(vemo.Start(), 1);  // drops what the flood left queued
     EXPECT_EQ(vemo.SendModuleScan(), 1);
-    EXPECT_TRUE(WaitForMacs(SimMacs(101, 2), 3s));
+    EXPECT_TRUE(WaitForMacs(SimulatedMacs(101, 2), 3s));
     vemo.Stop();
     ScanResponse record{};
     std::uint64_t left = 0;
@@ -388,7 +350,7 @@ TEST_F(FaultEngineTest, ThousandStartStopCyclesWithEndpointsOpenLeaveNoDescripto
     g_log.Clear();
     ASSERT_EQ(vemo.Start(), 1);
     vemo.SendModuleScan();
-    EXPECT_TRUE(WaitForMacs(SimMacs(101, 1), 3s));
+    EXPECT_TRUE(WaitForMacs(SimulatedMacs(101, 1), 3s));
 }
 
 TEST_F(FaultEngineTest, ThousandLoadUnloadCyclesWithEndpointsOpenLeaveNoDescriptor) {

@@ -40,39 +40,16 @@
 namespace {
 
 using namespace std::chrono_literals;
+using fl::test::SimulatedMacs;
 using guitest::OnNextModal;
 using guitest::WaitUntil;
 namespace fs = std::filesystem;
-
-std::string IpProgram() {
-    for (const char* path : {"/usr/sbin/ip", "/sbin/ip", "/usr/bin/ip", "/bin/ip"}) {
-        if (access(path, X_OK) == 0) return path;
-    }
-    return "ip";
-}
-
-void RunIp(const fl::test::Topology& topo, const std::vector<std::string>& args) {
-    std::vector<std::string> argv{IpProgram()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    const fl::test::RunResult result = topo.RunInHost(argv);
-    ASSERT_EQ(result.exit_code, 0) << result.error_text;
-}
 
 std::set<std::string> ListedMacs(const CMainDialog& window) {
     std::set<std::string> macs;
     const CModuleListCtrl& table = *window.moduleTable();
     for (int row = 0; row < table.rowCount(); ++row)
         macs.insert(table.RowText(row, fl::kColumnMac));
-    return macs;
-}
-
-std::set<std::string> SimMacs(unsigned first, unsigned count) {
-    std::set<std::string> macs;
-    for (unsigned n = first; n < first + count; ++n) {
-        char text[18];
-        std::snprintf(text, sizeof text, "02-1A-2B-3C-%02X-%02X", n >> 8 & 0xFF, n & 0xFF);
-        macs.insert(text);
-    }
     return macs;
 }
 
@@ -181,7 +158,7 @@ TEST_F(FaultToolTest, AdapterThatVanishesAndReturnsIsListedAgainAfterSettingsOk)
     fl::test::Segment& b = topo->AddSegment("b", "10.2.0");
     a.StartSim({"--count", "2", "--ip-base", "10.1.0.20"});
     b.StartSim({"--count", "2", "--ip-base", "10.2.0.20", "--mac-start", "101"});
-    const std::set<std::string> all = Union({SimMacs(1, 2), SimMacs(101, 2)});
+    const std::set<std::string> all = Union({SimulatedMacs(1, 2), SimulatedMacs(101, 2)});
 
     const std::set<pid_t> threadsBefore = fl::test::ThreadIds();
     auto window = OpenWindow();
@@ -196,9 +173,9 @@ TEST_F(FaultToolTest, AdapterThatVanishesAndReturnsIsListedAgainAfterSettingsOk)
         return sum;
     };
 
-    RunIp(*topo, {"link", "del", a.host_interface()});
+    topo->UnplugSegment(a);
     ClickScan(*window);
-    ExpectRows(*window, SimMacs(101, 2));
+    ExpectRows(*window, SimulatedMacs(101, 2));
     // Idle again: the library's and the window's threads use next to no CPU.
     const auto cpuStart = cpuOfAdded();
     QTest::qWait(1000);
@@ -216,13 +193,7 @@ TEST_F(FaultToolTest, AdapterThatVanishesAndReturnsIsListedAgainAfterSettingsOk)
     ExpectRows(*window, {});
 
     // Back under its old name and address: Settings OK opens the endpoints again.
-    const std::string& device = a.host_interface();
-    RunIp(*topo,
-          {"link", "add", device, "type", "veth", "peer", "name", "eth0", "netns", a.netns_name()});
-    RunIp(*topo, {"addr", "add", "10.1.0.1/24", "dev", device});
-    RunIp(*topo, {"link", "set", device, "up"});
-    RunIp(*topo, {"-n", a.netns_name(), "addr", "add", "10.1.0.2/24", "dev", "eth0"});
-    RunIp(*topo, {"-n", a.netns_name(), "link", "set", "eth0", "up"});
+    topo->ReplugSegment(a);
     ConfirmSettings(*window);
     ExpectRows(*window, all);
     EXPECT_TRUE(messages.empty());
@@ -242,15 +213,15 @@ TEST_F(FaultToolTest, PortHeldOnTheSecondAdapterLeavesOnlyTheFirstInUse) {
     // Adapters fl-a, fl-b, fl-c open as slots 0, 1, 2: slot 1 fails, so slot 2
     // lies beyond the open ones and is refused as well.
     auto window = OpenWindow();
-    ExpectRows(*window, SimMacs(1, 2));
+    ExpectRows(*window, SimulatedMacs(1, 2));
     EXPECT_TRUE(simC.Events("scan").empty()) << "segment c was scanned";
     ClickScan(*window);
-    ExpectRows(*window, SimMacs(1, 2));
+    ExpectRows(*window, SimulatedMacs(1, 2));
     EXPECT_TRUE(messages.empty()) << "nothing is reported";
 
     holder.reset();
     ConfirmSettings(*window);
-    ExpectRows(*window, Union({SimMacs(1, 2), SimMacs(101, 2), SimMacs(201, 2)}));
+    ExpectRows(*window, Union({SimulatedMacs(1, 2), SimulatedMacs(101, 2), SimulatedMacs(201, 2)}));
 }
 
 TEST_F(FaultToolTest, HandOffToAPortNobodyListensOnEndsNormally) {
@@ -325,7 +296,7 @@ TEST_F(FaultToolTest, UnwritableSettingsFolderKeepsTheChoiceForThisRun) {
             std::ofstream(blocked) << "in the way";
         }
         auto window = OpenWindow();
-        ExpectRows(*window, Union({SimMacs(1, 1), SimMacs(101, 1)}));
+        ExpectRows(*window, Union({SimulatedMacs(1, 1), SimulatedMacs(101, 1)}));
         // Broadcast from adapter b only.
         ConfirmSettings(*window, [&](CSettings* settings) {
             auto* box = settings->findChild<QCheckBox*>("useSpecificAdapter");
@@ -333,16 +304,16 @@ TEST_F(FaultToolTest, UnwritableSettingsFolderKeepsTheChoiceForThisRun) {
             auto* combo = settings->findChild<QComboBox*>("adapterCombo");
             combo->setCurrentIndex(combo->findText(QString::fromStdString(b.host_interface())));
         });
-        ExpectRows(*window, SimMacs(101, 1));
+        ExpectRows(*window, SimulatedMacs(101, 1));
         ClickScan(*window);
-        ExpectRows(*window, SimMacs(101, 1));
+        ExpectRows(*window, SimulatedMacs(101, 1));
         EXPECT_TRUE(messages.empty());
         window.reset();
         // Nothing was written in the way, and a new run broadcasts from every adapter.
         EXPECT_EQ(fs::is_directory(blocked), item.asFolder);
         EXPECT_FALSE(fs::exists(blocked / "settings.dat"));
         window = OpenWindow();
-        ExpectRows(*window, Union({SimMacs(1, 1), SimMacs(101, 1)}));
+        ExpectRows(*window, Union({SimulatedMacs(1, 1), SimulatedMacs(101, 1)}));
     }
 }
 

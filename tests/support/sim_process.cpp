@@ -1,5 +1,6 @@
 #include "sim_process.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace fl::test {
@@ -20,6 +21,16 @@ bool IsEvent(const std::string& line, std::string_view event, std::string_view m
 }  // namespace
 
 std::string SimulatorPath() { return FL_VEMO_SIM_PATH; }
+
+std::set<std::string> SimulatedMacs(unsigned first, unsigned count) {
+    std::set<std::string> macs;
+    for (unsigned n = first; n < first + count; ++n) {
+        char text[18];
+        std::snprintf(text, sizeof text, "02-1A-2B-3C-%02X-%02X", n >> 8 & 0xFF, n & 0xFF);
+        macs.insert(text);
+    }
+    return macs;
+}
 
 std::optional<std::string> JsonValue(std::string_view line, std::string_view key) {
     const std::string quoted_key = "\"" + std::string(key) + "\":";

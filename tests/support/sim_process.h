@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,10 @@ namespace fl::test {
 
 // The vemo-sim of this build.
 std::string SimulatorPath();
+
+// The MACs ("02-1A-2B-3C-00-65") of count simulated modules from number first
+// on (--mac-start first, the default MAC prefix).
+std::set<std::string> SimulatedMacs(unsigned first, unsigned count);
 
 // The value of a key of one flat JSON line: strings without their quotes (\"
 // and \\ undone), other values as written. Nothing when the key is absent.

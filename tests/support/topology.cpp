@@ -203,17 +203,27 @@ Segment& Topology::AddSegment(std::string_view label, const SegmentAddresses& ad
     segments_.push_back(std::make_unique<Segment>(std::string(label), name, addresses));
     Segment& segment = *segments_.back();
     segment.Open(ip_);
+    ReplugSegment(segment);
+    RunIp(ip_, host_netns_fd_, {"-n", name, "link", "set", "lo", "up"});
+    return segment;
+}
+
+void Topology::UnplugSegment(const Segment& segment) const {
+    RunIp(ip_, host_netns_fd_, {"link", "del", segment.host_interface()});
+}
+
+void Topology::ReplugSegment(const Segment& segment) const {
     const int host = host_netns_fd_;
     const std::string& device = segment.host_interface();
+    const std::string& name = segment.netns_name();
     RunIp(ip_, host,
           {"link", "add", device, "type", "veth", "peer", "name", Segment::kInterface, "netns",
            name});
-    RunIp(ip_, host, {"addr", "add", addresses.host, "dev", device});
+    RunIp(ip_, host, {"addr", "add", segment.host_cidr_, "dev", device});
     RunIp(ip_, host, {"link", "set", device, "up"});
-    RunIp(ip_, host, {"-n", name, "addr", "add", addresses.segment, "dev", Segment::kInterface});
+    RunIp(ip_, host,
+          {"-n", name, "addr", "add", segment.segment_cidr_, "dev", Segment::kInterface});
     RunIp(ip_, host, {"-n", name, "link", "set", Segment::kInterface, "up"});
-    RunIp(ip_, host, {"-n", name, "link", "set", "lo", "up"});
-    return segment;
 }
 
 RunResult Topology::RunInHost(const std::vector<std::string>& argv, const SpawnOptions& options,

@@ -115,6 +115,13 @@ class Topology {
 
     int host_netns_fd() const { return host_netns_fd_; }
 
+    // Deletes the segment's veth pair, as when its adapter is pulled out; the
+    // segment's namespace and what runs in it stay. Throws std::runtime_error.
+    void UnplugSegment(const Segment& segment) const;
+    // Adds the veth pair again with the names and addresses AddSegment gave it
+    // (the host sees a new interface under the old name). Throws std::runtime_error.
+    void ReplugSegment(const Segment& segment) const;
+
     // Runs a program in the host namespace to its end.
     RunResult RunInHost(const std::vector<std::string>& argv, const SpawnOptions& options = {},
                         std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
