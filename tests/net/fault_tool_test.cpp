@@ -8,13 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -29,6 +27,7 @@
 #include "packet_capture.h"
 #include "settings/settings_dialog.h"
 #include "tool_flood.h"
+#include "tool_window_test.h"
 #include "topology.h"
 #include "udp_socket.h"
 #include "ui/main_dialog.h"
@@ -43,15 +42,10 @@ using namespace std::chrono_literals;
 using fl::test::SimulatedMacs;
 using guitest::OnNextModal;
 using guitest::WaitUntil;
+using tooltest::ConfirmSettings;
+using tooltest::ExpectRows;
+using tooltest::Tick;
 namespace fs = std::filesystem;
-
-std::set<std::string> ListedMacs(const CMainDialog& window) {
-    std::set<std::string> macs;
-    const CModuleListCtrl& table = *window.moduleTable();
-    for (int row = 0; row < table.rowCount(); ++row)
-        macs.insert(table.RowText(row, fl::kColumnMac));
-    return macs;
-}
 
 std::set<std::string> Union(std::initializer_list<std::set<std::string>> sets) {
     std::set<std::string> all;
@@ -59,56 +53,16 @@ std::set<std::string> Union(std::initializer_list<std::set<std::string>> sets) {
     return all;
 }
 
-// Waits for exactly these rows, then a little longer to see that no other comes.
-void ExpectRows(const CMainDialog& window, const std::set<std::string>& macs) {
-    WaitUntil([&] { return ListedMacs(window).size() >= macs.size(); }, 5000);
-    QTest::qWait(300);
-    EXPECT_EQ(ListedMacs(window), macs);
-}
-
 void ClickScan(CMainDialog& window) {
     QTest::mouseClick(window.findChild<QPushButton*>("scanButton"), Qt::LeftButton);
 }
 
-// "Settings", then OK with nothing changed (or act's changes): the endpoints are opened again.
-void ConfirmSettings(CMainDialog& window, const std::function<void(CSettings*)>& act = {}) {
-    bool answered = false;
-    OnNextModal<CSettings>([&](CSettings* settings) {
-        if (act) act(settings);
-        QTest::mouseClick(settings->findChild<QPushButton*>("okButton"), Qt::LeftButton);
-        answered = true;
-    });
-    QTest::mouseClick(window.findChild<QPushButton*>("settingsButton"), Qt::LeftButton);
-    EXPECT_TRUE(answered);
-}
-
-class FaultToolTest : public ::testing::Test {
+class FaultToolTest : public tooltest::ToolWindowTest {
   protected:
-    void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "fault_tool_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        configHome_ = pattern;
-        setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
-        fl::SetMessageAnswerer(
-            [this](const fl::ShownMessage& shown) { messages.push_back(shown); });
-    }
     void TearDown() override {
         fl::OverrideLibraryPath("");
-        fl::SetMessageAnswerer(nullptr);
-        std::error_code ignored;
-        fs::remove_all(configHome_, ignored);
+        ToolWindowTest::TearDown();
     }
-
-    static std::unique_ptr<CMainDialog> OpenWindow() {
-        auto window = std::make_unique<CMainDialog>();
-        EXPECT_TRUE(window->OnInitDialog());
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return window;
-    }
-
-    std::string configHome_;
-    std::vector<fl::ShownMessage> messages;
 };
 
 TEST_F(FaultToolTest, FloodOfGarbageAndAnswersEndsWithOneRowPerModuleAndAResponsiveWindow) {
@@ -299,8 +253,7 @@ TEST_F(FaultToolTest, UnwritableSettingsFolderKeepsTheChoiceForThisRun) {
         ExpectRows(*window, Union({SimulatedMacs(1, 1), SimulatedMacs(101, 1)}));
         // Broadcast from adapter b only.
         ConfirmSettings(*window, [&](CSettings* settings) {
-            auto* box = settings->findChild<QCheckBox*>("useSpecificAdapter");
-            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+            Tick(settings, "useSpecificAdapter");
             auto* combo = settings->findChild<QComboBox*>("adapterCombo");
             combo->setCurrentIndex(combo->findText(QString::fromStdString(b.host_interface())));
         });

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -22,6 +21,7 @@
 
 #include "gui_test_support.h"
 #include "settings/settings_dialog.h"
+#include "tool_window_test.h"
 #include "topology.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
@@ -33,71 +33,18 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace std::string_literals;
-using guitest::OnNextModal;
 using guitest::WaitUntil;
+using tooltest::ConfirmSettings;
+using tooltest::ExpectRows;
+using tooltest::ListedMacs;
+using tooltest::Tick;
 
-class ToolSettingsNetTest : public ::testing::Test {
+class ToolSettingsNetTest : public tooltest::ToolWindowTest {
   protected:
-    void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "tool_settings_net_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        configHome_ = pattern;
-        setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
-        fl::SetMessageAnswerer(
-            [this](const fl::ShownMessage& shown) { messages.push_back(shown); });
-    }
-    void TearDown() override {
-        fl::SetMessageAnswerer(nullptr);
-        EXPECT_EQ(std::system(("rm -rf '" + configHome_ + "'").c_str()), 0);
-    }
-
     std::string SettingsFile() const {
         std::ifstream in(configHome_ + "/Ostrel/Tessary Ladrin/settings.dat", std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-
-    static std::unique_ptr<CMainDialog> OpenWindow() {
-        auto window = std::make_unique<CMainDialog>();
-        EXPECT_TRUE(window->OnInitDialog());
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return window;
-    }
-
-    static std::set<std::string> ListedMacs(const CMainDialog& window) {
-        std::set<std::string> macs;
-        const CModuleListCtrl& table = *window.moduleTable();
-        for (int row = 0; row < table.rowCount(); ++row) {
-            macs.insert(table.RowText(row, fl::kColumnMac));
-        }
-        return macs;
-    }
-
-    // Waits for exactly these rows, then a little longer to see that no other comes.
-    static void ExpectRows(const CMainDialog& window, const std::set<std::string>& macs) {
-        WaitUntil([&] { return ListedMacs(window).size() >= macs.size(); }, 5000);
-        QTest::qWait(300);
-        EXPECT_EQ(ListedMacs(window), macs);
-    }
-
-    // Clicks "Settings" and, in the dialog, lets act change it before OK.
-    static void ConfirmSettings(CMainDialog& window, const std::function<void(CSettings*)>& act) {
-        bool answered = false;
-        OnNextModal<CSettings>([&](CSettings* settings) {
-            act(settings);
-            QTest::mouseClick(settings->findChild<QPushButton*>("okButton"), Qt::LeftButton);
-            answered = true;
-        });
-        QTest::mouseClick(window.findChild<QPushButton*>("settingsButton"), Qt::LeftButton);
-        EXPECT_TRUE(answered);
-    }
-    static void Tick(CSettings* settings, const char* name) {
-        auto* box = settings->findChild<QCheckBox*>(name);
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-    }
-
-    std::string configHome_;
-    std::vector<fl::ShownMessage> messages;
 };
 
 TEST_F(ToolSettingsNetTest, TheChosenAdapterAloneIsScannedAndTheChoiceOutlivesARestart) {

@@ -1,0 +1,93 @@
+// What the tests of the tool's main window with the real library share: a
+// settings folder of each test's own, the message boxes recorded instead of
+// shown, the window opened as the tool opens it, and its rows and Settings
+// dialog driven as a user would.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "gui_test_support.h"
+#include "settings/settings_dialog.h"
+#include "ui/main_dialog.h"
+#include "ui/message_box.h"
+#include "ui/module_cells.h"
+#include "ui/module_list_ctrl.h"
+
+namespace tooltest {
+
+inline std::set<std::string> ListedMacs(const CMainDialog& window) {
+    std::set<std::string> macs;
+    const CModuleListCtrl& table = *window.moduleTable();
+    for (int row = 0; row < table.rowCount(); ++row)
+        macs.insert(table.RowText(row, fl::kColumnMac));
+    return macs;
+}
+
+// Waits for exactly these rows, then a little longer to see that no other comes.
+inline void ExpectRows(const CMainDialog& window, const std::set<std::string>& macs) {
+    guitest::WaitUntil([&] { return ListedMacs(window).size() >= macs.size(); }, 5000);
+    QTest::qWait(300);
+    EXPECT_EQ(ListedMacs(window), macs);
+}
+
+// Clicks "Settings" and, in the dialog, lets act change it before OK (with
+// nothing changed the endpoints are opened again all the same).
+inline void ConfirmSettings(CMainDialog& window, const std::function<void(CSettings*)>& act = {}) {
+    bool answered = false;
+    guitest::OnNextModal<CSettings>([&](CSettings* settings) {
+        if (act) act(settings);
+        QTest::mouseClick(settings->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+        answered = true;
+    });
+    QTest::mouseClick(window.findChild<QPushButton*>("settingsButton"), Qt::LeftButton);
+    EXPECT_TRUE(answered);
+}
+
+// Clicks a check box of the Settings dialog on its box.
+inline void Tick(CSettings* settings, const char* name) {
+    auto* box = settings->findChild<QCheckBox*>(name);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
+class ToolWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "tool_window_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        configHome_ = pattern;
+        setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+        fl::SetMessageAnswerer(
+            [this](const fl::ShownMessage& shown) { messages.push_back(shown); });
+    }
+    void TearDown() override {
+        fl::SetMessageAnswerer(nullptr);
+        std::error_code error;
+        std::filesystem::remove_all(configHome_, error);
+        EXPECT_FALSE(error) << configHome_ << ": " << error.message();
+    }
+
+    static std::unique_ptr<CMainDialog> OpenWindow() {
+        auto window = std::make_unique<CMainDialog>();
+        EXPECT_TRUE(window->OnInitDialog());
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+
+    std::string configHome_;
+    std::vector<fl::ShownMessage> messages;
+};
+
+}  // namespace tooltest
