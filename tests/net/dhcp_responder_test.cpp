@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -86,32 +87,40 @@ std::string RunUdhcpc(fl::test::Segment& segment, const TempFolder& folder, cons
     return ReadFile(out);
 }
 
-TEST(DhcpResponderNet, BusyboxClientOfTheFamilyBindsItsAddress) {
-    FL_TOPOLOGY_OR_SKIP(topo);
-    TempFolder folder;
-    ASSERT_FALSE(folder.path().empty());
-    fl::test::Segment& segment = topo->AddSegment("d", "10.77.0");
+// A topology of the test's own (skipped without one) and a scratch folder.
+class DhcpResponderNet : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string why;
+        topo_ = fl::test::Topology::Create(why);
+        if (!topo_) GTEST_SKIP() << why;
+        ASSERT_FALSE(folder_.path().empty());
+    }
+
+    std::unique_ptr<fl::test::Topology> topo_;
+    TempFolder folder_;
+};
+
+TEST_F(DhcpResponderNet, BusyboxClientOfTheFamilyBindsItsAddress) {
+    fl::test::Segment& segment = topo_->AddSegment("d", "10.77.0");
     PrepareClientInterface(segment, kFamilyMac);
     fl::DhcpResponder responder;
     ASSERT_TRUE(responder.Start());
 
-    const std::string lease = RunUdhcpc(segment, folder, "5");
+    const std::string lease = RunUdhcpc(segment, folder_, "5");
     EXPECT_EQ(lease, "bound ip=10.200.1.42 subnet=255.255.255.0 serverid=10.77.0.1 lease=86400\n");
     EXPECT_NE(ClientAddresses(segment).find("inet 10.200.1.42/24"), std::string::npos);
 }
 
-TEST(DhcpResponderNet, IscClientOfTheFamilyBindsItsAddress) {
-    FL_TOPOLOGY_OR_SKIP(topo);
-    TempFolder folder;
-    ASSERT_FALSE(folder.path().empty());
-    fl::test::Segment& segment = topo->AddSegment("d", "10.77.0");
+TEST_F(DhcpResponderNet, IscClientOfTheFamilyBindsItsAddress) {
+    fl::test::Segment& segment = topo_->AddSegment("d", "10.77.0");
     PrepareClientInterface(segment, kFamilyMac);
     fl::DhcpResponder responder;
     ASSERT_TRUE(responder.Start());
 
     // Its own configuration, lease and pid files, and a script that only
     // reports and sets the address: nothing of the machine's is touched.
-    const std::string& dir = folder.path();
+    const std::string& dir = folder_.path();
     const std::string out = dir + "/dhclient.out";
     std::ofstream(dir + "/dhclient.conf") << "";
     WriteScript(dir + "/dhclient.script",
@@ -138,11 +147,8 @@ TEST(DhcpResponderNet, IscClientOfTheFamilyBindsItsAddress) {
     EXPECT_NE(ClientAddresses(segment).find("inet 10.200.1.42/24"), std::string::npos);
 }
 
-TEST(DhcpResponderNet, EmptyAndOversizedDatagramsDoNotHoldUpTheNextRequest) {
-    FL_TOPOLOGY_OR_SKIP(topo);
-    TempFolder folder;
-    ASSERT_FALSE(folder.path().empty());
-    fl::test::Segment& segment = topo->AddSegment("d", "10.77.0");
+TEST_F(DhcpResponderNet, EmptyAndOversizedDatagramsDoNotHoldUpTheNextRequest) {
+    fl::test::Segment& segment = topo_->AddSegment("d", "10.77.0");
     PrepareClientInterface(segment, kFamilyMac);
     fl::DhcpResponder responder;
     ASSERT_TRUE(responder.Start());
@@ -163,41 +169,34 @@ TEST(DhcpResponderNet, EmptyAndOversizedDatagramsDoNotHoldUpTheNextRequest) {
     }
     close(sender);
 
-    const std::string lease = RunUdhcpc(segment, folder, "5");
+    const std::string lease = RunUdhcpc(segment, folder_, "5");
     EXPECT_EQ(lease, "bound ip=10.200.1.42 subnet=255.255.255.0 serverid=10.77.0.1 lease=86400\n");
 }
 
-TEST(DhcpResponderNet, ClientOutsideTheFamilyGetsNothing) {
-    FL_TOPOLOGY_OR_SKIP(topo);
-    TempFolder folder;
-    ASSERT_FALSE(folder.path().empty());
-    fl::test::Segment& segment = topo->AddSegment("d", "10.77.0");
+TEST_F(DhcpResponderNet, ClientOutsideTheFamilyGetsNothing) {
+    fl::test::Segment& segment = topo_->AddSegment("d", "10.77.0");
     PrepareClientInterface(segment, kForeignMac);
     fl::DhcpResponder responder;
     ASSERT_TRUE(responder.Start());
 
-    EXPECT_EQ(RunUdhcpc(segment, folder, "2"), "");
+    EXPECT_EQ(RunUdhcpc(segment, folder_, "2"), "");
     EXPECT_EQ(ClientAddresses(segment).find("inet "), std::string::npos);
 }
 
-TEST(DhcpResponderNet, ReplyLeavesThroughTheAdapterTheRequestCameIn) {
-    FL_TOPOLOGY_OR_SKIP(topo);
-    TempFolder folder;
-    ASSERT_FALSE(folder.path().empty());
-    topo->AddSegment("a", "10.61.0");
-    fl::test::Segment& b = topo->AddSegment("b", "10.62.0");
+TEST_F(DhcpResponderNet, ReplyLeavesThroughTheAdapterTheRequestCameIn) {
+    topo_->AddSegment("a", "10.61.0");
+    fl::test::Segment& b = topo_->AddSegment("b", "10.62.0");
     PrepareClientInterface(b, kFamilyMac);
     fl::DhcpResponder responder;
     ASSERT_TRUE(responder.Start());
 
     // The host has no default route: a reply that did not name its adapter
     // would not leave at all.
-    const std::string lease = RunUdhcpc(b, folder, "5");
+    const std::string lease = RunUdhcpc(b, folder_, "5");
     EXPECT_EQ(lease, "bound ip=10.200.1.42 subnet=255.255.255.0 serverid=10.62.0.1 lease=86400\n");
 }
 
-TEST(DhcpResponderNet, PortTakenFailsTheOpenButTheResponderCountsAsOn) {
-    FL_TOPOLOGY_OR_SKIP(topo);
+TEST_F(DhcpResponderNet, PortTakenFailsTheOpenButTheResponderCountsAsOn) {
     const int holder = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(holder, 0);
     sockaddr_in address{};
