@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "topology.h"
+#include "udp_socket.h"
 
 namespace {
 
@@ -197,12 +198,7 @@ TEST_F(DhcpResponderNet, ReplyLeavesThroughTheAdapterTheRequestCameIn) {
 }
 
 TEST_F(DhcpResponderNet, PortTakenFailsTheOpenButTheResponderCountsAsOn) {
-    const int holder = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(holder, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(67);
-    ASSERT_EQ(bind(holder, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    auto holder = std::make_unique<fl::test::UdpSocket>(67);
 
     fl::DhcpResponder responder;
     EXPECT_FALSE(responder.Start());
@@ -211,7 +207,7 @@ TEST_F(DhcpResponderNet, PortTakenFailsTheOpenButTheResponderCountsAsOn) {
     EXPECT_FALSE(responder.IsEnabled());
 
     // Once the port is free, the next start has it; stopping frees it again.
-    close(holder);
+    holder.reset();
     EXPECT_TRUE(responder.Start());
     EXPECT_TRUE(responder.Start()) << "starting again while on changes nothing";
     responder.Stop();

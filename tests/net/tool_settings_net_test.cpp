@@ -1,11 +1,7 @@
 // The tool's main window with the real discovery library on veth segments:
 // the adapter chosen in the Settings dialog is the only one scanned, also
 // after a restart, and the DHCP switch reaches a real client.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +19,7 @@
 #include "settings/settings_dialog.h"
 #include "tool_window_test.h"
 #include "topology.h"
+#include "udp_socket.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
 #include "ui/module_cells.h"
@@ -104,23 +101,12 @@ TEST_F(ToolSettingsNetTest, TheDhcpSwitchStartsAResponderARealClientGetsItsAddre
 
     // Ending the window stops the responder's worker and frees the port.
     window.reset();
-    const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(probe, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(67);
-    EXPECT_EQ(bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    close(probe);
+    EXPECT_NO_THROW(fl::test::UdpSocket{67});
 }
 
 TEST_F(ToolSettingsNetTest, APortTakenShowsTheFailureOnceAndTheSwitchStaysOn) {
     FL_TOPOLOGY_OR_SKIP(topo);
-    const int holder = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(holder, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(67);
-    ASSERT_EQ(bind(holder, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const fl::test::UdpSocket holder(67);
 
     auto window = OpenWindow();
     ConfirmSettings(*window, [](CSettings* settings) { Tick(settings, "enableDhcp"); });
@@ -140,7 +126,6 @@ TEST_F(ToolSettingsNetTest, APortTakenShowsTheFailureOnceAndTheSwitchStaysOn) {
     ConfirmSettings(*window, [](CSettings* settings) { Tick(settings, "enableDhcp"); });
     EXPECT_FALSE(window->dhcpResponderEnabled());
     EXPECT_EQ(messages.size(), 1u);
-    close(holder);
 }
 
 }  // namespace
