@@ -3,25 +3,19 @@
 // one datagram reaches a socket on 127.0.0.1.
 #include "app/tool_app.h"
 
-#include <arpa/inet.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
-#include <array>
 #include <cstring>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "../support/loopback_receiver.h"
 #include "app/library_binding.h"
 #include "standin_control.h"
 #include "ui/main_dialog.h"
@@ -31,39 +25,7 @@
 
 namespace {
 
-class LoopbackReceiver {
-  public:
-    LoopbackReceiver() : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            port_ = ntohs(address.sin_port);
-        }
-    }
-    ~LoopbackReceiver() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    LoopbackReceiver(const LoopbackReceiver&) = delete;
-    LoopbackReceiver& operator=(const LoopbackReceiver&) = delete;
-
-    std::string port() const { return std::to_string(port_); }
-
-    std::optional<std::string> Receive(int timeout_ms) {
-        pollfd waiting{fd_, POLLIN, 0};
-        if (::poll(&waiting, 1, timeout_ms) != 1) return std::nullopt;
-        std::array<char, 2048> buffer{};
-        const ssize_t got = ::recv(fd_, buffer.data(), buffer.size(), 0);
-        if (got < 0) return std::nullopt;
-        return std::string(buffer.data(), static_cast<std::size_t>(got));
-    }
-
-  private:
-    int fd_;
-    std::uint16_t port_ = 0;
-};
+using fl::test::LoopbackReceiver;
 
 CMainDialog* OpenMainWindow() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -143,7 +105,7 @@ class ToolAppTest : public testing::Test {
 };
 
 TEST_F(ToolAppTest, OkWithARowSelectedHandsOffItsIpAndMac) {
-    const std::string port = receiver.port();
+    const std::string port = std::to_string(receiver.port());
     QString buttonText;
     WhenOpen(HasOneRow, [&](CMainDialog& window) {
         buttonText = ExitButtonText(window);
@@ -178,7 +140,7 @@ TEST_F(ToolAppTest, OkWithoutSelectionOrClosingTheWindowHandsOffEmptyTexts) {
          }},
     };
     for (const auto& [name, ending] : endings) {
-        const std::string port = receiver.port();
+        const std::string port = std::to_string(receiver.port());
         WhenOpen(HasOneRow, ending);
         EXPECT_EQ(Run({"SOCKETCOMM", port.c_str()}), 0) << name;
         const auto datagram = receiver.Receive(2000);
@@ -190,7 +152,7 @@ TEST_F(ToolAppTest, OkWithoutSelectionOrClosingTheWindowHandsOffEmptyTexts) {
 
 TEST_F(ToolAppTest, WrongLibraryVersionSendsNothing) {
     fl::OverrideLibraryPath(FL_STANDIN_PATH_STANDIN_V2050);
-    const std::string port = receiver.port();
+    const std::string port = std::to_string(receiver.port());
     EXPECT_EQ(Run({"SOCKETCOMM", port.c_str()}), 0);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, fl::text::kIncorrectLibraryVersion);
