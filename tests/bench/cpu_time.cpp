@@ -1,6 +1,5 @@
 #include "cpu_time.h"
 
-#include <dirent.h>
 #include <time.h>
 
 #include <cstdlib>
@@ -24,18 +23,6 @@ clockid_t ThreadCpuClock(pid_t tid) {
 }
 
 }  // namespace
-
-std::vector<pid_t> ThreadIds() {
-    std::vector<pid_t> ids;
-    DIR* dir = opendir("/proc/self/task");
-    if (dir == nullptr) return ids;
-    while (const dirent* entry = readdir(dir)) {
-        const long id = std::strtol(entry->d_name, nullptr, 10);
-        if (id > 0) ids.push_back(static_cast<pid_t>(id));
-    }
-    closedir(dir);
-    return ids;
-}
 
 std::optional<std::int64_t> ThreadCpuNs(pid_t tid) {
     timespec value{};

@@ -6,12 +6,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 namespace bench {
-
-// Thread ids of this process, from /proc/self/task.
-std::vector<pid_t> ThreadIds();
 
 // CPU time consumed by a thread of this process so far; nothing when it has ended.
 std::optional<std::int64_t> ThreadCpuNs(pid_t tid);

@@ -18,6 +18,7 @@
 #include <exception>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -28,10 +29,10 @@
 #include "core_split.h"
 #include "cpu_time.h"
 #include "engine_probe.h"
-#include "kernel_counters.h"
 #include "paced_sender.h"
 #include "parse_bench.h"
 #include "performance_doc.h"
+#include "process_probes.h"
 #include "reference_receiver.h"
 #include "socket_inspection.h"
 #include "statistics.h"
@@ -176,7 +177,7 @@ BurstRun EngineBurst(fl::test::VemoExports& vemo, EngineProbe& probe, int endpoi
                      std::size_t modules) {
     (void)probe.DrainQueue();
     probe.CountEvents();
-    const std::uint64_t drops_before = ReadReceiveBufferErrors();
+    const std::uint64_t drops_before = fl::test::UdpReceiveBufferErrors();
     ReceiveQueueSampler queue(endpoint_fd);
     const std::int64_t start = MonotonicNs();
     if (vemo.SendModuleScan() != 1) throw std::runtime_error("VEMO_SendModuleScan failed");
@@ -198,7 +199,7 @@ BurstRun EngineBurst(fl::test::VemoExports& vemo, EngineProbe& probe, int endpoi
     const std::size_t events = probe.events();
     const std::int64_t last = probe.last_event_ns();
     const DrainedQueue drained = probe.DrainQueue();
-    const std::uint64_t drops = ReadReceiveBufferErrors() - drops_before;
+    const std::uint64_t drops = fl::test::UdpReceiveBufferErrors() - drops_before;
     if (drained.records != events || drained.distinct_macs != drained.records) {
         throw std::runtime_error("burst of " + std::to_string(modules) + ": " +
                                  std::to_string(events) + " events, " +
@@ -216,12 +217,12 @@ BurstRun EngineBurst(fl::test::VemoExports& vemo, EngineProbe& probe, int endpoi
 }
 
 BurstRun ReferenceBurst(const ReferenceReceiver& reference, std::size_t modules) {
-    const std::uint64_t drops_before = ReadReceiveBufferErrors();
+    const std::uint64_t drops_before = fl::test::UdpReceiveBufferErrors();
     ReceiveQueueSampler queue(reference.Descriptor());
     const std::int64_t start = reference.SendScan();
     const BurstReception reception = reference.ReceiveBurst(modules, kQuiet);
     queue.Stop();
-    const std::uint64_t drops = ReadReceiveBufferErrors() - drops_before;
+    const std::uint64_t drops = fl::test::UdpReceiveBufferErrors() - drops_before;
     BurstRun run;
     run.received = reception.received;
     run.lost = modules > run.received ? modules - run.received : 0;
@@ -432,12 +433,12 @@ std::vector<IdleRun> MeasureIdle(const Settings& settings, pid_t receive_thread,
 
 // The one thread VEMO_Start adds to the process.
 pid_t StartEngine(fl::test::VemoExports& vemo) {
-    const std::vector<pid_t> before = ThreadIds();
+    const std::set<pid_t> before = fl::test::ThreadIds();
     if (vemo.Start() != 1) throw std::runtime_error("VEMO_Start failed");
     std::this_thread::sleep_for(milliseconds(50));
     std::vector<pid_t> added;
-    for (const pid_t tid : ThreadIds()) {
-        if (std::find(before.begin(), before.end(), tid) == before.end()) added.push_back(tid);
+    for (const pid_t tid : fl::test::ThreadIds()) {
+        if (before.count(tid) == 0) added.push_back(tid);
     }
     if (added.size() != 1) {
         throw std::runtime_error("VEMO_Start added " + std::to_string(added.size()) +

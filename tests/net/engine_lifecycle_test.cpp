@@ -1,6 +1,5 @@
 // Starting, stopping, loading and unloading the engine, and what it reports.
 #include <arpa/inet.h>
-#include <dirent.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,26 +11,16 @@
 #include <thread>
 
 #include "engine_fixture.h"
+#include "process_probes.h"
 
 namespace engine_test {
 namespace {
 
 using LifecycleTest = EngineTest;
 
-std::set<std::string> ThreadIds() {
-    std::set<std::string> ids;
-    DIR* tasks = opendir("/proc/self/task");
-    if (tasks == nullptr) return ids;
-    while (const dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] != '.') ids.insert(entry->d_name);
-    }
-    closedir(tasks);
-    return ids;
-}
-
 // Voluntary plus involuntary context switches of one thread so far.
-long ContextSwitches(const std::string& thread) {
-    std::ifstream status("/proc/self/task/" + thread + "/status");
+long ContextSwitches(pid_t thread) {
+    std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
     long total = 0;
     std::string line;
     while (std::getline(status, line)) {
@@ -68,13 +57,13 @@ TEST_F(LifecycleTest, StoppedEngineKeepsItsAnswersUntilTheNextStart) {
 }
 
 TEST_F(LifecycleTest, IdleEngineSleepsInsteadOfPolling) {
-    const std::set<std::string> before = ThreadIds();
+    const std::set<pid_t> before = fl::test::ThreadIds();
     ASSERT_EQ(library_->Start(), 1);
-    std::string receive_thread;
-    for (const std::string& id : ThreadIds()) {
+    pid_t receive_thread = 0;
+    for (const pid_t id : fl::test::ThreadIds()) {
         if (before.count(id) == 0) receive_thread = id;
     }
-    ASSERT_FALSE(receive_thread.empty());
+    ASSERT_NE(receive_thread, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const long at_start = ContextSwitches(receive_thread);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -34,18 +34,6 @@ std::string ScanAnswer(std::size_t n) {
 
 }  // namespace
 
-std::set<pid_t> ThreadIds() {
-    std::set<pid_t> ids;
-    DIR* dir = opendir("/proc/self/task");
-    if (dir == nullptr) return ids;
-    while (const dirent* entry = readdir(dir)) {
-        const long id = std::strtol(entry->d_name, nullptr, 10);
-        if (id > 0) ids.insert(static_cast<pid_t>(id));
-    }
-    closedir(dir);
-    return ids;
-}
-
 std::chrono::milliseconds ThreadCpuTime(pid_t tid) {
     std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/stat");
     std::string line;
@@ -80,23 +68,6 @@ std::size_t ResidentBytes() {
     std::size_t resident = 0;
     file >> pages >> resident;
     return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-
-std::uint64_t UdpReceiveBufferErrors() {
-    std::ifstream file("/proc/thread-self/net/snmp");
-    std::string names;
-    std::string values;
-    while (std::getline(file, names) && std::getline(file, values)) {
-        if (names.rfind("Udp: ", 0) != 0) continue;
-        std::istringstream name_fields(names);
-        std::istringstream value_fields(values);
-        std::string name;
-        std::string value;
-        while (name_fields >> name && value_fields >> value) {
-            if (name == "RcvbufErrors") return std::stoull(value);
-        }
-    }
-    return 0;
 }
 
 std::string FloodMacText(std::size_t n) {

@@ -1,6 +1,7 @@
 // What the fault tests measure of their own process (CPU time per thread, open
-// descriptors, resident memory) and the flood they disturb it with, sent from
-// inside another network namespace.
+// descriptors, resident memory; its threads and the kernel's drops come from
+// process_probes.h) and the flood they disturb it with, sent from inside
+// another network namespace.
 #pragma once
 
 #include <sys/types.h>
@@ -10,14 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <thread>
 
-namespace fl::test {
+#include "process_probes.h"
 
-// The thread ids of this process now.
-std::set<pid_t> ThreadIds();
+namespace fl::test {
 
 // User plus system CPU time a thread of this process has used so far.
 std::chrono::milliseconds ThreadCpuTime(pid_t tid);
@@ -27,10 +26,6 @@ std::size_t OpenDescriptorCount();
 
 // Resident memory of this process.
 std::size_t ResidentBytes();
-
-// Udp RcvbufErrors of /proc/net/snmp in the calling thread's network namespace:
-// datagrams the kernel dropped because a socket's receive buffer was full.
-std::uint64_t UdpReceiveBufferErrors();
 
 // What a flood sends, in turn, as fast as one thread can.
 struct FloodMix {

@@ -1,0 +1,42 @@
+#include "process_probes.h"
+
+#include <dirent.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fl::test {
+
+std::set<pid_t> ThreadIds() {
+    std::set<pid_t> ids;
+    DIR* dir = opendir("/proc/self/task");
+    if (dir == nullptr) return ids;
+    while (const dirent* entry = readdir(dir)) {
+        const long id = std::strtol(entry->d_name, nullptr, 10);
+        if (id > 0) ids.insert(static_cast<pid_t>(id));
+    }
+    closedir(dir);
+    return ids;
+}
+
+std::uint64_t UdpReceiveBufferErrors() {
+    std::ifstream file("/proc/thread-self/net/snmp");
+    std::string names;
+    std::string values;
+    // The first Udp line names the columns, the second holds the values.
+    while (std::getline(file, names) && std::getline(file, values)) {
+        if (names.rfind("Udp: ", 0) != 0) continue;
+        std::istringstream name_fields(names);
+        std::istringstream value_fields(values);
+        std::string name;
+        std::string value;
+        while (name_fields >> name && value_fields >> value) {
+            if (name == "RcvbufErrors") return std::stoull(value);
+        }
+    }
+    return 0;
+}
+
+}  // namespace fl::test
