@@ -70,6 +70,16 @@ bool WaitForMacs(const std::set<std::string>& wanted, std::chrono::milliseconds 
     return false;
 }
 
+// The library loaded, with endpoints on a (slot 0) and b (slot 1) and its
+// events recorded.
+void OpenEndpointsAndRecord(const fl::test::VemoExports& vemo, const fl::test::Segment& a,
+                            const fl::test::Segment& b) {
+    ASSERT_EQ(vemo.error(), "");
+    ASSERT_EQ(vemo.SetNetworkDevice(0, a.host_address().c_str()), 1);
+    ASSERT_EQ(vemo.SetNetworkDevice(1, b.host_address().c_str()), 1);
+    vemo.RegisterCallBack(&RecordEvent);
+}
+
 // The thread VEMO_Start adds to the process.
 pid_t StartAndFindReceiveThread(const fl::test::VemoExports& vemo) {
     const std::set<pid_t> before = fl::test::ThreadIds();
@@ -113,10 +123,7 @@ TEST_F(FaultEngineTest, AdapterThatVanishesMidScanAndReturnsIsFoundOnceReopened)
     const std::set<std::string> macs_b = SimulatedMacs(101, 2);
 
     fl::test::VemoExports vemo;
-    ASSERT_EQ(vemo.error(), "");
-    ASSERT_EQ(vemo.SetNetworkDevice(0, a.host_address().c_str()), 1);
-    ASSERT_EQ(vemo.SetNetworkDevice(1, b.host_address().c_str()), 1);
-    vemo.RegisterCallBack(&RecordEvent);
+    ASSERT_NO_FATAL_FAILURE(OpenEndpointsAndRecord(vemo, a, b));
     const pid_t receiver = StartAndFindReceiveThread(vemo);
     ASSERT_GT(receiver, 0);
     ASSERT_EQ(vemo.SendModuleScan(), 1);
@@ -241,10 +248,7 @@ TEST_F(FaultEngineTest, FloodNeverHoldsUpStopAndTheQueueStillMatchesTheEvents) {
     b.StartSim({"--count", "2", "--ip-base", "10.2.0.20", "--mac-start", "101"});
 
     fl::test::VemoExports vemo;
-    ASSERT_EQ(vemo.error(), "");
-    ASSERT_EQ(vemo.SetNetworkDevice(0, a.host_address().c_str()), 1);
-    ASSERT_EQ(vemo.SetNetworkDevice(1, b.host_address().c_str()), 1);
-    vemo.RegisterCallBack(&RecordEvent);
+    ASSERT_NO_FATAL_FAILURE(OpenEndpointsAndRecord(vemo, a, b));
     const pid_t receiver = StartAndFindReceiveThread(vemo);
     ASSERT_GT(receiver, 0);
 
@@ -329,10 +333,7 @@ TEST_F(FaultEngineTest, ThousandStartStopCyclesWithEndpointsOpenLeaveNoDescripto
     fl::test::Segment& b = topo->AddSegment("b", "10.2.0");
     b.StartSim({"--count", "1", "--ip-base", "10.2.0.20", "--mac-start", "101"});
     fl::test::VemoExports vemo;
-    ASSERT_EQ(vemo.error(), "");
-    ASSERT_EQ(vemo.SetNetworkDevice(0, a.host_address().c_str()), 1);
-    ASSERT_EQ(vemo.SetNetworkDevice(1, b.host_address().c_str()), 1);
-    vemo.RegisterCallBack(&RecordEvent);
+    ASSERT_NO_FATAL_FAILURE(OpenEndpointsAndRecord(vemo, a, b));
     // The first start opens what the engine keeps for its life.
     ASSERT_EQ(vemo.Start(), 1);
     vemo.Stop();
