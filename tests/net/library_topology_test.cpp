@@ -21,13 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using fl::test::JsonValue;
-
-std::string MacText(const MacAddress& mac) {
-    char text[18];
-    std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", mac.bytes[0], mac.bytes[1],
-                  mac.bytes[2], mac.bytes[3], mac.bytes[4], mac.bytes[5]);
-    return text;
-}
+using fl::test::MacText;
 
 MacAddress MacOf(const std::string& text) {
     MacAddress mac{};

@@ -26,6 +26,8 @@
 
 namespace {
 
+using fl::test::MacText;
+
 std::mutex g_mutex;
 std::condition_variable g_changed;
 std::vector<std::pair<int, MacAddress>> g_events;
@@ -34,13 +36,6 @@ void OnEvent(std::int32_t kind, const MacAddress* mac) {
     std::lock_guard lock(g_mutex);
     g_events.emplace_back(kind, *mac);
     g_changed.notify_all();
-}
-
-std::string MacText(const MacAddress& mac) {
-    char text[18];
-    std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", mac.bytes[0], mac.bytes[1],
-                  mac.bytes[2], mac.bytes[3], mac.bytes[4], mac.bytes[5]);
-    return text;
 }
 
 std::string IpText(std::uint32_t ip) {

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
+
 namespace fl::test {
 namespace {
 
@@ -14,6 +16,13 @@ void Resolve(void* handle, const char* name, Function& target, std::string& erro
 }  // namespace
 
 std::string VemoLibraryPath() { return FL_VEMO_LIBRARY_PATH; }
+
+std::string MacText(const MacAddress& mac) {
+    char text[18];
+    std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", mac.bytes[0], mac.bytes[1],
+                  mac.bytes[2], mac.bytes[3], mac.bytes[4], mac.bytes[5]);
+    return text;
+}
 
 bool VemoLibraryResident(const std::string& path) {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);

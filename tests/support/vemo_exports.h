@@ -17,6 +17,9 @@ std::string VemoLibraryPath();
 // Whether the library at path is loaded in this process now, by anyone.
 bool VemoLibraryResident(const std::string& path = VemoLibraryPath());
 
+// A record's MAC as the simulator writes it: "02-1A-2B-3C-00-01".
+std::string MacText(const MacAddress& mac);
+
 class VemoExports {
   public:
     explicit VemoExports(const std::string& path = VemoLibraryPath());
