@@ -53,13 +53,6 @@ void WriteScript(const std::string& path, const std::string& body) {
     chmod(path.c_str(), 0700);
 }
 
-// The client's end of the segment: a hardware address of our choosing and no IPv4 address.
-void PrepareClientInterface(fl::test::Segment& segment, const char* mac) {
-    const char* eth = fl::test::Segment::kInterface;
-    ASSERT_EQ(segment.Run({"/usr/sbin/ip", "link", "set", eth, "address", mac}).exit_code, 0);
-    ASSERT_EQ(segment.Run({"/usr/sbin/ip", "-4", "addr", "flush", "dev", eth}).exit_code, 0);
-}
-
 std::string ClientAddresses(fl::test::Segment& segment) {
     std::string text;
     for (const std::string& line :
@@ -104,7 +97,7 @@ class DhcpResponderNet : public ::testing::Test {
 
 TEST_F(DhcpResponderNet, BusyboxClientOfTheFamilyBindsItsAddress) {
     fl::test::Segment& segment = topo_->AddSegment("d", "10.77.0");
-    PrepareClientInterface(segment, kFamilyMac);
+    segment.PrepareDhcpClient(kFamilyMac);
     fl::DhcpResponder responder;
     ASSERT_TRUE(responder.Start());
 
@@ -115,7 +108,7 @@ TEST_F(DhcpResponderNet, BusyboxClientOfTheFamilyBindsItsAddress) {
 
 TEST_F(DhcpResponderNet, IscClientOfTheFamilyBindsItsAddress) {
     fl::test::Segment& segment = topo_->AddSegment("d", "10.77.0");
-    PrepareClientInterface(segment, kFamilyMac);
+    segment.PrepareDhcpClient(kFamilyMac);
     fl::DhcpResponder responder;
     ASSERT_TRUE(responder.Start());
 
@@ -150,7 +143,7 @@ TEST_F(DhcpResponderNet, IscClientOfTheFamilyBindsItsAddress) {
 
 TEST_F(DhcpResponderNet, EmptyAndOversizedDatagramsDoNotHoldUpTheNextRequest) {
     fl::test::Segment& segment = topo_->AddSegment("d", "10.77.0");
-    PrepareClientInterface(segment, kFamilyMac);
+    segment.PrepareDhcpClient(kFamilyMac);
     fl::DhcpResponder responder;
     ASSERT_TRUE(responder.Start());
 
@@ -176,7 +169,7 @@ TEST_F(DhcpResponderNet, EmptyAndOversizedDatagramsDoNotHoldUpTheNextRequest) {
 
 TEST_F(DhcpResponderNet, ClientOutsideTheFamilyGetsNothing) {
     fl::test::Segment& segment = topo_->AddSegment("d", "10.77.0");
-    PrepareClientInterface(segment, kForeignMac);
+    segment.PrepareDhcpClient(kForeignMac);
     fl::DhcpResponder responder;
     ASSERT_TRUE(responder.Start());
 
@@ -187,7 +180,7 @@ TEST_F(DhcpResponderNet, ClientOutsideTheFamilyGetsNothing) {
 TEST_F(DhcpResponderNet, ReplyLeavesThroughTheAdapterTheRequestCameIn) {
     topo_->AddSegment("a", "10.61.0");
     fl::test::Segment& b = topo_->AddSegment("b", "10.62.0");
-    PrepareClientInterface(b, kFamilyMac);
+    b.PrepareDhcpClient(kFamilyMac);
     fl::DhcpResponder responder;
     ASSERT_TRUE(responder.Start());
 

@@ -83,10 +83,7 @@ TEST_F(ToolSettingsNetTest, TheChosenAdapterAloneIsScannedAndTheChoiceOutlivesAR
 TEST_F(ToolSettingsNetTest, TheDhcpSwitchStartsAResponderARealClientGetsItsAddressFrom) {
     FL_TOPOLOGY_OR_SKIP(topo);
     fl::test::Segment& segment = topo->AddSegment("d", "10.77.0");
-    ASSERT_EQ(segment.Run({"/usr/sbin/ip", "link", "set", "eth0", "address", "02:1a:2b:3c:4d:07"})
-                  .exit_code,
-              0);
-    ASSERT_EQ(segment.Run({"/usr/sbin/ip", "-4", "addr", "flush", "dev", "eth0"}).exit_code, 0);
+    segment.PrepareDhcpClient("02:1a:2b:3c:4d:07");
 
     auto window = OpenWindow();
     ConfirmSettings(*window, [](CSettings* settings) { Tick(settings, "enableDhcp"); });

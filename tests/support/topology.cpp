@@ -114,6 +114,7 @@ Segment::~Segment() {
 }
 
 void Segment::Open(const std::string& ip) {
+    ip_ = ip;
     RunIp(ip, -1, {"netns", "add", netns_name_});
     netns_fd_ = open(("/run/netns/" + netns_name_).c_str(), O_RDONLY | O_CLOEXEC);
     if (netns_fd_ < 0) throw std::runtime_error("cannot open the namespace " + netns_name_);
@@ -133,6 +134,11 @@ ChildProcess& Segment::Spawn(const std::vector<std::string>& argv, bool as_nobod
 RunResult Segment::Run(const std::vector<std::string>& argv, bool as_nobody,
                        std::chrono::milliseconds limit) {
     return RunProgram(argv, SpawnOptions{netns_fd_, as_nobody}, limit);
+}
+
+void Segment::PrepareDhcpClient(const std::string& mac) {
+    RunIp(ip_, netns_fd_, {"link", "set", kInterface, "address", mac});
+    RunIp(ip_, netns_fd_, {"-4", "addr", "flush", "dev", kInterface});
 }
 
 void Segment::RunInside(const std::function<void()>& fn) const { RunInNamespace(netns_fd_, fn); }

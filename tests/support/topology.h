@@ -78,6 +78,10 @@ class Segment {
     RunResult Run(const std::vector<std::string>& argv, bool as_nobody = false,
                   std::chrono::milliseconds limit = std::chrono::seconds(30));
 
+    // Readies the segment's end for a DHCP client: hardware address mac
+    // ("02:1a:2b:3c:4d:2a") and no IPv4 address. Throws std::runtime_error.
+    void PrepareDhcpClient(const std::string& mac);
+
     // Runs fn on a thread that has joined the segment's namespace (as root),
     // for sockets that must live there; exceptions come back to the caller.
     void RunInside(const std::function<void()>& fn) const;
@@ -89,6 +93,7 @@ class Segment {
     friend class Topology;
     void Open(const std::string& ip);
 
+    std::string ip_;  // the ip program
     std::string label_;
     std::string netns_name_;
     std::string host_interface_;
