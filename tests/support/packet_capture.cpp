@@ -76,14 +76,10 @@ std::vector<CapturedDatagram> PacketCapture::Take(std::chrono::milliseconds sett
     for (;;) {
         pollfd poll_fd{fd_, POLLIN, 0};
         if (poll(&poll_fd, 1, static_cast<int>(settle.count())) <= 0) return taken;
-        sockaddr_ll from{};
-        socklen_t from_length = sizeof from;
-        const ssize_t n = recvfrom(fd_, buffer.data(), buffer.size(), 0,
-                                   reinterpret_cast<sockaddr*>(&from), &from_length);
+        const ssize_t n = recv(fd_, buffer.data(), buffer.size(), 0);
         if (n <= 0) continue;
         CapturedDatagram datagram;
         if (!Decode(buffer.data(), static_cast<std::size_t>(n), datagram)) continue;
-        datagram.outgoing = from.sll_pkttype == PACKET_OUTGOING;
         taken.push_back(std::move(datagram));
     }
 }

@@ -16,7 +16,6 @@ struct CapturedDatagram {
     std::uint16_t source_port = 0;
     std::uint16_t destination_port = 0;
     std::string payload;
-    bool outgoing = false;  // sent by this side of the interface
 };
 
 class PacketCapture {
