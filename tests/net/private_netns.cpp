@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 extern char** environ;
 
@@ -30,6 +32,31 @@ std::string BringLoopbackUp() {
     } else {
         request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
         if (::ioctl(fd, SIOCSIFFLAGS, &request) != 0) error = Failure("bringing lo up");
+    }
+    ::close(fd);
+    return error;
+}
+
+// A veth end set up passes nothing until the kernel's link watch has seen its
+// carrier and given it a queue, which can take a while on a busy machine:
+// until then datagrams sent through it vanish although the send succeeded.
+std::string WaitUntilRunning(const std::string& device) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return Failure("socket for reading device flags");
+    ifreq request{};
+    std::strncpy(request.ifr_name, device.c_str(), IFNAMSIZ - 1);
+    std::string error = device + " never came up";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < until) {
+        if (::ioctl(fd, SIOCGIFFLAGS, &request) != 0) {
+            error = Failure("reading device flags");
+            break;
+        }
+        if ((request.ifr_flags & IFF_RUNNING) != 0) {
+            error.clear();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ::close(fd);
     return error;
@@ -77,6 +104,9 @@ std::string AddVethPair(const std::string& name, const std::string& address,
     // what one end sends to the other as coming from a martian source.
     for (const std::string& end : {name, peer}) {
         std::ofstream("/proc/sys/net/ipv4/conf/" + end + "/accept_local") << "1\n";
+    }
+    for (const std::string& end : {name, peer}) {
+        if (std::string error = WaitUntilRunning(end); !error.empty()) return error;
     }
     return {};
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -40,6 +41,25 @@ void RunIp(const std::string& ip, int netns_fd, std::vector<std::string> args,
         for (const std::string& arg : args) command += arg + " ";
         throw std::runtime_error(command + "failed: " + result.error_text);
     }
+}
+
+// A veth end set up passes nothing until the kernel's link watch has seen its
+// carrier and given it a queue, which can take a while on a busy machine:
+// until then datagrams sent through it vanish although the send succeeded.
+void WaitUntilLinkIsUp(const std::string& ip, int netns_fd, std::vector<std::string> show) {
+    show.insert(show.begin(), ip);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < until) {
+        const RunResult result =
+            RunProgram(show, SpawnOptions{netns_fd, false}, std::chrono::seconds(10));
+        for (const std::string& line : result.lines) {
+            if (line.find("state UP") != std::string::npos) return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::string command;
+    for (const std::string& arg : show) command += arg + " ";
+    throw std::runtime_error(command + "never showed the link up");
 }
 
 std::string WithoutPrefixLength(const std::string& cidr) { return cidr.substr(0, cidr.find('/')); }
@@ -230,6 +250,8 @@ void Topology::ReplugSegment(const Segment& segment) const {
     RunIp(ip_, host,
           {"-n", name, "addr", "add", segment.segment_cidr_, "dev", Segment::kInterface});
     RunIp(ip_, host, {"-n", name, "link", "set", Segment::kInterface, "up"});
+    WaitUntilLinkIsUp(ip_, host, {"-o", "link", "show", "dev", device});
+    WaitUntilLinkIsUp(ip_, host, {"-n", name, "-o", "link", "show", "dev", Segment::kInterface});
 }
 
 RunResult Topology::RunInHost(const std::vector<std::string>& argv, const SpawnOptions& options,
