@@ -352,10 +352,16 @@ TEST_F(LibraryOnTopology, SeededPasswordChangeTakesOnlyTheNewPassword) {
         const auto events = Events::WaitForReply(0ms);
         return events.empty() ? 0 : events.back().kind;
     };
+    // The module's reply can reach the library before the test has read the
+    // simulator's report of the same request: wait for that report first.
+    std::size_t mark = sim.LineCount();
     EXPECT_EQ(configure("old", "new"), VEMO_EVENT_RECONFIGURED);
+    ASSERT_TRUE(sim.WaitForEvent("configure", target, 2s, mark));
     EXPECT_EQ(JsonValue(*sim.State(target), "seed")->substr(0, 2), "N7");
     EXPECT_EQ(configure("old", nullptr), VEMO_EVENT_INVALID_PASSWORD);
+    mark = sim.LineCount();
     EXPECT_EQ(configure("new", nullptr), VEMO_EVENT_RECONFIGURED);
+    ASSERT_TRUE(sim.WaitForEvent("configure", target, 2s, mark));
     EXPECT_EQ(JsonValue(*sim.State(target), "password_set"), "true");
 }
 

@@ -274,8 +274,11 @@ TEST(VemoCli, ConfigureWithSeedSetsANewPasswordThatAloneWorksAfterwards) {
     const ProgramRun oldOne = Vemo({"configure", mac, "--hostname", "x1"}, "old\n");
     EXPECT_EQ(oldOne.exit_code, 4);
     EXPECT_NE(oldOne.err.find(fl::text::kInvalidPassword), std::string::npos) << oldOne.err;
+    const std::size_t mark = sim.LineCount();
     const ProgramRun newOne = Vemo({"configure", mac, "--hostname", "x2"}, "fresh;1\n");
     EXPECT_EQ(newOne.exit_code, 0) << newOne.err;
+    // The module's reply can reach vemo before the test has read the simulator's report.
+    ASSERT_TRUE(sim.WaitForEvent("configure", mac, 2s, mark));
     const auto state = sim.State(mac);
     ASSERT_TRUE(state);
     EXPECT_EQ(JsonValue(*state, "hn"), "x2");
