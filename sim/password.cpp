@@ -1,7 +1,7 @@
 #include "sim/password.h"
 
-#include "ui/md5.h"
-#include "ui/salt.h"
+#include "crypto/md5.h"
+#include "crypto/salt.h"
 
 namespace sim {
 namespace {

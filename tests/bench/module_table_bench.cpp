@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "app/library_binding.h"
+#include "platform/library_binding.h"
 #include "gui_test_support.h"
 #include "standin_control.h"
 #include "statistics.h"
 #include "ui/main_dialog.h"
-#include "ui/module_cells.h"
+#include "core/module_cells.h"
 #include "ui/module_list_ctrl.h"
-#include "ui/row_order.h"
+#include "core/row_order.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "protocol.h"
+#include "protocol/protocol.h"
 #include "statistics.h"
 #include "timed_answer.h"
 

@@ -12,7 +12,7 @@
 #include <stdexcept>
 
 #include "bench_clock.h"
-#include "protocol.h"
+#include "protocol/protocol.h"
 #include "timed_answer.h"
 
 namespace bench {

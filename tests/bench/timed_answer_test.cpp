@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "protocol.h"
+#include "protocol/protocol.h"
 
 namespace bench {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "protocol.h"
+#include "protocol/protocol.h"
 
 namespace {
 

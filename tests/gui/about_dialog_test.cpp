@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ui/resources/strings.h"
+#include "core/strings.h"
 #include "vemo/version_note.h"
 
 // This test program's own version record, as the tool carries one; the About

@@ -14,7 +14,7 @@
 
 #include "ui/ip_address_edit.h"
 #include "ui/message_box.h"
-#include "ui/resources/strings.h"
+#include "core/strings.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/library_binding.h"
+#include "platform/library_binding.h"
 #include "gui_test_support.h"
-#include "settings/settings_dialog.h"
+#include "ui/settings_dialog.h"
 #include "standin_control.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
 #include "ui/module_list_ctrl.h"
-#include "ui/resources/strings.h"
+#include "core/strings.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "app/library_binding.h"
+#include "platform/library_binding.h"
 #include "gui_test_support.h"
 #include "standin_control.h"
 #include "ui/about_dialog.h"
 #include "ui/message_box.h"
-#include "ui/module_cells.h"
+#include "core/module_cells.h"
 #include "ui/module_event_message.h"
 #include "ui/module_list_ctrl.h"
-#include "ui/resources/strings.h"
+#include "core/strings.h"
 
 namespace {
 

@@ -20,16 +20,16 @@
 #include <string>
 #include <vector>
 
-#include "app/library_binding.h"
+#include "platform/library_binding.h"
 #include "modal_answerer.h"
-#include "protocol.h"
+#include "protocol/protocol.h"
 #include "standin_control.h"
 #include "ui/configure_dialog.h"
 #include "ui/main_dialog.h"
-#include "ui/md5.h"
+#include "crypto/md5.h"
 #include "ui/message_box.h"
 #include "ui/module_list_ctrl.h"
-#include "ui/resources/strings.h"
+#include "core/strings.h"
 
 namespace {
 

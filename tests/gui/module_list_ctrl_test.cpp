@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "gui_test_support.h"
-#include "ui/module_cells.h"
-#include "ui/resources/strings.h"
+#include "core/module_cells.h"
+#include "core/strings.h"
 #include "ui/sort_header_ctrl.h"
 #include "ui/text_collation.h"
 

@@ -1,4 +1,4 @@
-#include "settings/settings_dialog.h"
+#include "ui/settings_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ui/resources/strings.h"
+#include "core/strings.h"
 
 namespace {
 

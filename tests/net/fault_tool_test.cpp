@@ -20,21 +20,21 @@
 #include <string>
 #include <vector>
 
-#include "app/library_binding.h"
+#include "platform/library_binding.h"
 #include "app/tool_app.h"
 #include "fault_probes.h"
 #include "gui_test_support.h"
 #include "packet_capture.h"
-#include "settings/settings_dialog.h"
+#include "ui/settings_dialog.h"
 #include "tool_flood.h"
 #include "tool_window_test.h"
 #include "topology.h"
 #include "udp_socket.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
-#include "ui/module_cells.h"
+#include "core/module_cells.h"
 #include "ui/module_list_ctrl.h"
-#include "ui/resources/strings.h"
+#include "core/strings.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "packet_capture.h"
 #include "topology.h"
-#include "ui/password_values.h"
+#include "core/password_values.h"
 #include "vemo_exports.h"
 
 namespace {

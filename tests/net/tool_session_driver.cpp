@@ -12,11 +12,11 @@
 #include <string>
 
 #include "gui_test_support.h"
-#include "settings/settings_dialog.h"
+#include "ui/settings_dialog.h"
 #include "ui/configure_dialog.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
-#include "ui/module_cells.h"
+#include "core/module_cells.h"
 #include "ui/module_list_ctrl.h"
 
 namespace {

@@ -13,10 +13,10 @@
 
 #include "packet_capture.h"
 #include "program_run.h"
-#include "project_version.h"
+#include "vemo/vemo_version.h"
 #include "topology.h"
 #include "udp_socket.h"
-#include "ui/resources/strings.h"
+#include "core/strings.h"
 
 namespace {
 
@@ -204,7 +204,7 @@ TEST(VemoCli, HelpAndVersionOnEveryCommand) {
         EXPECT_EQ(help.out.rfind("Usage: vemo " + command, 0), 0u) << help.out;
         const ProgramRun version = Vemo({command, "--version"});
         EXPECT_EQ(version.exit_code, 0);
-        EXPECT_EQ(version.out, "vemo " FL_PROJECT_VERSION "\n");
+        EXPECT_EQ(version.out, "vemo " VEMO_VERSION_TEXT "\n");
     }
     const ProgramRun help = Vemo({"--help"});
     EXPECT_EQ(help.exit_code, 0);
@@ -212,7 +212,7 @@ TEST(VemoCli, HelpAndVersionOnEveryCommand) {
          {"3 the module", "4 invalid password", "5 invalid configuration", "6 no answer"}) {
         EXPECT_NE(help.out.find(status), std::string::npos) << status;
     }
-    EXPECT_EQ(Vemo({"--version"}).out, "vemo " FL_PROJECT_VERSION "\n");
+    EXPECT_EQ(Vemo({"--version"}).out, "vemo " VEMO_VERSION_TEXT "\n");
     EXPECT_EQ(Vemo({}).exit_code, 2);
 }
 

@@ -9,7 +9,7 @@
 
 #include "cli/arguments.h"
 #include "cli/module_listing.h"
-#include "ui/module_cells.h"
+#include "core/module_cells.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/configure_request.h"
+#include "core/configure_request.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "protocol.h"
-#include "ui/md5.h"
+#include "protocol/protocol.h"
+#include "crypto/md5.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/control_anchors.h"
+#include "core/control_anchors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/dotted_number.h"
+#include "core/dotted_number.h"
 
 #include <gtest/gtest.h>
 

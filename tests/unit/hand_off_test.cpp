@@ -1,4 +1,4 @@
-#include "app/hand_off.h"
+#include "platform/hand_off.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

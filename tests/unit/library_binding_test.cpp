@@ -1,4 +1,4 @@
-#include "app/library_binding.h"
+#include "platform/library_binding.h"
 
 #include <dlfcn.h>
 #include <elf.h>
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/version_note_reader.h"
-#include "project_version.h"
+#include "platform/version_note_reader.h"
+#include "vemo/vemo_version.h"
 #include "vemo/version_note.h"
 
 namespace {
@@ -448,7 +448,7 @@ TEST_F(BindingTest, BuiltLibraryIsFoundBesideTheProgramWithTheRightVersion) {
     EXPECT_EQ(fl::ResolveLibraryPath(), (beside / fl::kLibraryFileName).string());
     char text[256];
     ASSERT_TRUE(fl::ReadLibraryFileVersion(text));
-    EXPECT_STREQ(text, FL_PROJECT_VERSION);
+    EXPECT_STREQ(text, VEMO_VERSION_TEXT);
     EXPECT_TRUE(fl::CheckLibraryVersion());
     EXPECT_FALSE(IsLoaded(fl::ResolveLibraryPath()));
 }

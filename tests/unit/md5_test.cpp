@@ -1,4 +1,4 @@
-#include "ui/md5.h"
+#include "crypto/md5.h"
 
 #include <gtest/gtest.h>
 #include <spawn.h>

@@ -1,4 +1,4 @@
-#include "ui/module_event_gate.h"
+#include "core/module_event_gate.h"
 
 #include <gtest/gtest.h>
 

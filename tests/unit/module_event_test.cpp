@@ -1,4 +1,4 @@
-#include "ui/module_event.h"
+#include "core/module_event.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/module_table.h"
+#include "core/module_table.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/module_cells.h"
+#include "core/module_cells.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/password_values.h"
+#include "core/password_values.h"
 
 #include <gtest/gtest.h>
 

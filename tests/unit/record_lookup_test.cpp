@@ -1,4 +1,4 @@
-#include "ui/record_lookup.h"
+#include "core/record_lookup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/row_order.h"
+#include "core/row_order.h"
 
 #include <gtest/gtest.h>
 

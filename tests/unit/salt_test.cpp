@@ -1,4 +1,4 @@
-#include "ui/salt.h"
+#include "crypto/salt.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "sim/configure.h"
 #include "sim/password.h"
-#include "ui/password_values.h"
+#include "core/password_values.h"
 
 namespace {
 

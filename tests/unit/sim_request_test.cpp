@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "protocol.h"
+#include "protocol/protocol.h"
 #include "sim/request.h"
 
 namespace {

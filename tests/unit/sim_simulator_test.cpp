@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "protocol.h"
+#include "protocol/protocol.h"
 #include "sim/simulator.h"
 #include "sim/state_json.h"
 

@@ -1,4 +1,4 @@
-#include "ui/sort_header_geometry.h"
+#include "core/sort_header_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/library_binding.h"
+#include "platform/library_binding.h"
 #include "standin_control.h"
 
 namespace {

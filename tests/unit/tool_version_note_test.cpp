@@ -2,12 +2,12 @@
 // About box reads it from the running executable.
 #include <gtest/gtest.h>
 
-#include "app/version_note_reader.h"
-#include "project_version.h"
+#include "platform/version_note_reader.h"
+#include "vemo/vemo_version.h"
 
 TEST(ToolVersionNote, ProgramFileCarriesTheProjectVersion) {
     const auto texts = fl::ReadVersionNote(FL_TOOL_EXECUTABLE);
     ASSERT_TRUE(texts.has_value()) << FL_TOOL_EXECUTABLE;
-    EXPECT_EQ(texts->productVersion, FL_PROJECT_VERSION);
-    EXPECT_EQ(texts->fileVersion, FL_PROJECT_VERSION);
+    EXPECT_EQ(texts->productVersion, VEMO_VERSION_TEXT);
+    EXPECT_EQ(texts->fileVersion, VEMO_VERSION_TEXT);
 }

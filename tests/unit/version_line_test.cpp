@@ -1,4 +1,4 @@
-#include "ui/version_line.h"
+#include "core/version_line.h"
 
 #include <gtest/gtest.h>
 #include <langinfo.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/scoped_thread_locale.h"
+#include "platform/scoped_thread_locale.h"
 
 namespace {
 

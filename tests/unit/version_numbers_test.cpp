@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/library_binding.h"
+#include "platform/library_binding.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QString>
 #include <vector>
 
-#include "tool_app.h"
-#include "ui/resources/strings.h"
+#include "app/tool_app.h"
+#include "core/strings.h"
 
 int main(int argc, char** argv) {
     // Kept before Qt takes its own options out of argv, so the arguments are

@@ -1,9 +1,9 @@
-#include "tool_app.h"
+#include "app/tool_app.h"
 
-#include "hand_off.h"
+#include "platform/hand_off.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
-#include "ui/resources/strings.h"
+#include "core/strings.h"
 
 namespace fl {
 

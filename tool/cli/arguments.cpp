@@ -7,8 +7,8 @@
 #include <charconv>
 #include <string>
 
-#include "ui/module_cells.h"
-#include "ui/record_lookup.h"
+#include "core/module_cells.h"
+#include "core/record_lookup.h"
 
 namespace fl::cli {
 

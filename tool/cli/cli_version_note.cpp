@@ -1,5 +1,5 @@
 // The executable's version record, like every file of the product carries.
-#include "project_version.h"
+#include "vemo/vemo_version.h"
 #include "vemo/version_note.h"
 
-VEMO_DEFINE_VERSION_NOTE(kCliVersionNote, FL_PROJECT_VERSION, FL_PROJECT_VERSION);
+VEMO_DEFINE_VERSION_NOTE(kCliVersionNote, VEMO_VERSION_TEXT, VEMO_VERSION_TEXT);

@@ -4,8 +4,8 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
-#include "ui/module_cells.h"
-#include "ui/module_table.h"
+#include "core/module_cells.h"
+#include "core/module_table.h"
 
 namespace fl::cli {
 

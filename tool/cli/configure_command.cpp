@@ -6,11 +6,11 @@
 #include "cli/exit_codes.h"
 #include "cli/module_listing.h"
 #include "cli/secret_input.h"
-#include "ui/configure_request.h"
-#include "ui/input_rules.h"
-#include "ui/module_cells.h"
-#include "ui/resources/strings.h"
-#include "ui/secure_wipe.h"
+#include "core/configure_request.h"
+#include "core/input_rules.h"
+#include "core/module_cells.h"
+#include "core/strings.h"
+#include "crypto/secure_wipe.h"
 
 namespace fl::cli {
 namespace {

@@ -10,8 +10,8 @@
 #include "dhcp/dhcp_decision.h"
 #include "dhcp/dhcp_message.h"
 #include "dhcp/dhcp_responder.h"
-#include "ui/module_cells.h"
-#include "ui/resources/strings.h"
+#include "core/module_cells.h"
+#include "core/strings.h"
 
 namespace fl::cli {
 namespace {

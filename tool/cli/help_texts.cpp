@@ -2,7 +2,7 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "project_version.h"
+#include "vemo/vemo_version.h"
 
 namespace fl::cli {
 
@@ -120,7 +120,7 @@ Exit status: 0 ended by a signal; 2 bad arguments, or port 67 can't be opened.
 )";
 }
 
-void PrintVersion() { std::printf("vemo %s\n", FL_PROJECT_VERSION); }
+void PrintVersion() { std::printf("vemo %s\n", VEMO_VERSION_TEXT); }
 
 void Complain(const char* command, const std::string& message) {
     std::fprintf(stderr, "vemo%s%s: %s\n", command != nullptr ? " " : "",

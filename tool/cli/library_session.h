@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "settings/adapter_settings.h"
-#include "ui/module_cells.h"
+#include "core/module_cells.h"
 #include "vemo/vemo.h"
 
 namespace fl {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "ui/module_table.h"
-#include "ui/resources/strings.h"
+#include "core/module_table.h"
+#include "core/strings.h"
 
 namespace fl::cli {
 namespace {

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "ui/secure_wipe.h"
+#include "crypto/secure_wipe.h"
 
 namespace fl::cli {
 namespace {

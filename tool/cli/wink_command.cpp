@@ -3,7 +3,7 @@
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
-#include "ui/module_cells.h"
+#include "core/module_cells.h"
 
 namespace fl::cli {
 

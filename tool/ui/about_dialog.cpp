@@ -7,10 +7,10 @@
 #include <optional>
 #include <utility>
 
-#include "app/version_note_reader.h"
-#include "ui/resources/strings.h"
-#include "ui/scoped_thread_locale.h"
-#include "ui/version_line.h"
+#include "platform/version_note_reader.h"
+#include "core/strings.h"
+#include "platform/scoped_thread_locale.h"
+#include "core/version_line.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent, std::string executablePath)
     : QDialog(parent), executablePath_(std::move(executablePath)) {

@@ -13,11 +13,11 @@
 #include <QValidator>
 #include <cstring>
 
-#include "ui/input_rules.h"
+#include "core/input_rules.h"
 #include "ui/ip_address_edit.h"
 #include "ui/message_box.h"
-#include "ui/resources/strings.h"
-#include "ui/secure_wipe.h"
+#include "core/strings.h"
+#include "crypto/secure_wipe.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-#include "ui/configure_request.h"
+#include "core/configure_request.h"
 
 class CIpAddressEdit;
 class QCheckBox;

@@ -11,19 +11,19 @@
 #include <cstring>
 #include <string>
 
-#include "app/library_binding.h"
+#include "platform/library_binding.h"
 #include "settings/adapter_choice.h"
 #include "settings/adapter_list.h"
-#include "settings/settings_dialog.h"
+#include "ui/settings_dialog.h"
 #include "settings/settings_file.h"
 #include "settings/settings_path.h"
 #include "ui/about_dialog.h"
 #include "ui/layout_scale.h"
 #include "ui/message_box.h"
-#include "ui/module_cells.h"
+#include "core/module_cells.h"
 #include "ui/module_event_message.h"
 #include "ui/module_list_ctrl.h"
-#include "ui/resources/strings.h"
+#include "core/strings.h"
 
 std::atomic<CMainDialog*> CMainDialog::eventTarget_{nullptr};
 

@@ -18,9 +18,9 @@
 
 #include "dhcp/dhcp_responder.h"
 #include "settings/adapter_settings.h"
-#include "ui/control_anchors.h"
-#include "ui/module_event.h"
-#include "ui/module_event_gate.h"
+#include "core/control_anchors.h"
+#include "core/module_event.h"
+#include "core/module_event_gate.h"
 #include "vemo/vemo.h"
 
 class CModuleListCtrl;

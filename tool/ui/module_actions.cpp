@@ -10,13 +10,13 @@
 #include <optional>
 #include <string>
 
-#include "app/library_binding.h"
+#include "platform/library_binding.h"
 #include "ui/configure_dialog.h"
-#include "ui/configure_request.h"
-#include "ui/module_cells.h"
+#include "core/configure_request.h"
+#include "core/module_cells.h"
 #include "ui/module_list_ctrl.h"
-#include "ui/record_lookup.h"
-#include "ui/resources/strings.h"
+#include "core/record_lookup.h"
+#include "core/strings.h"
 
 std::optional<ScanResponse> CModuleListCtrl::FindRecordForRow(int row) const {
     return fl::FindRecordForMacText(records(), RowText(row, fl::kColumnMac));

@@ -6,7 +6,7 @@
 #include <QEvent>
 #include <cstdint>
 
-#include "ui/module_event.h"
+#include "core/module_event.h"
 
 class ModuleEventMessage : public QEvent {
   public:

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/module_table.h"
-#include "ui/row_order.h"
+#include "core/module_table.h"
+#include "core/row_order.h"
 
 class CSortHeaderCtrl;
 class ModuleTableModel;

@@ -5,7 +5,7 @@
 #include <QAbstractTableModel>
 #include <string_view>
 
-#include "ui/module_table.h"
+#include "core/module_table.h"
 
 class ModuleTableModel : public QAbstractTableModel {
     Q_OBJECT

@@ -8,7 +8,7 @@
 #include <QStyleOptionHeader>
 #include <vector>
 
-#include "ui/sort_header_geometry.h"
+#include "core/sort_header_geometry.h"
 
 CSortHeaderCtrl::CSortHeaderCtrl(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
 

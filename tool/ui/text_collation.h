@@ -5,7 +5,7 @@
 
 #include <QLocale>
 
-#include "ui/row_order.h"
+#include "core/row_order.h"
 
 namespace fl {
 

@@ -1,0 +1,61 @@
+#include "core/module_event_gate.h"
+
+#include <algorithm>
+
+namespace fl {
+
+bool ModuleEventGate::AnnounceAnswer() {
+    // Counted before the flag is looked at: a handler that cleared the flag
+    // and then read the count without this answer leaves the flag clear for us.
+    announced_.fetch_add(1);
+    return !answerEventOutstanding_.exchange(true);
+}
+
+void ModuleEventGate::AnswerEventNotPosted() { answerEventOutstanding_.store(false); }
+
+std::uint64_t ModuleEventGate::AnnounceOther() {
+    const std::uint64_t before = announced_.load();
+    std::lock_guard lock(othersMutex_);
+    pendingOthers_.push_back(before);
+    return before;
+}
+
+void ModuleEventGate::WithdrawOther() {
+    std::lock_guard lock(othersMutex_);
+    if (!pendingOthers_.empty()) pendingOthers_.pop_back();
+}
+
+std::uint64_t ModuleEventGate::BatchLimit() const {
+    // The count first: an event of another kind registered before an answer
+    // counted in it is then seen here as well.
+    const std::uint64_t announced = announced_.load();
+    std::lock_guard lock(othersMutex_);
+    return pendingOthers_.empty() ? announced : std::min(announced, pendingOthers_.front());
+}
+
+bool ModuleEventGate::TakeAnswers(const TakeRecord& take,
+                                  std::chrono::steady_clock::duration budget) {
+    answerEventOutstanding_.store(false);
+    const auto until = std::chrono::steady_clock::now() + budget;
+    while (taken_ < BatchLimit()) {
+        ++taken_;
+        if (!take()) break;  // the queue is empty: nothing more to take now
+        if (std::chrono::steady_clock::now() >= until) break;
+    }
+    // Left for another batch, unless an answer announced meanwhile posted one already.
+    return Owed() > 0 && !answerEventOutstanding_.exchange(true);
+}
+
+void ModuleEventGate::TakeAnswersBefore(std::uint64_t answersBefore, const TakeRecord& take) {
+    // Each is tried once, as its own event would have done.
+    while (taken_ < answersBefore) {
+        ++taken_;
+        take();
+    }
+    std::lock_guard lock(othersMutex_);
+    if (!pendingOthers_.empty()) pendingOthers_.pop_front();
+}
+
+std::uint64_t ModuleEventGate::Owed() const { return announced_.load() - taken_; }
+
+}  // namespace fl

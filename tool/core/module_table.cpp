@@ -1,0 +1,132 @@
+#include "core/module_table.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstring>
+#include <numeric>
+#include <utility>
+
+namespace fl {
+namespace {
+
+// Like atoi: leading blanks, a sign, digits up to the first other character;
+// held within int instead of overflowing.
+int ReadWidth(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos])) != 0) ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    long long value = 0;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+        value = std::min<long long>(value * 10 + (text[pos] - '0'), INT_MAX);
+        ++pos;
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+}  // namespace
+
+bool SameMac(const MacAddress& a, const MacAddress& b) {
+    return std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0;
+}
+
+ModuleTable::ModuleTable(TextComparer compareText) : compareText_(std::move(compareText)) {}
+
+bool ModuleTable::AddColumns(std::string_view spec) {
+    std::size_t pos = 0;
+    while (pos < spec.size()) {
+        const std::size_t comma = spec.find(',', pos);
+        if (comma == std::string_view::npos) break;
+        const std::size_t semicolon = spec.find(';', comma + 1);
+        const std::size_t widthEnd = semicolon == std::string_view::npos ? spec.size() : semicolon;
+        columns_.push_back(TableColumn{std::string(spec.substr(pos, comma - pos)),
+                                       ReadWidth(spec.substr(comma + 1, widthEnd - comma - 1))});
+        pos = semicolon == std::string_view::npos ? spec.size() : semicolon + 1;
+    }
+    return true;
+}
+
+std::uint64_t ModuleTable::MacKey(const MacAddress& mac) {
+    std::uint64_t key = 0;
+    for (std::uint8_t byte : mac.bytes) key = (key << 8) | byte;
+    return key;
+}
+
+bool ModuleTable::RowBefore(const RowCells& a, const RowCells& b) const {
+    const auto column = static_cast<std::size_t>(sort_.column);
+    if (column >= a.size()) return false;
+    return CompareRows(a[column], b[column], sort_.ascending, compareText_) < 0;
+}
+
+std::optional<ModuleTable::NewRow> ModuleTable::PrepareRow(const ScanResponse& record) const {
+    if (listed_.count(MacKey(record.mac)) != 0) return std::nullopt;
+    if (record.mac_valid == 0) return std::nullopt;
+    NewRow row{0, ModuleCellTexts(record)};
+    // After every row that does not sort behind the new one: equal rows keep
+    // their order of arrival.
+    const auto place = std::upper_bound(order_.begin(), order_.end(), row.cells,
+                                        [this](const RowCells& cells, std::uint32_t index) {
+                                            return RowBefore(cells, cells_[index]);
+                                        });
+    row.position = static_cast<std::size_t>(place - order_.begin());
+    return row;
+}
+
+void ModuleTable::InsertRow(const ScanResponse& record, NewRow&& row) {
+    const auto index = static_cast<std::uint32_t>(records_.size());
+    records_.push_back(record);
+    cells_.push_back(std::move(row.cells));
+    listed_.insert(MacKey(record.mac));
+    order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(row.position), index);
+}
+
+bool ModuleTable::AddModuleAnswer(const ScanResponse& record) {
+    std::optional<NewRow> row = PrepareRow(record);
+    if (!row) return false;
+    InsertRow(record, std::move(*row));
+    return true;
+}
+
+void ModuleTable::ClearModuleTable() {
+    pendingMac = kNoPendingMac;
+    order_.clear();
+    cells_.clear();
+    records_.clear();
+    listed_.clear();
+}
+
+std::vector<std::size_t> ModuleTable::SortByColumn(bool ascending, int column) {
+    sort_ = SortState{column, ascending};
+    std::vector<std::size_t> byNewPosition(order_.size());
+    std::iota(byNewPosition.begin(), byNewPosition.end(), std::size_t{0});
+    std::stable_sort(byNewPosition.begin(), byNewPosition.end(),
+                     [this](std::size_t a, std::size_t b) {
+                         return RowBefore(cells_[order_[a]], cells_[order_[b]]);
+                     });
+    std::vector<std::size_t> newPositionOf(order_.size());
+    std::vector<std::uint32_t> sorted(order_.size());
+    for (std::size_t newPosition = 0; newPosition < byNewPosition.size(); ++newPosition) {
+        newPositionOf[byNewPosition[newPosition]] = newPosition;
+        sorted[newPosition] = order_[byNewPosition[newPosition]];
+    }
+    order_ = std::move(sorted);
+    return newPositionOf;
+}
+
+std::vector<std::size_t> ModuleTable::OnColumnClick(int column) {
+    const SortState next = sort_.AfterColumnClick(column);
+    return SortByColumn(next.ascending, next.column);
+}
+
+std::string_view ModuleTable::RowText(std::size_t row, int column) const {
+    if (row >= order_.size() || column < 0 || column >= kModuleColumnCount) return {};
+    return cells_[order_[row]][static_cast<std::size_t>(column)];
+}
+
+const ScanResponse& ModuleTable::RecordAt(std::size_t row) const { return records_[order_[row]]; }
+
+}  // namespace fl

@@ -1,0 +1,94 @@
+// The module table's data: one row per module that answered, the full answer
+// behind each row, the pending configure target and the rows' order.
+//
+// Rows keep their sorted place as they arrive: a new row is placed by binary
+// search instead of sorting the whole table again, which costs N log N per row
+// and makes a large segment take seconds to list.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "core/module_cells.h"
+#include "core/row_order.h"
+#include "vemo/vemo.h"
+
+namespace fl {
+
+// FF-FF-FF-FF-FF-FF: no configure request pending. No module has this address.
+inline constexpr MacAddress kNoPendingMac{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+
+bool SameMac(const MacAddress& a, const MacAddress& b);
+
+struct TableColumn {
+    std::string heading;
+    int width;
+};
+
+class ModuleTable {
+  public:
+    explicit ModuleTable(TextComparer compareText);
+
+    // The module of the last configure request, kNoPendingMac when none.
+    // Set by the configure action just before it sends; reset by the window
+    // when that module's answer arrives, and by ClearModuleTable.
+    MacAddress pendingMac = kNoPendingMac;
+
+    // Appends columns from "heading,width;heading,width;...": an entry without
+    // "," ends the list, a width reads like atoi. True when every column was added.
+    bool AddColumns(std::string_view spec);
+    [[nodiscard]] const std::vector<TableColumn>& columns() const { return columns_; }
+    [[nodiscard]] int columnCount() const { return static_cast<int>(columns_.size()); }
+
+    // Where a new answer's row goes, and its texts.
+    struct NewRow {
+        std::size_t position;
+        RowCells cells;
+    };
+    // The row an answer would add, or nothing when it adds none: its module is
+    // listed already (the first answer stays) or its MAC could not be read.
+    [[nodiscard]] std::optional<NewRow> PrepareRow(const ScanResponse& record) const;
+    // Adds record and its row as PrepareRow gave them, with nothing changed in between.
+    void InsertRow(const ScanResponse& record, NewRow&& row);
+    // PrepareRow then InsertRow; true when a row was added.
+    bool AddModuleAnswer(const ScanResponse& record);
+
+    // Empties rows and records and resets pendingMac; the sort state stays,
+    // so the next scan's rows arrive in the last chosen order.
+    void ClearModuleTable();
+
+    [[nodiscard]] SortState sortState() const { return sort_; }
+    // Orders all rows by column in the given direction. Gives, for each row's
+    // old position, its new one. Rows that compare equal keep their order.
+    std::vector<std::size_t> SortByColumn(bool ascending, int column);
+    // The click on a column heading: toggles or sorts ascending, then SortByColumn.
+    std::vector<std::size_t> OnColumnClick(int column);
+
+    [[nodiscard]] std::size_t rowCount() const { return order_.size(); }
+    // The text in a row (display position) and column; empty outside the table.
+    [[nodiscard]] std::string_view RowText(std::size_t row, int column) const;
+    // The answer behind the row at a display position.
+    [[nodiscard]] const ScanResponse& RecordAt(std::size_t row) const;
+
+    // Every listed answer, in the order of arrival.
+    [[nodiscard]] const std::vector<ScanResponse>& records() const { return records_; }
+
+  private:
+    static std::uint64_t MacKey(const MacAddress& mac);
+    [[nodiscard]] bool RowBefore(const RowCells& a, const RowCells& b) const;
+
+    TextComparer compareText_;
+    std::vector<TableColumn> columns_;
+    std::vector<ScanResponse> records_;
+    std::vector<RowCells> cells_;               // per record, same index as records_
+    std::vector<std::uint32_t> order_;          // display position -> record index
+    std::unordered_set<std::uint64_t> listed_;  // MACs of records_, for the duplicate check
+    SortState sort_;
+};
+
+}  // namespace fl

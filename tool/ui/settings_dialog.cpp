@@ -1,0 +1,111 @@
+#include "ui/settings_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/strings.h"
+
+namespace {
+
+QString Text(const char* text) { return QString::fromUtf8(text); }
+
+}  // namespace
+
+CSettings::CSettings(QWidget* parent) : QDialog(parent) {
+    using namespace fl::text;
+    setWindowTitle(Text(kSettingsTitle));
+
+    auto* adapterGroup = new QGroupBox(Text(kNetworkInterfaceGroup), this);
+    useSpecificAdapterBox_ = new QCheckBox(Text(kUseSpecificAdapter), adapterGroup);
+    useSpecificAdapterBox_->setObjectName(QStringLiteral("useSpecificAdapter"));
+    auto* adapterLabel = new QLabel(Text(kAdapterLabel), adapterGroup);
+    // Items are never sorted: an item's position is the adapter's index.
+    adapterCombo_ = new QComboBox(adapterGroup);
+    adapterCombo_->setObjectName(QStringLiteral("adapterCombo"));
+    adapterLabel->setBuddy(adapterCombo_);
+    auto* adapterLayout = new QVBoxLayout(adapterGroup);
+    adapterLayout->addWidget(useSpecificAdapterBox_);
+    adapterLayout->addWidget(adapterLabel);
+    adapterLayout->addWidget(adapterCombo_);
+
+    auto* dhcpGroup = new QGroupBox(Text(kDhcpServerGroup), this);
+    auto* warning = new QLabel(Text(kDhcpServerWarning), dhcpGroup);
+    warning->setObjectName(QStringLiteral("dhcpWarning"));
+    warning->setWordWrap(true);
+    enableDhcpBox_ = new QCheckBox(Text(kEnableDhcpServer), dhcpGroup);
+    enableDhcpBox_->setObjectName(QStringLiteral("enableDhcp"));
+    auto* dhcpLayout = new QVBoxLayout(dhcpGroup);
+    dhcpLayout->addWidget(warning);
+    dhcpLayout->addWidget(enableDhcpBox_);
+
+    okButton_ = new QPushButton(Text(kOkButton), this);
+    okButton_->setObjectName(QStringLiteral("okButton"));
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton(Text(kCancelButton), this);
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(adapterGroup);
+    layout->addWidget(dhcpGroup);
+    layout->addLayout(buttons);
+    setMinimumWidth(440);
+
+    connect(useSpecificAdapterBox_, &QCheckBox::clicked, this,
+            &CSettings::OnUseSpecificAdapterClicked);
+    connect(enableDhcpBox_, &QCheckBox::clicked, this, &CSettings::OnEnableDhcpClicked);
+    connect(okButton_, &QPushButton::clicked, this, &CSettings::OnOk);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CSettings::showEvent(QShowEvent* event) {
+    if (!initialised_) {
+        initialised_ = true;
+        OnInitDialog();
+    }
+    QDialog::showEvent(event);
+}
+
+void CSettings::OnInitDialog() {
+    DoDataExchange();
+    adapterCombo_->clear();
+    const std::uint32_t count = std::min(settings.adapterCount, fl::kMaxAdapters);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        adapterCombo_->insertItem(static_cast<int>(i),
+                                  QString::fromStdString(settings.adapters[i].description));
+    }
+    const bool listed =
+        settings.adapterIndex >= 0 && static_cast<std::uint32_t>(settings.adapterIndex) < count;
+    adapterCombo_->setCurrentIndex(listed ? settings.adapterIndex : (count > 0 ? 0 : -1));
+}
+
+void CSettings::DoDataExchange() {
+    adapterCombo_->setEnabled(settings.useSpecificAdapter);
+    useSpecificAdapterBox_->setChecked(settings.useSpecificAdapter);
+    enableDhcpBox_->setChecked(enableDhcp);
+}
+
+void CSettings::OnUseSpecificAdapterClicked() {
+    settings.useSpecificAdapter = !settings.useSpecificAdapter;
+    adapterCombo_->setEnabled(settings.useSpecificAdapter);
+}
+
+void CSettings::OnEnableDhcpClicked() { enableDhcp = !enableDhcp; }
+
+void CSettings::OnOk() {
+    const int selected = adapterCombo_->currentIndex();
+    if (selected >= 0 && selected < static_cast<int>(fl::kMaxAdapters)) {
+        settings.adapterIndex = selected;
+    }
+    DoDataExchange();
+    accept();
+}

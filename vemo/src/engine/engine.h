@@ -1,0 +1,98 @@
+// The discovery engine: the endpoint table, the receive thread, the answer
+// queue and the event callback. One instance lives as long as the loaded
+// library; the C exports forward to it.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "protocol/protocol.h"
+#include "engine/readiness_waiter.h"
+#include "engine/udp_endpoint.h"
+#include "vemo/vemo.h"
+
+namespace vemo {
+
+// Every operation that needs the engine lock waits at most one second for it.
+// When it can't have the lock by then it changes nothing and reports failure:
+// SetNetworkDevice, the three sends, TakeResponse and Start give false; the
+// receive thread skips that pass and reads the waiting datagrams on the next.
+class Engine {
+  public:
+    Engine() = default;
+    // Stops a receive thread the caller forgot to stop (the thread must not
+    // outlive the code it runs), then closes every endpoint and frees the queue.
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // False when the engine runs already or its thread or waiter can't be created.
+    bool Start();
+    // Waits for the receive thread to end. Asked from inside the callback it
+    // only requests the end, since the thread can't wait for itself.
+    void Stop();
+    ResponseCallback RegisterCallback(ResponseCallback callback) noexcept;
+
+    // True when the scan went out from every open endpoint (also with none).
+    bool SendModuleScan();
+    // True once handed to the endpoints; a failed send stops the round and is
+    // not reported. A configure request too long to format is not sent: false.
+    bool SendConfigure(const ConfigureRequest& request);
+    bool SendWink(const MacAddress& mac);
+
+    // Copies the oldest queued answer into out and frees it; false when none.
+    bool TakeResponse(ScanResponse& out);
+
+    // Opens the endpoint at slot, closing it and every one behind it first.
+    bool SetNetworkDevice(std::uint32_t slot, const char* address);
+
+  private:
+    struct AnswerNode {
+        ScanResponse record;
+        AnswerNode* next;
+    };
+    enum class SendPolicy { ContinueAfterFailure, StopAtFirstFailure };
+    using EngineLock = std::unique_lock<std::recursive_timed_mutex>;
+
+    EngineLock TryLock();
+    bool OnReceiveThread() const noexcept;
+    void ReceiveLoop() noexcept;
+    // Both give false when they ended early to let a waiting caller have the lock.
+    bool PollPass() noexcept;
+    bool DrainSlot(std::size_t slot) noexcept;
+    void LetWaitingCallersIn() const noexcept;
+    void HandleText(const char* text) noexcept;
+    void Deliver(std::int32_t kind, MacAddress mac) noexcept;
+    bool SendToAll(const char* text, std::size_t length, SendPolicy policy) const noexcept;
+    void CloseEndpointsFrom(std::size_t slot) noexcept;
+    void DiscardQueue() noexcept;
+    void JoinReceiveThread();
+
+    // Guards the endpoint table, the queue and the receive buffer. Recursive,
+    // so the callback (which runs with it held) may call back into the engine.
+    std::recursive_timed_mutex lock_;
+    std::array<UdpEndpoint, VEMO_MAX_ENDPOINTS> endpoints_;
+    std::size_t count_ = 0;  // slots 0 to count_-1 are open, without gaps
+    AnswerNode* queue_head_ = nullptr;
+    AnswerNode* queue_tail_ = nullptr;
+    char receive_buffer_[kMaxDatagramSize + 1] = {};
+    ReadinessWaiter waiter_;  // opened under lock_ by the first Start, kept until destruction
+
+    std::atomic<ResponseCallback> callback_{nullptr};
+    // Callers (not the receive thread) waiting for lock_. The lock is not fair:
+    // under a flood the receive thread's pass would never end and a caller
+    // would wait its whole second, so the pass ends early while one waits.
+    mutable std::atomic<int> lock_waiters_{0};
+    std::size_t resume_slot_ = 0;  // where a pass that ended early goes on
+    std::atomic<bool> running_{false};
+    std::atomic<bool> stop_requested_{false};
+    // Serialises Start and Stop between callers; never taken by the receive thread.
+    std::mutex lifecycle_;
+    std::thread receive_thread_;
+};
+
+}  // namespace vemo

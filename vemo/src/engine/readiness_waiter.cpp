@@ -1,0 +1,58 @@
+#include "engine/readiness_waiter.h"
+
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+#include "vemo/vemo.h"
+
+namespace vemo {
+
+ReadinessWaiter::~ReadinessWaiter() { Close(); }
+
+void ReadinessWaiter::Close() noexcept {
+    if (epoll_fd_ >= 0) ::close(epoll_fd_);
+    if (wake_fd_ >= 0) ::close(wake_fd_);
+    epoll_fd_ = wake_fd_ = -1;
+}
+
+bool ReadinessWaiter::Open() noexcept {
+    Close();
+    epoll_fd_ = epoll_create1(EPOLL_CLOEXEC);
+    wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (epoll_fd_ < 0 || wake_fd_ < 0 || !Watch(wake_fd_)) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool ReadinessWaiter::Watch(int fd) const noexcept {
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = fd;
+    return epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &event) == 0;
+}
+
+void ReadinessWaiter::Wait() const noexcept {
+    // Which socket is ready doesn't matter: the caller drains every endpoint
+    // in slot order afterwards, from the table it holds under its lock.
+    epoll_event events[VEMO_MAX_ENDPOINTS + 1];
+    const int ready = epoll_wait(epoll_fd_, events, VEMO_MAX_ENDPOINTS + 1, -1);
+    for (int i = 0; i < ready; ++i) {
+        if (events[i].data.fd == wake_fd_) {
+            std::uint64_t count = 0;
+            (void)!::read(wake_fd_, &count, sizeof count);
+        }
+    }
+}
+
+void ReadinessWaiter::Wake() const noexcept {
+    if (wake_fd_ < 0) return;
+    const std::uint64_t one = 1;
+    (void)!::write(wake_fd_, &one, sizeof one);
+}
+
+}  // namespace vemo
