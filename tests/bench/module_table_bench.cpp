@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/library_binding.h"
+#include "core/module_cells.h"
+#include "core/row_order.h"
 #include "gui_test_support.h"
+#include "platform/library_binding.h"
 #include "standin_control.h"
 #include "statistics.h"
 #include "ui/main_dialog.h"
-#include "core/module_cells.h"
 #include "ui/module_list_ctrl.h"
-#include "core/row_order.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/strings.h"
 #include "ui/ip_address_edit.h"
 #include "ui/message_box.h"
-#include "core/strings.h"
 
 namespace {
 

@@ -17,7 +17,8 @@ namespace guitest {
 
 // An answer with MAC 02-1A-2B-3C-4D-<macLast>, the given IP address value and
 // type text; every other field absent (0xFF bytes, flag 0).
-inline ScanResponse ModuleAnswer(std::uint8_t macLast, std::uint32_t ip, const char* type = nullptr) {
+inline ScanResponse ModuleAnswer(std::uint8_t macLast, std::uint32_t ip,
+                                 const char* type = nullptr) {
     ScanResponse r;
     std::memset(&r, 0xFF, sizeof r);
     r.protocol_valid = r.fb_type_valid = r.version_valid = r.ip_valid = 0;

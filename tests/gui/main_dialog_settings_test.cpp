@@ -15,14 +15,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/library_binding.h"
+#include "core/strings.h"
 #include "gui_test_support.h"
-#include "ui/settings_dialog.h"
+#include "platform/library_binding.h"
 #include "standin_control.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
 #include "ui/module_list_ctrl.h"
-#include "core/strings.h"
+#include "ui/settings_dialog.h"
 
 namespace {
 

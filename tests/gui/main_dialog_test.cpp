@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/library_binding.h"
+#include "core/module_cells.h"
+#include "core/strings.h"
 #include "gui_test_support.h"
+#include "platform/library_binding.h"
 #include "standin_control.h"
 #include "ui/about_dialog.h"
 #include "ui/message_box.h"
-#include "core/module_cells.h"
 #include "ui/module_event_message.h"
 #include "ui/module_list_ctrl.h"
-#include "core/strings.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ const MacAddress kMacB = ModuleAnswer(0xB2, 0).mac;
 
 // Counts the module events the window handles.
 class ModuleEventCounter : public QObject {
-public:
+  public:
     int handled = 0;
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == ModuleEventMessage::kType) ++handled;
@@ -48,7 +48,7 @@ std::vector<std::string> Column(const CModuleListCtrl& list, int column) {
 // The main window over the scripted stand-in library. The test holds the
 // stand-in loaded itself, so its record of calls outlives the window's unloading.
 class MainDialogTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         handle_ = ::dlopen(FL_STANDIN_PATH_STANDIN_SCRIPTED, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle_, nullptr) << ::dlerror();
@@ -62,7 +62,8 @@ protected:
         setenv("XDG_CONFIG_HOME", noConfig.c_str(), 1);
         fl::OverrideLibraryPath(FL_STANDIN_PATH_STANDIN_SCRIPTED);
         control_.reset();
-        fl::SetMessageAnswerer([this](const fl::ShownMessage& shown) { messages.push_back(shown); });
+        fl::SetMessageAnswerer(
+            [this](const fl::ShownMessage& shown) { messages.push_back(shown); });
     }
 
     void TearDown() override {
@@ -172,23 +173,28 @@ TEST_F(MainDialogTest, ScanEmptiesTheTableAndScansAgain) {
 TEST_F(MainDialogTest, ConfigureAnswersCountOnlyForThePendingModule) {
     struct Case {
         const char* name;
-        bool pendingA;                 // a configure request to A is pending
+        bool pendingA;  // a configure request to A is pending
         std::int32_t kind;
         MacAddress eventMac;
-        const char* message;           // shown under "Warning", or none
+        const char* message;  // shown under "Warning", or none
         bool rescans;
         bool stillPending;
     };
     const Case cases[] = {
-        {"password refused for A", true, VEMO_EVENT_INVALID_PASSWORD, kMacA, fl::text::kInvalidPassword, false, false},
-        {"configuration refused for A", true, VEMO_EVENT_INVALID_CONFIGURATION, kMacA, fl::text::kInvalidConfiguration, false, false},
+        {"password refused for A", true, VEMO_EVENT_INVALID_PASSWORD, kMacA,
+         fl::text::kInvalidPassword, false, false},
+        {"configuration refused for A", true, VEMO_EVENT_INVALID_CONFIGURATION, kMacA,
+         fl::text::kInvalidConfiguration, false, false},
         {"reconfigured A", true, VEMO_EVENT_RECONFIGURED, kMacA, nullptr, true, false},
         {"password refused for B", true, VEMO_EVENT_INVALID_PASSWORD, kMacB, nullptr, false, true},
         {"reconfigured B", true, VEMO_EVENT_RECONFIGURED, kMacB, nullptr, false, true},
         {"unknown kind for A", true, 9, kMacA, nullptr, false, false},
-        {"password refused, nothing pending", false, VEMO_EVENT_INVALID_PASSWORD, kMacA, nullptr, false, false},
-        {"configuration refused, nothing pending", false, VEMO_EVENT_INVALID_CONFIGURATION, kMacA, nullptr, false, false},
-        {"reconfigured, nothing pending", false, VEMO_EVENT_RECONFIGURED, kMacA, nullptr, false, false},
+        {"password refused, nothing pending", false, VEMO_EVENT_INVALID_PASSWORD, kMacA, nullptr,
+         false, false},
+        {"configuration refused, nothing pending", false, VEMO_EVENT_INVALID_CONFIGURATION, kMacA,
+         nullptr, false, false},
+        {"reconfigured, nothing pending", false, VEMO_EVENT_RECONFIGURED, kMacA, nullptr, false,
+         false},
     };
     const ScanResponse a = ModuleAnswer(0xA1, Ip(10, 0, 0, 1));
     control_.addModule(&a);
@@ -243,9 +249,9 @@ TEST_F(MainDialogTest, ABurstOfAnswersGivesOneRowPerModuleWithFarFewerEventsThan
     constexpr int kRounds = 10;  // each module answers ten times, its address changing
     for (int round = 0; round < kRounds; ++round) {
         for (int module = 0; module < kModules; ++module) {
-            const ScanResponse answer = ModuleAnswer(static_cast<std::uint8_t>(module),
-                                                     Ip(10, 0, static_cast<unsigned>(round),
-                                                        static_cast<unsigned>(module)));
+            const ScanResponse answer = ModuleAnswer(
+                static_cast<std::uint8_t>(module),
+                Ip(10, 0, static_cast<unsigned>(round), static_cast<unsigned>(module)));
             control_.postAnswer(&answer);
         }
     }
@@ -295,10 +301,10 @@ TEST_F(MainDialogTest, AReconfiguredEventAfterABurstEmptiesTheTableAfterThoseAns
     EXPECT_EQ(CallCount("VEMO_GetResponse") - takesBefore, std::uint32_t{kBefore + kAfter + 1});
     EXPECT_EQ(CallCount("VEMO_SendModuleScan"), 2u);
     EXPECT_TRUE(fl::SameMac(table().pendingMac(), fl::kNoPendingMac));
-    EXPECT_EQ(Column(table(), fl::kColumnMac),
-              (std::vector<std::string>{"02-1A-2B-3C-4D-A1", "02-1A-2B-3C-4D-C8",
-                                        "02-1A-2B-3C-4D-C9", "02-1A-2B-3C-4D-CA",
-                                        "02-1A-2B-3C-4D-CB", "02-1A-2B-3C-4D-CC"}));
+    EXPECT_EQ(
+        Column(table(), fl::kColumnMac),
+        (std::vector<std::string>{"02-1A-2B-3C-4D-A1", "02-1A-2B-3C-4D-C8", "02-1A-2B-3C-4D-C9",
+                                  "02-1A-2B-3C-4D-CA", "02-1A-2B-3C-4D-CB", "02-1A-2B-3C-4D-CC"}));
     EXPECT_EQ(control_.queuedAnswers(), 0u);
 }
 
@@ -322,8 +328,8 @@ TEST_F(MainDialogTest, ARefusedConfigurationAfterABurstWarnsWithTheAnswersBefore
         messages.clear();
         const std::uint32_t takesBefore = CallCount("VEMO_GetResponse");
         for (int i = 0; i < 60; ++i) {
-            const ScanResponse answer = ModuleAnswer(static_cast<std::uint8_t>(i),
-                                                     Ip(10, 1, 0, static_cast<unsigned>(i)));
+            const ScanResponse answer =
+                ModuleAnswer(static_cast<std::uint8_t>(i), Ip(10, 1, 0, static_cast<unsigned>(i)));
             control_.postAnswer(&answer);
             if (i == 49) control_.postEvent(kind, &kMacA);
         }
@@ -411,8 +417,8 @@ TEST_F(MainDialogTest, TheTableStretchesAndTheButtonsKeepTheirDistanceFromTheLow
     };
     const auto distances = [&](QWidget* w) {
         const QRect g = w->geometry();
-        return Distances{dialog.width() - (g.x() + g.width()), dialog.height() - (g.y() + g.height()),
-                         g.width(), g.height()};
+        return Distances{dialog.width() - (g.x() + g.width()),
+                         dialog.height() - (g.y() + g.height()), g.width(), g.height()};
     };
     QWidget* buttons[] = {Button("settingsButton"), Button("scanButton"), Button("exitButton")};
     std::vector<Distances> before;
@@ -466,13 +472,20 @@ TEST(MainDialogLibraryCheck, AWrongOrDamagedLibraryEndsTheWindowWithCancel) {
         fl::MessageIcon icon;
     };
     const Case cases[] = {
-        {FL_STANDIN_PATH_STANDIN_V2050, fl::text::kIncorrectLibraryVersion, fl::text::kCaptionWarning, fl::MessageIcon::Exclamation},
-        {FL_STANDIN_PATH_STANDIN_V3100, fl::text::kIncorrectLibraryVersion, fl::text::kCaptionWarning, fl::MessageIcon::Exclamation},
-        {FL_STANDIN_PATH_STANDIN_TWO_PARTS, fl::text::kIncorrectLibraryVersion, fl::text::kCaptionWarning, fl::MessageIcon::Exclamation},
-        {FL_STANDIN_PATH_STANDIN_NO_NOTE, fl::text::kIncorrectLibraryVersion, fl::text::kCaptionWarning, fl::MessageIcon::Exclamation},
-        {"/nonexistent/libvemo.so.2", fl::text::kIncorrectLibraryVersion, fl::text::kCaptionWarning, fl::MessageIcon::Exclamation},
-        {FL_STANDIN_PATH_STANDIN_NO_WINK, fl::text::kErrorLoadingLibrary, fl::text::kCaptionError, fl::MessageIcon::Error},
-        {FL_STANDIN_PATH_STANDIN_NO_GETVERSION, fl::text::kErrorLoadingLibrary, fl::text::kCaptionError, fl::MessageIcon::Error},
+        {FL_STANDIN_PATH_STANDIN_V2050, fl::text::kIncorrectLibraryVersion,
+         fl::text::kCaptionWarning, fl::MessageIcon::Exclamation},
+        {FL_STANDIN_PATH_STANDIN_V3100, fl::text::kIncorrectLibraryVersion,
+         fl::text::kCaptionWarning, fl::MessageIcon::Exclamation},
+        {FL_STANDIN_PATH_STANDIN_TWO_PARTS, fl::text::kIncorrectLibraryVersion,
+         fl::text::kCaptionWarning, fl::MessageIcon::Exclamation},
+        {FL_STANDIN_PATH_STANDIN_NO_NOTE, fl::text::kIncorrectLibraryVersion,
+         fl::text::kCaptionWarning, fl::MessageIcon::Exclamation},
+        {"/nonexistent/libvemo.so.2", fl::text::kIncorrectLibraryVersion, fl::text::kCaptionWarning,
+         fl::MessageIcon::Exclamation},
+        {FL_STANDIN_PATH_STANDIN_NO_WINK, fl::text::kErrorLoadingLibrary, fl::text::kCaptionError,
+         fl::MessageIcon::Error},
+        {FL_STANDIN_PATH_STANDIN_NO_GETVERSION, fl::text::kErrorLoadingLibrary,
+         fl::text::kCaptionError, fl::MessageIcon::Error},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -20,16 +20,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/library_binding.h"
+#include "core/strings.h"
+#include "crypto/md5.h"
 #include "modal_answerer.h"
+#include "platform/library_binding.h"
 #include "protocol/protocol.h"
 #include "standin_control.h"
 #include "ui/configure_dialog.h"
 #include "ui/main_dialog.h"
-#include "crypto/md5.h"
 #include "ui/message_box.h"
 #include "ui/module_list_ctrl.h"
-#include "core/strings.h"
 
 namespace {
 

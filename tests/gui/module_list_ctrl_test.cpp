@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "gui_test_support.h"
 #include "core/module_cells.h"
 #include "core/strings.h"
+#include "gui_test_support.h"
 #include "ui/sort_header_ctrl.h"
 #include "ui/text_collation.h"
 

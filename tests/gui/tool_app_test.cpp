@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "../support/loopback_receiver.h"
+#include "core/strings.h"
 #include "platform/library_binding.h"
 #include "standin_control.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
 #include "ui/module_list_ctrl.h"
-#include "core/strings.h"
 
 namespace {
 

@@ -20,21 +20,21 @@
 #include <string>
 #include <vector>
 
-#include "platform/library_binding.h"
 #include "app/tool_app.h"
+#include "core/module_cells.h"
+#include "core/strings.h"
 #include "fault_probes.h"
 #include "gui_test_support.h"
 #include "packet_capture.h"
-#include "ui/settings_dialog.h"
+#include "platform/library_binding.h"
 #include "tool_flood.h"
 #include "tool_window_test.h"
 #include "topology.h"
 #include "udp_socket.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
-#include "core/module_cells.h"
 #include "ui/module_list_ctrl.h"
-#include "core/strings.h"
+#include "ui/settings_dialog.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/password_values.h"
 #include "packet_capture.h"
 #include "topology.h"
-#include "core/password_values.h"
 #include "vemo_exports.h"
 
 namespace {

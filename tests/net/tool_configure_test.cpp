@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/library_binding.h"
+#include "core/module_cells.h"
+#include "core/strings.h"
 #include "modal_answerer.h"
+#include "platform/library_binding.h"
 #include "topology.h"
 #include "ui/ip_address_edit.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
-#include "core/module_cells.h"
 #include "ui/module_list_ctrl.h"
-#include "core/strings.h"
 
 namespace {
 

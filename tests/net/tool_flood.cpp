@@ -13,12 +13,12 @@
 #include <memory>
 #include <vector>
 
+#include "core/strings.h"
 #include "platform/library_binding.h"
 #include "topology.h"
 #include "ui/main_dialog.h"
 #include "ui/module_event_message.h"
 #include "ui/module_list_ctrl.h"
-#include "core/strings.h"
 
 namespace fl::test {
 namespace {

@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "core/module_cells.h"
+#include "core/strings.h"
 #include "gui_test_support.h"
-#include "ui/settings_dialog.h"
 #include "tool_window_test.h"
 #include "topology.h"
 #include "udp_socket.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
-#include "core/module_cells.h"
 #include "ui/module_list_ctrl.h"
-#include "core/strings.h"
+#include "ui/settings_dialog.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include <system_error>
 #include <vector>
 
+#include "core/module_cells.h"
 #include "gui_test_support.h"
-#include "ui/settings_dialog.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
-#include "core/module_cells.h"
 #include "ui/module_list_ctrl.h"
+#include "ui/settings_dialog.h"
 
 namespace tooltest {
 

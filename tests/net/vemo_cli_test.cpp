@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "core/strings.h"
 #include "packet_capture.h"
 #include "program_run.h"
-#include "vemo/vemo_version.h"
 #include "topology.h"
 #include "udp_socket.h"
-#include "core/strings.h"
+#include "vemo/vemo_version.h"
 
 namespace {
 

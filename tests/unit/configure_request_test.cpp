@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "protocol/protocol.h"
 #include "crypto/md5.h"
+#include "protocol/protocol.h"
 
 namespace {
 

@@ -19,7 +19,7 @@ constexpr auto kOneAtATime = std::chrono::steady_clock::duration::zero();
 // record and announces it, the window handles posted events in order and logs
 // what reaches its table ("r<n>" for record n, "o<n>" for event n of another kind).
 class GateModel {
-public:
+  public:
     struct Posted {
         bool answer;
         std::uint64_t answersBefore;
@@ -75,7 +75,7 @@ public:
     int takes = 0;
     std::function<void()> onTake;
 
-private:
+  private:
     std::deque<int> records_;
     std::vector<std::string> announced_;
     int nextRecord_ = 0;

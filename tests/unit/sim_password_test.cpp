@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "core/password_values.h"
 #include "sim/configure.h"
 #include "sim/password.h"
-#include "core/password_values.h"
 
 namespace {
 

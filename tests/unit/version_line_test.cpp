@@ -1,9 +1,9 @@
 #include "core/version_line.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <langinfo.h>
 #include <locale.h>
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

@@ -1,9 +1,9 @@
 #include "app/tool_app.h"
 
+#include "core/strings.h"
 #include "platform/hand_off.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
-#include "core/strings.h"
 
 namespace fl {
 

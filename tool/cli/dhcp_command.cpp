@@ -7,11 +7,11 @@
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "core/module_cells.h"
+#include "core/strings.h"
 #include "dhcp/dhcp_decision.h"
 #include "dhcp/dhcp_message.h"
 #include "dhcp/dhcp_responder.h"
-#include "core/module_cells.h"
-#include "core/strings.h"
 
 namespace fl::cli {
 namespace {

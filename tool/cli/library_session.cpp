@@ -6,12 +6,12 @@
 #include <deque>
 #include <mutex>
 
+#include "core/module_table.h"
+#include "core/strings.h"
 #include "platform/library_binding.h"
 #include "platform/version_note_reader.h"
 #include "settings/adapter_choice.h"
 #include "settings/adapter_list.h"
-#include "core/module_table.h"
-#include "core/strings.h"
 
 namespace fl::cli {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/adapter_settings.h"
 #include "core/module_cells.h"
+#include "settings/adapter_settings.h"
 #include "vemo/vemo.h"
 
 namespace fl {

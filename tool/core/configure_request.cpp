@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "protocol/protocol.h"
-#include "crypto/md5.h"
 #include "core/password_values.h"
+#include "crypto/md5.h"
 #include "crypto/salt.h"
 #include "crypto/secure_wipe.h"
+#include "protocol/protocol.h"
 
 namespace fl {
 namespace {

@@ -19,7 +19,7 @@
 namespace fl {
 
 class ModuleEventGate {
-public:
+  public:
     // Takes the oldest record from the library and adds it to the table;
     // false when the library gave none.
     using TakeRecord = std::function<bool()>;
@@ -54,7 +54,7 @@ public:
     [[nodiscard]] std::uint64_t Owed() const;
     [[nodiscard]] std::uint64_t Taken() const { return taken_; }
 
-private:
+  private:
     // How far a batch may take: up to the oldest event of another kind still pending.
     [[nodiscard]] std::uint64_t BatchLimit() const;
 

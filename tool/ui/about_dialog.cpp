@@ -7,10 +7,10 @@
 #include <optional>
 #include <utility>
 
-#include "platform/version_note_reader.h"
 #include "core/strings.h"
-#include "platform/scoped_thread_locale.h"
 #include "core/version_line.h"
+#include "platform/scoped_thread_locale.h"
+#include "platform/version_note_reader.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent, std::string executablePath)
     : QDialog(parent), executablePath_(std::move(executablePath)) {

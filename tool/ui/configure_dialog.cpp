@@ -14,10 +14,10 @@
 #include <cstring>
 
 #include "core/input_rules.h"
-#include "ui/ip_address_edit.h"
-#include "ui/message_box.h"
 #include "core/strings.h"
 #include "crypto/secure_wipe.h"
+#include "ui/ip_address_edit.h"
+#include "ui/message_box.h"
 
 namespace {
 

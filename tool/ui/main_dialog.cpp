@@ -11,19 +11,19 @@
 #include <cstring>
 #include <string>
 
+#include "core/module_cells.h"
+#include "core/strings.h"
 #include "platform/library_binding.h"
 #include "settings/adapter_choice.h"
 #include "settings/adapter_list.h"
-#include "ui/settings_dialog.h"
 #include "settings/settings_file.h"
 #include "settings/settings_path.h"
 #include "ui/about_dialog.h"
 #include "ui/layout_scale.h"
 #include "ui/message_box.h"
-#include "core/module_cells.h"
 #include "ui/module_event_message.h"
 #include "ui/module_list_ctrl.h"
-#include "core/strings.h"
+#include "ui/settings_dialog.h"
 
 std::atomic<CMainDialog*> CMainDialog::eventTarget_{nullptr};
 

@@ -16,11 +16,11 @@
 #include <functional>
 #include <utility>
 
-#include "dhcp/dhcp_responder.h"
-#include "settings/adapter_settings.h"
 #include "core/control_anchors.h"
 #include "core/module_event.h"
 #include "core/module_event_gate.h"
+#include "dhcp/dhcp_responder.h"
+#include "settings/adapter_settings.h"
 #include "vemo/vemo.h"
 
 class CModuleListCtrl;
@@ -29,7 +29,7 @@ class QPushButton;
 
 class CMainDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     // What the modal run gives back.
     static constexpr int kOk = 1;
     static constexpr int kCancel = 2;
@@ -68,7 +68,7 @@ public:
     // for answers; posts every event of another kind. Touches nothing else.
     static void ForwardModuleEvent(std::int32_t kind, const MacAddress* mac);
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // Closing the window ends it like OK, without taking the selection.
@@ -78,7 +78,7 @@ protected:
     // Every end of the window passes here: the library is stopped and unloaded.
     void done(int result) override;
 
-private:
+  private:
     void OnScan();
     void OnExit();
     // Opens the Settings dialog.

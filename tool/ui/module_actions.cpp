@@ -10,13 +10,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/library_binding.h"
-#include "ui/configure_dialog.h"
 #include "core/configure_request.h"
 #include "core/module_cells.h"
-#include "ui/module_list_ctrl.h"
 #include "core/record_lookup.h"
 #include "core/strings.h"
+#include "platform/library_binding.h"
+#include "ui/configure_dialog.h"
+#include "ui/module_list_ctrl.h"
 
 std::optional<ScanResponse> CModuleListCtrl::FindRecordForRow(int row) const {
     return fl::FindRecordForMacText(records(), RowText(row, fl::kColumnMac));

@@ -55,6 +55,8 @@ typedef void (*ResponseCallback)(int32_t kind, const MacAddress* mac);
  * with the first dotted number in the most significant byte, stored
  * little-endian. Text fields that were read end with a zero byte.
  */
+/* The offsets line up as a table of the layout. */
+/* clang-format off */
 typedef struct ScanResponse {
     uint8_t protocol_major;                 /*   0 */
     uint8_t protocol_minor;                 /*   1 */
@@ -121,6 +123,7 @@ typedef struct DllVersionInfo {
     uint32_t build;
     uint32_t platform;
 } DllVersionInfo;
+/* clang-format on */
 
 #ifdef __cplusplus
 #define VEMO_STATIC_ASSERT(cond, msg) static_assert(cond, msg)
@@ -164,7 +167,8 @@ VEMO_API int32_t VEMO_SendModuleScan(void);
 VEMO_API int32_t VEMO_GetResponse(ScanResponse* response);
 /* 1 once the request has been handed to the endpoints. */
 VEMO_API int32_t VEMO_SendConfigure(const ConfigureRequest* request);
-/* Opens the endpoint at slot on the local IPv4 address (dotted text), or on any address when NULL. */
+/* Opens the endpoint at slot on the local IPv4 address (dotted text), or on any address
+   when NULL. */
 VEMO_API int32_t VEMO_SetNetworkDevice(uint32_t slot, const char* address);
 /* 1 once the wink has been handed to the endpoints. */
 VEMO_API int32_t VEMO_SendWink(const MacAddress* mac);

@@ -20,16 +20,16 @@
     "FileVersion=" file_version "\nProductVersion=" product_version "\n"
 
 /* Defines the note in the file being built. Use once per file, at file scope. */
-#define VEMO_DEFINE_VERSION_NOTE(symbol, file_version, product_version)                        \
-    __attribute__((used, section(VEMO_VERSION_NOTE_SECTION), aligned(4))) static const struct { \
-        uint32_t namesz;                                                                      \
-        uint32_t descsz;                                                                      \
-        uint32_t type;                                                                        \
-        char name[VEMO_NOTE_PAD4(sizeof(VEMO_VERSION_NOTE_OWNER))];                           \
+#define VEMO_DEFINE_VERSION_NOTE(symbol, file_version, product_version)                           \
+    __attribute__((used, section(VEMO_VERSION_NOTE_SECTION), aligned(4))) static const struct {   \
+        uint32_t namesz;                                                                          \
+        uint32_t descsz;                                                                          \
+        uint32_t type;                                                                            \
+        char name[VEMO_NOTE_PAD4(sizeof(VEMO_VERSION_NOTE_OWNER))];                               \
         char desc[VEMO_NOTE_PAD4(sizeof(VEMO_VERSION_NOTE_TEXT(file_version, product_version)))]; \
-    } symbol = {sizeof(VEMO_VERSION_NOTE_OWNER),                                              \
-                sizeof(VEMO_VERSION_NOTE_TEXT(file_version, product_version)),                \
-                VEMO_VERSION_NOTE_TYPE, VEMO_VERSION_NOTE_OWNER,                              \
+    } symbol = {sizeof(VEMO_VERSION_NOTE_OWNER),                                                  \
+                sizeof(VEMO_VERSION_NOTE_TEXT(file_version, product_version)),                    \
+                VEMO_VERSION_NOTE_TYPE, VEMO_VERSION_NOTE_OWNER,                                  \
                 VEMO_VERSION_NOTE_TEXT(file_version, product_version)}
 
 #endif /* VEMO_VERSION_NOTE_H */

@@ -10,9 +10,9 @@
 #include <mutex>
 #include <thread>
 
-#include "protocol/protocol.h"
 #include "engine/readiness_waiter.h"
 #include "engine/udp_endpoint.h"
+#include "protocol/protocol.h"
 #include "vemo/vemo.h"
 
 namespace vemo {

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "engine/library_lifetime.h"
-#include "vemo/vemo_version.h"
 #include "vemo/vemo.h"
+#include "vemo/vemo_version.h"
 
 namespace {
 
