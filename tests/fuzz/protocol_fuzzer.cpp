@@ -1,11 +1,15 @@
 // Feeds arbitrary datagrams to the answer parsers and arbitrary records to the
-// configure formatter, and checks what they promise about their output.
+// configure formatter, and checks what they promise about their output. Every
+// scan answer record must also equal, byte for byte, the one of the reference
+// parser that searches each key over the whole text.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "protocol/protocol.h"
+#include "reference_scan_parser.h"
 
 namespace {
 
@@ -29,11 +33,31 @@ void CheckTextField(const char (&field)[VEMO_TEXT_FIELD_SIZE], std::uint8_t vali
     Require(std::memchr(field, ';', length) == nullptr);
 }
 
-void CheckScanAnswer(const char* text) {
-    // Heap record so that a write past its end is caught.
-    const std::unique_ptr<ScanResponse> record(new ScanResponse);
+// Heap records so that a write past either's end is caught.
+std::unique_ptr<ScanResponse> PresetRecord() {
+    std::unique_ptr<ScanResponse> record(new ScanResponse);
     std::memset(record.get(), 0xFF, sizeof(ScanResponse));
+    return record;
+}
+
+void RequireSameAsReference(const ScanResponse& record, const char* text) {
+    const std::unique_ptr<ScanResponse> reference = PresetRecord();
+    fl::test::ReferenceParseScanAnswer(text, *reference);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
+    const auto* expected = reinterpret_cast<const std::uint8_t*>(reference.get());
+    for (std::size_t offset = 0; offset < sizeof(ScanResponse); ++offset) {
+        if (bytes[offset] != expected[offset]) {
+            std::fprintf(stderr, "record byte %zu is 0x%02X, the reference parser gives 0x%02X\n",
+                         offset, bytes[offset], expected[offset]);
+            std::abort();
+        }
+    }
+}
+
+void CheckScanAnswer(const char* text) {
+    const std::unique_ptr<ScanResponse> record = PresetRecord();
     vemo::ParseScanAnswer(text, *record);
+    RequireSameAsReference(*record, text);
     const ScanResponse& r = *record;
     for (std::uint8_t flag : {r.protocol_valid, r.fb_type_valid, r.version_valid, r.mac_valid,
                               r.ip_valid, r.sn_valid, r.gw_valid, r.dhcp_valid, r.pswd_valid,

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <utility>
+
+#include "reference_scan_parser.h"
 
 namespace {
 
@@ -347,11 +350,52 @@ TEST(ParseMacText, ReadsTheTextAfterAReconfiguredPrefix) {
 
 // ---- Scan answers ----
 
+// The offsets at which two records differ, as text; empty when they are equal.
+std::string DifferingBytes(const ScanResponse& a, const ScanResponse& b) {
+    const auto* x = reinterpret_cast<const std::uint8_t*>(&a);
+    const auto* y = reinterpret_cast<const std::uint8_t*>(&b);
+    std::string offsets;
+    for (std::size_t i = 0; i < sizeof(ScanResponse); ++i) {
+        if (x[i] != y[i]) offsets += (offsets.empty() ? "" : " ") + std::to_string(i);
+    }
+    return offsets;
+}
+
+// Every record parsed here must also be, byte for byte, the one of the
+// reference parser (a case-blind search per key over the whole text).
 ScanResponse Parse(const std::string& text) {
     ScanResponse record;
     std::memset(&record, 0xFF, sizeof record);
     vemo::ParseScanAnswer(text.c_str(), record);
+    ScanResponse reference;
+    std::memset(&reference, 0xFF, sizeof reference);
+    fl::test::ReferenceParseScanAnswer(text.c_str(), reference);
+    EXPECT_EQ(DifferingBytes(record, reference), "") << "differing record bytes for: " << text;
     return record;
+}
+
+// The fields whose flag is 1, in record order.
+std::string ValidFields(const ScanResponse& r) {
+    const std::pair<const char*, std::uint8_t> flags[] = {
+        {"protocol", r.protocol_valid},
+        {"fb_type", r.fb_type_valid},
+        {"version", r.version_valid},
+        {"mac", r.mac_valid},
+        {"ip", r.ip_valid},
+        {"sn", r.sn_valid},
+        {"gw", r.gw_valid},
+        {"dhcp", r.dhcp_valid},
+        {"pswd", r.pswd_valid},
+        {"hn", r.hn_valid},
+        {"dns1", r.dns1_valid},
+        {"dns2", r.dns2_valid},
+        {"seed", r.seed_valid},
+    };
+    std::string fields;
+    for (const auto& [name, flag] : flags) {
+        if (flag == 1) fields += (fields.empty() ? "" : " ") + std::string(name);
+    }
+    return fields;
 }
 
 const char kFullAnswer[] =
@@ -400,6 +444,54 @@ TEST(ParseScanAnswer, KeysAreFoundCaseBlindAnywhereFirstPlaceWins) {
     EXPECT_STREQ(r.seed, "");
     EXPECT_EQ(r.fb_type_valid, 1);
     EXPECT_STREQ(r.fb_type, " spaced ");
+}
+
+// A key is its word, a blank, "=" and a blank, anywhere in the text; the
+// text around it does not matter, the exact spelling does.
+TEST(ParseScanAnswer, KeyIsItsWordABlankAnEqualsSignAndABlank) {
+    struct Case {
+        const char* text;
+        const char* fields;
+    };
+    const Case cases[] = {
+        {"ip = 1.2.3.4", "ip"},                      // at the very start of the text
+        {"p = 1.2.3.4;n = x;", ""},                  // the word would begin before the text
+        {"ship = 1.2.3.4;dsn = 1.1.1.1;", "ip sn"},  // the end of a longer word is enough
+        {"ip= 1.2.3.4;ip =1.2.3.4;ip  = 1.2.3.4;ip\t=\t1.2.3.4;i p = 1.2.3.4;", ""},
+        {"ip == 1.2.3.4;=;= ;==  = ;", ""},
+        {"x = = ip = 1.2.3.4;", "ip"},
+        {"dns = 1.1.1.1;version = 1.2.3;type = x;", ""},
+        {"module  version = 1.2.3;fbtype = x;pswd= on;dhcp =on;", ""},
+        {"=", ""},
+        {" = ", ""},
+        {"hn =", ""},     // the text ends before the blank
+        {"hn = ", "hn"},  // and right after it: an empty value
+        {"IP = 1.2.3.4;Hn = a;dNS1 = 1.1.1.1;PROTOCOL VERSION = 1.2;Fb TyPe = t;",
+         "protocol fb_type ip hn dns1"},
+        {"\xC9P = 1.2.3.4;h\xCE = x;\xFF = y;", ""},  // bytes above 0x7F are no letters
+        {"sn = 1.1.1.1;dns1 = 2.2.2.2;dns2 = 3.3.3.3;seed = s;", "sn dns1 dns2 seed"},
+        {"protocol version = 1.2;module version = 3.4.5;", "protocol version"},
+        {"mac = 02-1a-2b-3c-4d-5e;gw = 1.2.3.4;dhcp = on;pswd = off;", "mac gw dhcp pswd"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ValidFields(Parse(c.text)), c.fields) << c.text;
+    }
+}
+
+TEST(ParseScanAnswer, KeysInsideOtherValuesCountAndTheirFirstPlaceWins) {
+    const ScanResponse inside = Parse("hn = ip = 1.2.3.4;seed = sn = 5.5.5.5;sn = 6.6.6.6;");
+    EXPECT_STREQ(inside.hn, "ip = 1.2.3.4");
+    EXPECT_EQ(inside.ip, 0x01020304u);
+    EXPECT_STREQ(inside.seed, "sn = 5.5.5.5");
+    EXPECT_EQ(inside.sn, 0x05050505u);
+
+    // Once every key has been seen, later ones change nothing.
+    const ScanResponse repeated =
+        Parse(std::string(kFullAnswer) +
+              "protocol version = 9.9;fb type = B;module version = 9.9.9;mac = 0-0-0-0-0-0;"
+              "ip = 9.9.9.9;sn = 9.9.9.9;gw = 9.9.9.9;dhcp = on;pswd = off;hn = other;"
+              "dns1 = 9.9.9.9;dns2 = 9.9.9.9;seed = other;");
+    EXPECT_EQ(DifferingBytes(repeated, Parse(kFullAnswer)), "");
 }
 
 TEST(ParseScanAnswer, TextWithoutKeysLeavesEveryBytePresetButTheFlags) {
@@ -526,6 +618,16 @@ TEST(ParseScanAnswer, TextValuesStopAtSemicolonAndAreCutTo127) {
     const ScanResponse empty = Parse("hn = ;");
     EXPECT_EQ(empty.hn_valid, 1);
     EXPECT_STREQ(empty.hn, "");
+}
+
+TEST(ParseScanAnswer, TextValueLeavesTheRestOfItsFieldPreset) {
+    const ScanResponse r = Parse("hn = abc;seed = " + std::string(130, 's'));
+    EXPECT_EQ(std::memcmp(r.hn, "abc", 4), 0);
+    for (std::size_t i = 4; i < sizeof r.hn; ++i) {
+        EXPECT_EQ(static_cast<std::uint8_t>(r.hn[i]), 0xFF) << "hn byte " << i;
+    }
+    EXPECT_EQ(r.seed[127], '\0');
+    EXPECT_EQ(std::string(r.seed), std::string(127, 's'));
 }
 
 TEST(ParseScanAnswer, MacNeedsAllSixNumbers) {

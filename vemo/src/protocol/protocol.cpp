@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "protocol/scan_keys.h"
+
 namespace vemo {
 namespace {
 
@@ -31,14 +33,6 @@ const char* SkipPrefixCaseBlind(const char* text, const char* prefix) {
         if (AsciiLower(*text) != AsciiLower(*prefix)) return nullptr;
     }
     return text;
-}
-
-// The value after the first place where key stands in text, case-blind; else nullptr.
-const char* FindValue(const char* text, const char* key) {
-    for (; *text != '\0'; ++text) {
-        if (const char* value = SkipPrefixCaseBlind(text, key)) return value;
-    }
-    return nullptr;
 }
 
 // Leading white space, an optional sign, digits; no digits give 0. Wraps
@@ -346,20 +340,20 @@ void ParseScanAnswer(const char* text, ScanResponse& record) {
     record.seed_valid = 0;
     if (text == nullptr) return;
 
-    if (const char* v = FindValue(text, "protocol version = ")) ReadProtocolVersion(v, record);
-    if (const char* v = FindValue(text, "fb type = "))
-        ReadText(v, record.fb_type, record.fb_type_valid);
-    if (const char* v = FindValue(text, "module version = ")) ReadModuleVersion(v, record);
-    if (const char* v = FindValue(text, "mac = ")) ReadModuleMac(v, record);
-    if (const char* v = FindValue(text, "ip = ")) ReadAddress(v, record.ip, record.ip_valid);
-    if (const char* v = FindValue(text, "sn = ")) ReadAddress(v, record.sn, record.sn_valid);
-    if (const char* v = FindValue(text, "gw = ")) ReadAddress(v, record.gw, record.gw_valid);
-    if (const char* v = FindValue(text, "dhcp = ")) ReadOnOff(v, record.dhcp, record.dhcp_valid);
-    if (const char* v = FindValue(text, "pswd = ")) ReadOnOff(v, record.pswd, record.pswd_valid);
-    if (const char* v = FindValue(text, "hn = ")) ReadText(v, record.hn, record.hn_valid);
-    if (const char* v = FindValue(text, "dns1 = ")) ReadAddress(v, record.dns1, record.dns1_valid);
-    if (const char* v = FindValue(text, "dns2 = ")) ReadAddress(v, record.dns2, record.dns2_valid);
-    if (const char* v = FindValue(text, "seed = ")) ReadText(v, record.seed, record.seed_valid);
+    const ScanKeyValues values = FindScanKeys(text);
+    if (const char* v = values[ScanKey::ProtocolVersion]) ReadProtocolVersion(v, record);
+    if (const char* v = values[ScanKey::FbType]) ReadText(v, record.fb_type, record.fb_type_valid);
+    if (const char* v = values[ScanKey::ModuleVersion]) ReadModuleVersion(v, record);
+    if (const char* v = values[ScanKey::Mac]) ReadModuleMac(v, record);
+    if (const char* v = values[ScanKey::Ip]) ReadAddress(v, record.ip, record.ip_valid);
+    if (const char* v = values[ScanKey::Sn]) ReadAddress(v, record.sn, record.sn_valid);
+    if (const char* v = values[ScanKey::Gw]) ReadAddress(v, record.gw, record.gw_valid);
+    if (const char* v = values[ScanKey::Dhcp]) ReadOnOff(v, record.dhcp, record.dhcp_valid);
+    if (const char* v = values[ScanKey::Pswd]) ReadOnOff(v, record.pswd, record.pswd_valid);
+    if (const char* v = values[ScanKey::Hn]) ReadText(v, record.hn, record.hn_valid);
+    if (const char* v = values[ScanKey::Dns1]) ReadAddress(v, record.dns1, record.dns1_valid);
+    if (const char* v = values[ScanKey::Dns2]) ReadAddress(v, record.dns2, record.dns2_valid);
+    if (const char* v = values[ScanKey::Seed]) ReadText(v, record.seed, record.seed_valid);
 }
 
 MacAddress ParseMacText(const char* text) {
