@@ -478,6 +478,40 @@ TEST(ParseScanAnswer, KeyIsItsWordABlankAnEqualsSignAndABlank) {
     }
 }
 
+// Every character of a key's word counts, in any case, whether the key stands
+// at the very start of the text or further on.
+TEST(ParseScanAnswer, EveryCharacterOfAKeysWordIsCompared) {
+    struct Case {
+        const char* item;
+        const char* fields;
+    };
+    const Case cases[] = {
+        {"PrOtOcOl VeRsIoN = 1.2;", "protocol"},
+        {"Xrotocol version = 1.2;", ""},
+        {"protocoL_version = 1.2;", ""},
+        {"protocol versioN = 1.2;", "protocol"},
+        {"MODULE VERSION = 1.2.3;", "version"},
+        {"modulx version = 1.2.3;", ""},
+        {"module vErsiom = 1.2.3;", ""},
+        {"Fb TYPE = t;", "fb_type"},
+        {"fx type = t;", ""},
+        {"fb\ttype = t;", ""},
+        {"Mac = 02-1a-2b-3c-4d-5e;", "mac"},
+        {"nac = 02-1a-2b-3c-4d-5e;", ""},
+        {"DHCP = on;PSWD = on;", "dhcp pswd"},
+        {"dhcq = on;pswe = on;", ""},
+        {"DnS1 = 1.1.1.1;dNs2 = 2.2.2.2;", "dns1 dns2"},
+        {"dns3 = 1.1.1.1;dms1 = 2.2.2.2;", ""},
+        {"SeEd = s;", "seed"},
+        {"sced = s;", ""},
+    };
+    for (const Case& c : cases) {
+        for (const std::string before : {"", "junk and more;"}) {
+            EXPECT_EQ(ValidFields(Parse(before + c.item)), c.fields) << before + c.item;
+        }
+    }
+}
+
 TEST(ParseScanAnswer, KeysInsideOtherValuesCountAndTheirFirstPlaceWins) {
     const ScanResponse inside = Parse("hn = ip = 1.2.3.4;seed = sn = 5.5.5.5;sn = 6.6.6.6;");
     EXPECT_STREQ(inside.hn, "ip = 1.2.3.4");

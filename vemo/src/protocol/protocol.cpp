@@ -47,10 +47,13 @@ std::uint32_t ReadDecimal(const char* text) {
 }
 
 // The number after the next "." from text on; the search runs past ";" to the
-// end of the text.
+// end of the text. A plain loop: the "." is nearly always a few characters
+// on, where a call to strchr costs more than the search.
 const char* NextDottedNumber(const char* text) {
-    const char* dot = std::strchr(text, '.');
-    return dot != nullptr ? dot + 1 : nullptr;
+    for (; *text != '\0'; ++text) {
+        if (*text == '.') return text + 1;
+    }
+    return nullptr;
 }
 
 struct HexNumber {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace vemo {
 
@@ -29,11 +30,23 @@ inline constexpr std::size_t kScanKeyCount = 13;
 // other values too; nullptr where the key is absent.
 class ScanKeyValues {
   public:
-    const char* operator[](ScanKey key) const { return values_[static_cast<std::size_t>(key)]; }
-    const char*& operator[](ScanKey key) { return values_[static_cast<std::size_t>(key)]; }
+    const char* operator[](ScanKey key) const {
+        return (found_ & Bit(key)) != 0 ? values_[static_cast<std::size_t>(key)] : nullptr;
+    }
+    void Set(ScanKey key, const char* value) {
+        values_[static_cast<std::size_t>(key)] = value;
+        found_ |= Bit(key);
+    }
 
   private:
-    std::array<const char*, kScanKeyCount> values_{};
+    static std::uint16_t Bit(ScanKey key) {
+        return static_cast<std::uint16_t>(1u << static_cast<unsigned>(key));
+    }
+
+    // Only the entries of found keys are ever written or read: leaving the
+    // rest unset spares clearing the whole array for every answer.
+    std::array<const char*, kScanKeyCount> values_;
+    std::uint16_t found_ = 0;
 };
 
 ScanKeyValues FindScanKeys(const char* text);
