@@ -483,6 +483,10 @@ std::vector<Goal> Goals(const Report& report) {
                              std::to_string(burst.engine.size()) + " runs",
                          worst_lost == 0});
     }
+    goals.push_back(
+        {"the parser handles an answer at least 4 times as fast as the reference "
+         "parser (a search per key)",
+         Format("%.1f times", report.parse.speedup), report.parse.speedup >= 4.0});
     if (!report.latency.engine.empty()) {
         const double p99 =
             MedianOf(report.latency.engine, [](const LatencyRun& r) { return r.p99_us; });
@@ -704,9 +708,16 @@ std::string Section(const Settings& settings, const Report& report) {
         << " answers, timed by the thread's own CPU clock (time spent descheduled on a busy "
            "machine "
            "is left out).\n\n";
-    out << "| answers per second | per answer |\n|---|---|\n";
+    out << "The reference parser (tests/support) is the one the library had before it found "
+           "the keys in one pass: it searches each key, case-blind, over the whole text. Both "
+           "handle the same 64 answers in the same rounds, taking turns at going first; the "
+           "ratio is the median of the rounds' ratios.\n\n";
+    out << "| answers per second | per answer | reference parser, per answer | reference / "
+           "library |\n|---|---|---|---|\n";
     out << "| " << Format("%.0f", report.parse.answers_per_second) << " | "
-        << Format("%.0f ns", report.parse.ns_per_answer) << " |\n";
+        << Format("%.0f ns", report.parse.ns_per_answer) << " | "
+        << Format("%.0f ns", report.parse.reference_ns_per_answer) << " | "
+        << Format("%.1f", report.parse.speedup) << " |\n";
     return out.str();
 }
 
@@ -754,7 +765,9 @@ int Run(const Settings& settings) {
     report.machine = MachineText();
     report.date = TodayText();
     report.parse = MeasureParse(settings.parse_repetitions, settings.parse_answers);
-    std::fprintf(stderr, "parse: %.0f answers/s\n", report.parse.answers_per_second);
+    std::fprintf(stderr, "parse: %.0f answers/s, %.0f ns per answer, reference %.0f ns: %.1fx\n",
+                 report.parse.answers_per_second, report.parse.ns_per_answer,
+                 report.parse.reference_ns_per_answer, report.parse.speedup);
 
     std::string why;
     std::unique_ptr<fl::test::Topology> topology = fl::test::Topology::Create(why);
