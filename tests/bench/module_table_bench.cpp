@@ -85,13 +85,13 @@ TEST(ModuleTableBench, TenThousandAnswersThroughPostedEvents) {
     ASSERT_NE(handle, nullptr) << ::dlerror();
     StandinControl control;
     ASSERT_TRUE(control.Bind(handle));
-    fl::OverrideLibraryPath(FL_STANDIN_PATH_STANDIN_SCRIPTED);
     const std::vector<ScanResponse> answers = Answers();
 
     std::vector<RunResult> runs;
     for (int run = 0; run < kRuns; ++run) {
         control.reset();
-        CMainDialog dialog;
+        fl::LibraryBinding library;
+        CMainDialog dialog(library, {FL_STANDIN_PATH_STANDIN_SCRIPTED, {}});
         ASSERT_TRUE(dialog.OnInitDialog());
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -118,7 +118,6 @@ TEST(ModuleTableBench, TenThousandAnswersThroughPostedEvents) {
         runs.push_back({listSeconds, resortSeconds, residentDelta, heapDelta});
         dialog.close();
     }
-    fl::OverrideLibraryPath("");
 
     std::printf("\n%-5s %14s %16s %18s %16s\n", "run", "list 10k (s)", "re-sort 10k (s)",
                 "RSS delta/row (B)", "heap/row (B)");

@@ -39,10 +39,10 @@ fl::ConfigureDialogValues Reported() {
 
 class ConfigureDialogTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        fl::SetMessageAnswerer([this](const fl::ShownMessage& m) { shown.push_back(m); });
+    // Records every message of a dialog in shown.
+    fl::MessageAnswerer Record() {
+        return [this](const fl::ShownMessage& m) { shown.push_back(m); };
     }
-    void TearDown() override { fl::SetMessageAnswerer(nullptr); }
 
     // Opens the dialog (not modally, so the test can drive it).
     void Open(const fl::ConfigureDialogValues& values) {
@@ -65,8 +65,8 @@ class ConfigureDialogTest : public ::testing::Test {
         QTest::keyClicks(field, text);
     }
 
-    CConfigureDialog dialog;
     std::vector<fl::ShownMessage> shown;
+    CConfigureDialog dialog{nullptr, Record()};
 };
 
 TEST_F(ConfigureDialogTest, ShowsTheReportedValuesAndSendsThemBackUnchanged) {
@@ -169,7 +169,7 @@ TEST_F(ConfigureDialogTest, PasswordIsWritableOnlyForAProtectedModule) {
     EXPECT_TRUE(Edit("passwordField")->text().isEmpty());
     dialog.hide();
 
-    CConfigureDialog protectedDialog;
+    CConfigureDialog protectedDialog(nullptr, Record());
     protectedDialog.values = Reported();
     protectedDialog.values.passwordProtected = 1;
     protectedDialog.show();
@@ -199,7 +199,7 @@ TEST_F(ConfigureDialogTest, NewPasswordIsWritableOnlyWhileChangePasswordIsTicked
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.values.changePassword, 0);
 
-    CConfigureDialog ticked;
+    CConfigureDialog ticked(nullptr, Record());
     ticked.values = Reported();
     ticked.show();
     QTest::mouseClick(ticked.findChild<QCheckBox*>(QStringLiteral("changePasswordBox")),
@@ -282,7 +282,7 @@ TEST_F(ConfigureDialogTest, EmptyHostnameAndEnterKeyConfirm) {
 
 TEST_F(ConfigureDialogTest, CancelEscapeAndCloseKeepNoTypedPassword) {
     for (int way = 0; way < 3; ++way) {
-        CConfigureDialog d;
+        CConfigureDialog d(nullptr, Record());
         d.values = Reported();
         d.values.passwordProtected = 1;
         d.show();

@@ -64,15 +64,10 @@ class MainDialogSettingsTest : public ::testing::Test {
             settings.adapterCount = 2;
             return true;
         });
-        fl::OverrideLibraryPath(FL_STANDIN_PATH_STANDIN_SCRIPTED);
         control_.reset();
-        fl::SetMessageAnswerer(
-            [this](const fl::ShownMessage& shown) { messages.push_back(shown); });
     }
 
     void TearDown() override {
-        fl::SetMessageAnswerer(nullptr);
-        fl::OverrideLibraryPath("");
         EXPECT_EQ(std::system(("rm -rf '" + configHome_ + "'").c_str()), 0);
     }
 
@@ -150,7 +145,10 @@ class MainDialogSettingsTest : public ::testing::Test {
     std::string configHome_;
     std::string settingsFile_;
     std::vector<fl::ShownMessage> messages;
-    CMainDialog dialog_;
+    fl::LibraryBinding library_;
+    CMainDialog dialog_{library_,
+                        {FL_STANDIN_PATH_STANDIN_SCRIPTED,
+                         [this](const fl::ShownMessage& shown) { messages.push_back(shown); }}};
 };
 
 TEST_F(MainDialogSettingsTest, WithoutAFileEveryAdapterGetsAnEndpointBeforeTheEngineStarts) {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,15 +61,15 @@ class MainDialogTest : public ::testing::Test {
         dialog.SetAdapterSource([](fl::AdapterSettings&) { return true; });
         const std::string noConfig = ::testing::TempDir() + "main_dialog_test_no_config";
         setenv("XDG_CONFIG_HOME", noConfig.c_str(), 1);
-        fl::OverrideLibraryPath(FL_STANDIN_PATH_STANDIN_SCRIPTED);
         control_.reset();
-        fl::SetMessageAnswerer(
-            [this](const fl::ShownMessage& shown) { messages.push_back(shown); });
     }
 
-    void TearDown() override {
-        fl::SetMessageAnswerer(nullptr);
-        fl::OverrideLibraryPath("");
+    // The stand-in as the library; every message is recorded, then onMessage runs.
+    fl::ToolOptions Options() {
+        return {FL_STANDIN_PATH_STANDIN_SCRIPTED, [this](const fl::ShownMessage& shown) {
+                    messages.push_back(shown);
+                    if (onMessage) onMessage();
+                }};
     }
 
     // Opens the window as exec() would, without its modal loop.
@@ -103,7 +104,9 @@ class MainDialogTest : public ::testing::Test {
     static inline void* handle_ = nullptr;
     static inline StandinControl control_;
     std::vector<fl::ShownMessage> messages;
-    CMainDialog dialog;
+    std::function<void()> onMessage;
+    fl::LibraryBinding library;
+    CMainDialog dialog{library, Options()};
 };
 
 TEST_F(MainDialogTest, OpeningStartsTheLibraryAndListsTheModulesWithoutAScanClick) {
@@ -321,10 +324,7 @@ TEST_F(MainDialogTest, ARefusedConfigurationAfterABurstWarnsWithTheAnswersBefore
         ASSERT_EQ(table().rowCount(), 0);
         table().setPendingMac(kMacA);
         std::vector<int> rowsWhenShown;
-        fl::SetMessageAnswerer([&](const fl::ShownMessage& shown) {
-            messages.push_back(shown);
-            rowsWhenShown.push_back(table().rowCount());
-        });
+        onMessage = [&] { rowsWhenShown.push_back(table().rowCount()); };
         messages.clear();
         const std::uint32_t takesBefore = CallCount("VEMO_GetResponse");
         for (int i = 0; i < 60; ++i) {
@@ -372,7 +372,7 @@ TEST_F(MainDialogTest, ClosingEndsLikeOkWithoutTakingTheSelectionAndUnloadsTheLi
     const std::string calls = Calls();
     EXPECT_EQ(calls.substr(calls.size() - std::string("VEMO_Stop\n").size()), "VEMO_Stop\n");
     EXPECT_EQ(control_.isRunning(), 0);
-    EXPECT_EQ(fl::Library().handle, nullptr);
+    EXPECT_EQ(library.handle, nullptr);
     EXPECT_EQ(table().rowCount(), 0);
     // A late event reaches no window and calls nothing.
     CMainDialog::ForwardModuleEvent(VEMO_EVENT_SCAN_ANSWER, &kMacA);
@@ -491,12 +491,13 @@ TEST(MainDialogLibraryCheck, AWrongOrDamagedLibraryEndsTheWindowWithCancel) {
         SCOPED_TRACE(c.path);
         std::vector<fl::ShownMessage> messages;
         bool shownWhileAsked = false;
-        CMainDialog dialog;
-        fl::SetMessageAnswerer([&](const fl::ShownMessage& shown) {
-            messages.push_back(shown);
-            shownWhileAsked = dialog.isVisible();
-        });
-        fl::OverrideLibraryPath(c.path);
+        const QWidget* window = nullptr;  // set before the window can ask
+        fl::LibraryBinding library;
+        CMainDialog dialog(library, {c.path, [&](const fl::ShownMessage& shown) {
+                                         messages.push_back(shown);
+                                         shownWhileAsked = window->isVisible();
+                                     }});
+        window = &dialog;
 
         EXPECT_EQ(dialog.exec(), CMainDialog::kCancel);
         ASSERT_EQ(messages.size(), 1u);
@@ -506,31 +507,27 @@ TEST(MainDialogLibraryCheck, AWrongOrDamagedLibraryEndsTheWindowWithCancel) {
         EXPECT_FALSE(shownWhileAsked);
         EXPECT_FALSE(dialog.isVisible());
         // Nothing bound, so nothing can be called; the file is not (or no longer) loaded.
-        EXPECT_EQ(fl::Library().handle, nullptr);
-        EXPECT_EQ(fl::Library().stop, nullptr);
-        EXPECT_EQ(fl::Library().getResponse, nullptr);
+        EXPECT_EQ(library.handle, nullptr);
+        EXPECT_EQ(library.stop, nullptr);
+        EXPECT_EQ(library.getResponse, nullptr);
         EXPECT_EQ(::dlopen(c.path, RTLD_NOW | RTLD_NOLOAD), nullptr);
-        fl::SetMessageAnswerer(nullptr);
     }
-    fl::OverrideLibraryPath("");
 }
 
 TEST(MainDialogLibraryCheck, AnyBuildOfVersionTwoOneAndTheCommaFormPass) {
     for (const char* path : {FL_STANDIN_PATH_STANDIN_V2190, FL_STANDIN_PATH_STANDIN_COMMA}) {
         SCOPED_TRACE(path);
         std::vector<fl::ShownMessage> messages;
-        fl::SetMessageAnswerer([&](const fl::ShownMessage& shown) { messages.push_back(shown); });
-        fl::OverrideLibraryPath(path);
+        fl::LibraryBinding library;
         {
-            CMainDialog dialog;
+            CMainDialog dialog(
+                library, {path, [&](const fl::ShownMessage& shown) { messages.push_back(shown); }});
             EXPECT_TRUE(dialog.OnInitDialog());
-            EXPECT_NE(fl::Library().handle, nullptr);
+            EXPECT_NE(library.handle, nullptr);
         }
         EXPECT_TRUE(messages.empty());
-        EXPECT_EQ(fl::Library().handle, nullptr);  // unbound when the window went
-        fl::SetMessageAnswerer(nullptr);
+        EXPECT_EQ(library.handle, nullptr);  // unbound when the window went
     }
-    fl::OverrideLibraryPath("");
 }
 
 }  // namespace

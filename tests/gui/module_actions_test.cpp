@@ -76,8 +76,6 @@ class UrlCatcher : public QObject {
 class ModuleActionsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        fl::SetMessageAnswerer([this](const fl::ShownMessage& m) { messages.push_back(m); });
-        fl::OverrideLibraryPath(FL_STANDIN_PATH_STANDIN_SCRIPTED);
         // The same loaded copy the window binds: scripted before the first scan.
         handle_ = dlopen(FL_STANDIN_PATH_STANDIN_SCRIPTED, RTLD_NOW);
         ASSERT_NE(handle_, nullptr) << dlerror();
@@ -87,7 +85,9 @@ class ModuleActionsTest : public ::testing::Test {
         standin.addModule(&modules[0]);
         standin.addModule(&modules[1]);
         standin.addModule(&modules[2]);
-        window = std::make_unique<CMainDialog>();
+        window = std::make_unique<CMainDialog>(
+            library, fl::ToolOptions{FL_STANDIN_PATH_STANDIN_SCRIPTED,
+                                     [this](const fl::ShownMessage& m) { messages.push_back(m); }});
         ASSERT_TRUE(window->OnInitDialog());
         window->show();
         table = window->moduleTable();
@@ -97,9 +97,7 @@ class ModuleActionsTest : public ::testing::Test {
     }
     void TearDown() override {
         window.reset();
-        fl::OverrideLibraryPath("");
         if (handle_ != nullptr) dlclose(handle_);
-        fl::SetMessageAnswerer(nullptr);
     }
 
     int RowOf(const char* macText) const {
@@ -136,6 +134,7 @@ class ModuleActionsTest : public ::testing::Test {
                                      Module(0x01, Ip(192, 168, 0, 30)),
                                      Module(0x77, Ip(192, 168, 0, 10))};
     StandinControl standin;
+    fl::LibraryBinding library;
     std::unique_ptr<CMainDialog> window;
     CModuleListCtrl* table = nullptr;
     std::vector<fl::ShownMessage> messages;

@@ -83,21 +83,20 @@ class ToolAppTest : public testing::Test {
         control.reset();
         const ScanResponse answer = ModuleAnswer();
         control.addModule(&answer);
-        fl::OverrideLibraryPath(FL_STANDIN_PATH_STANDIN_SCRIPTED);
-        fl::SetMessageAnswerer([this](const fl::ShownMessage& m) { shown.push_back(m); });
     }
     void TearDown() override {
-        fl::SetMessageAnswerer(nullptr);
-        fl::OverrideLibraryPath("");
         if (own != nullptr) ::dlclose(own);
     }
 
     int Run(std::vector<const char*> arguments) {
         arguments.insert(arguments.begin(), "fendal-ladrin");
-        fl::CToolApp tool;
+        fl::CToolApp tool(library,
+                          {libraryPath, [this](const fl::ShownMessage& m) { shown.push_back(m); }});
         return tool.InitInstance(static_cast<int>(arguments.size()), arguments.data());
     }
 
+    std::string libraryPath = FL_STANDIN_PATH_STANDIN_SCRIPTED;
+    fl::LibraryBinding library;
     void* own = nullptr;
     StandinControl control;
     std::vector<fl::ShownMessage> shown;
@@ -124,7 +123,7 @@ TEST_F(ToolAppTest, OkWithARowSelectedHandsOffItsIpAndMac) {
     EXPECT_EQ(datagram->size(), 82u);
     EXPECT_FALSE(receiver.Receive(200).has_value()) << "more than one datagram";
     EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(fl::Library().handle, nullptr) << "the library is unbound before the hand-off";
+    EXPECT_EQ(library.handle, nullptr) << "the library is unbound before the hand-off";
     EXPECT_EQ(control.callCount("VEMO_Stop"), 1u);
 }
 
@@ -151,7 +150,7 @@ TEST_F(ToolAppTest, OkWithoutSelectionOrClosingTheWindowHandsOffEmptyTexts) {
 }
 
 TEST_F(ToolAppTest, WrongLibraryVersionSendsNothing) {
-    fl::OverrideLibraryPath(FL_STANDIN_PATH_STANDIN_V2050);
+    libraryPath = FL_STANDIN_PATH_STANDIN_V2050;
     const std::string port = std::to_string(receiver.port());
     EXPECT_EQ(Run({"SOCKETCOMM", port.c_str()}), 0);
     ASSERT_EQ(shown.size(), 1u);

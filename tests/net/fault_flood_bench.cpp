@@ -23,19 +23,21 @@ class FaultFloodBench : public ::testing::TestWithParam<int> {};
 
 TEST_P(FaultFloodBench, SeveralSendersFloodTheWindowForTenSeconds) {
     std::vector<fl::ShownMessage> messages;
-    fl::SetMessageAnswerer([&](const fl::ShownMessage& shown) { messages.push_back(shown); });
     FL_TOPOLOGY_OR_SKIP(topo);
     fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
-    auto window = std::make_unique<CMainDialog>();
+    fl::LibraryBinding library;
+    auto window = std::make_unique<CMainDialog>(
+        library,
+        fl::ToolOptions{{}, [&](const fl::ShownMessage& shown) { messages.push_back(shown); }});
     ASSERT_TRUE(window->OnInitDialog());
     window->show();
-    const fl::test::ToolFloodResult r = fl::test::FloodTheWindow(*window, a, GetParam(), 10s, 240s);
+    const fl::test::ToolFloodResult r =
+        fl::test::FloodTheWindow(*window, library, a, GetParam(), 10s, 240s);
     EXPECT_EQ(r.rows, 5000u);
     EXPECT_TRUE(r.drained);
     EXPECT_EQ(r.left_queued, 0);
     EXPECT_TRUE(messages.empty());
     window.reset();
-    fl::SetMessageAnswerer(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Senders, FaultFloodBench, ::testing::Values(1, 2, 4),

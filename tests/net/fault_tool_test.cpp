@@ -57,19 +57,13 @@ void ClickScan(CMainDialog& window) {
     QTest::mouseClick(window.findChild<QPushButton*>("scanButton"), Qt::LeftButton);
 }
 
-class FaultToolTest : public tooltest::ToolWindowTest {
-  protected:
-    void TearDown() override {
-        fl::OverrideLibraryPath("");
-        ToolWindowTest::TearDown();
-    }
-};
+class FaultToolTest : public tooltest::ToolWindowTest {};
 
 TEST_F(FaultToolTest, FloodOfGarbageAndAnswersEndsWithOneRowPerModuleAndAResponsiveWindow) {
     FL_TOPOLOGY_OR_SKIP(topo);
     fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
     auto window = OpenWindow();
-    const fl::test::ToolFloodResult r = fl::test::FloodTheWindow(*window, a, 1, 10s, 60s);
+    const fl::test::ToolFloodResult r = fl::test::FloodTheWindow(*window, library, a, 1, 10s, 60s);
     EXPECT_GT(r.sent.answers, 5000u);
     EXPECT_TRUE(r.drained) << "events still on their way";
     // One row per module; garbage, over-long and empty datagrams add none.
@@ -97,7 +91,7 @@ TEST_F(FaultToolTest, ExitDuringAFloodStopsTheLibraryPromptlyAndDropsWhatIsOnIts
     std::printf("Exit during the flood (stop and unload included): %lld ms\n",
                 static_cast<long long>(exitMs));
     EXPECT_LT(exitMs, 100);
-    EXPECT_EQ(fl::Library().handle, nullptr);
+    EXPECT_EQ(library.handle, nullptr);
     // Events posted before the stop find no window to deliver to; the flood goes on.
     QTest::qWait(300);
     window.reset();
@@ -207,7 +201,7 @@ TEST_F(FaultToolTest, HandOffToAPortNobodyListensOnEndsNormally) {
         QTest::mouseClick(window->findChild<QPushButton*>("exitButton"), Qt::LeftButton);
         pressed = true;
     });
-    fl::CToolApp tool;
+    fl::CToolApp tool(library, Options());
     EXPECT_EQ(tool.InitInstance(3, argv), 0);
     EXPECT_TRUE(pressed);
     std::vector<std::string> handedOff;
@@ -303,14 +297,14 @@ TEST_F(FaultToolTest, CutOffOrNonElfLibraryIsRefusedAndTheWindowEndsWithCancel) 
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
         messages.clear();
-        fl::OverrideLibraryPath(MakeDamagedCopy(configHome_, item.name == nullptr ? "x" : item.name,
-                                                item.keep, item.replacement));
-        CMainDialog window;
+        libraryPath = MakeDamagedCopy(configHome_, item.name == nullptr ? "x" : item.name,
+                                      item.keep, item.replacement);
+        CMainDialog window(library, Options());
         EXPECT_EQ(window.exec(), CMainDialog::kCancel);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, fl::text::kIncorrectLibraryVersion);
         EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning);
-        EXPECT_EQ(fl::Library().handle, nullptr);
+        EXPECT_EQ(library.handle, nullptr);
     }
 }
 

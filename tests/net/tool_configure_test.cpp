@@ -45,19 +45,15 @@ void Retype(QLineEdit* field, const char* text) {
 
 class ToolConfigureTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        fl::SetMessageAnswerer([this](const fl::ShownMessage& m) { messages.push_back(m); });
-        fl::OverrideLibraryPath(FL_VEMO_LIBRARY_FILE);
-    }
     void TearDown() override {
         window.reset();  // unbinds the library before the topology goes
-        fl::OverrideLibraryPath("");
-        fl::SetMessageAnswerer(nullptr);
     }
 
     // Opens the tool in the host namespace and waits for count rows.
     void OpenTool(int count) {
-        window = std::make_unique<CMainDialog>();
+        window = std::make_unique<CMainDialog>(
+            library, fl::ToolOptions{FL_VEMO_LIBRARY_FILE,
+                                     [this](const fl::ShownMessage& m) { messages.push_back(m); }});
         ASSERT_TRUE(window->OnInitDialog());
         window->show();
         table = window->moduleTable();
@@ -111,6 +107,7 @@ class ToolConfigureTest : public ::testing::Test {
 
     std::vector<fl::ShownMessage> messages;
     ModalAnswerer answer;
+    fl::LibraryBinding library;
     std::unique_ptr<CMainDialog> window;
     CModuleListCtrl* table = nullptr;
 };

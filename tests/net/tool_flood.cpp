@@ -125,8 +125,8 @@ void Print(const ToolFloodResult& r, int senders) {
 
 }  // namespace
 
-ToolFloodResult FloodTheWindow(CMainDialog& window, const Segment& segment, int senders,
-                               std::chrono::milliseconds length,
+ToolFloodResult FloodTheWindow(CMainDialog& window, LibraryBinding& library, const Segment& segment,
+                               int senders, std::chrono::milliseconds length,
                                std::chrono::milliseconds drain_limit) {
     ToolFloodResult r;
     HandledCounter counter;
@@ -136,9 +136,9 @@ ToolFloodResult FloodTheWindow(CMainDialog& window, const Segment& segment, int 
     g_takes = 0;
     g_longest_take_ns = 0;
     g_empty_takes = 0;
-    g_library_get_response = fl::Library().getResponse;
-    fl::Library().getResponse = &TimedGetResponse;
-    fl::Library().registerCallBack(&CountingForward);
+    g_library_get_response = library.getResponse;
+    library.getResponse = &TimedGetResponse;
+    library.registerCallBack(&CountingForward);
     QTest::qWait(100);
     r.heap_before = HeapInUse();
     r.rss_before = r.rss_peak = ResidentBytes();
@@ -188,13 +188,13 @@ ToolFloodResult FloodTheWindow(CMainDialog& window, const Segment& segment, int 
     r.handled = counter.handled;
     r.rows = static_cast<std::size_t>(window.moduleTable()->rowCount());
     window.removeEventFilter(&counter);
-    fl::Library().registerCallBack(&CMainDialog::ForwardModuleEvent);
-    fl::Library().getResponse = g_library_get_response;
+    library.registerCallBack(&CMainDialog::ForwardModuleEvent);
+    library.getResponse = g_library_get_response;
     r.longest_take_ms = static_cast<double>(g_longest_take_ns.load()) / 1e6;
     r.empty_takes = g_empty_takes.load();
     if (r.drained) {
         ScanResponse left{};
-        while (fl::Library().getResponse(&left) == 1) ++r.left_queued;
+        while (library.getResponse(&left) == 1) ++r.left_queued;
     }
     r.heap_after = HeapInUse();
     r.rss_after = ResidentBytes();

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "fault_probes.h"
+#include "platform/library_binding.h"
 
 class CMainDialog;
 namespace fl::test {
@@ -39,11 +40,11 @@ struct ToolFloodResult {
     std::size_t rss_after = 0;
 };
 
-// The window must be open (OnInitDialog done) on segment's adapter. senders
-// threads flood from the segment for length, then the window may drain for
-// up to drain_limit. Prints the figures.
-ToolFloodResult FloodTheWindow(CMainDialog& window, const Segment& segment, int senders,
-                               std::chrono::milliseconds length,
+// The window must be open (OnInitDialog done) on segment's adapter, bound
+// through library. senders threads flood from the segment for length, then
+// the window may drain for up to drain_limit. Prints the figures.
+ToolFloodResult FloodTheWindow(CMainDialog& window, LibraryBinding& library, const Segment& segment,
+                               int senders, std::chrono::milliseconds length,
                                std::chrono::milliseconds drain_limit);
 
 }  // namespace fl::test

@@ -94,13 +94,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     int shown = 0;
-    fl::SetMessageAnswerer([&](const fl::ShownMessage& message) {
+    fl::ToolOptions options;
+    options.answerMessage = [&](const fl::ShownMessage& message) {
         std::fprintf(stderr, "message box: %s\n", message.text.c_str());
         ++shown;
-    });
+    };
     bool passed = false;
     {
-        CMainDialog window;
+        fl::LibraryBinding library;
+        CMainDialog window(library, options);
         QTimer::singleShot(0, [&] {
             passed = Session(window, std::atoi(argv[1]), argv[2], argv[3]);
             if (!passed) window.close();
@@ -109,6 +111,5 @@ int main(int argc, char** argv) {
         if (result != CMainDialog::kOk) std::fprintf(stderr, "window ended with %d\n", result);
         passed = passed && result == CMainDialog::kOk;
     }
-    fl::SetMessageAnswerer(nullptr);
     return passed && shown == 0 ? 0 : 1;
 }

@@ -20,6 +20,7 @@
 
 #include "core/module_cells.h"
 #include "gui_test_support.h"
+#include "platform/library_binding.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
 #include "ui/module_list_ctrl.h"
@@ -68,18 +69,21 @@ class ToolWindowTest : public ::testing::Test {
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         configHome_ = pattern;
         setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
-        fl::SetMessageAnswerer(
-            [this](const fl::ShownMessage& shown) { messages.push_back(shown); });
     }
     void TearDown() override {
-        fl::SetMessageAnswerer(nullptr);
         std::error_code error;
         std::filesystem::remove_all(configHome_, error);
         EXPECT_FALSE(error) << configHome_ << ": " << error.message();
     }
 
-    static std::unique_ptr<CMainDialog> OpenWindow() {
-        auto window = std::make_unique<CMainDialog>();
+    // The library found as the tool finds it unless libraryPath is set; every
+    // message recorded in messages.
+    fl::ToolOptions Options() {
+        return {libraryPath, [this](const fl::ShownMessage& shown) { messages.push_back(shown); }};
+    }
+
+    std::unique_ptr<CMainDialog> OpenWindow() {
+        auto window = std::make_unique<CMainDialog>(library, Options());
         EXPECT_TRUE(window->OnInitDialog());
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -88,6 +92,8 @@ class ToolWindowTest : public ::testing::Test {
 
     std::string configHome_;
     std::vector<fl::ShownMessage> messages;
+    std::string libraryPath;
+    fl::LibraryBinding library;  // the windows' binding; outlives them
 };
 
 }  // namespace tooltest

@@ -1,6 +1,6 @@
 // The control side of the scripted stand-in library: extra exports a test uses
 // to script what the "library" reports and to read back what the tool asked of
-// it. Look them up on the tool's own handle (Library().handle) with
+// it. Look them up on the handle of the tool's binding (LibraryBinding::handle) with
 // StandinControl::Bind, so test and tool share one loaded copy.
 #pragma once
 

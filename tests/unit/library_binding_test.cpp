@@ -50,13 +50,12 @@ std::vector<char> ReadAll(const std::string& path) {
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Resets the binding and the path override whatever a test left behind.
+// Empties the binding whatever a test left behind.
 class BindingTest : public testing::Test {
   protected:
-    void TearDown() override {
-        fl::UnbindLibrary();
-        fl::OverrideLibraryPath("");
-    }
+    void TearDown() override { fl::UnbindLibrary(binding); }
+
+    fl::LibraryBinding binding;
 };
 
 bool IsLoaded(const std::string& path) {
@@ -105,10 +104,9 @@ class StandinTest : public BindingTest, public testing::WithParamInterface<Stand
 
 TEST_P(StandinTest, FileVersionIsReadWithoutLoadingTheFile) {
     const StandinCase& c = GetParam();
-    fl::OverrideLibraryPath(c.path);
     char text[256];
     std::memset(text, 'x', sizeof text);
-    ASSERT_EQ(fl::ReadLibraryFileVersion(text), c.fileVersion != nullptr);
+    ASSERT_EQ(fl::ReadLibraryFileVersion(c.path, text), c.fileVersion != nullptr);
     if (c.fileVersion != nullptr) {
         EXPECT_STREQ(text, c.fileVersion);
     }
@@ -117,16 +115,13 @@ TEST_P(StandinTest, FileVersionIsReadWithoutLoadingTheFile) {
 
 TEST_P(StandinTest, VersionCheckWantsTwoPointOne) {
     const StandinCase& c = GetParam();
-    fl::OverrideLibraryPath(c.path);
-    EXPECT_EQ(fl::CheckLibraryVersion(), c.versionRight);
+    EXPECT_EQ(fl::CheckLibraryVersion(c.path), c.versionRight);
     EXPECT_FALSE(IsLoaded(c.path));
 }
 
 TEST_P(StandinTest, BindingIsAllOrNothing) {
     const StandinCase& c = GetParam();
-    fl::OverrideLibraryPath(c.path);
-    ASSERT_EQ(fl::BindLibrary(), c.binds);
-    const fl::LibraryBinding& binding = fl::Library();
+    ASSERT_EQ(fl::BindLibrary(c.path, binding), c.binds);
     if (c.binds) {
         EXPECT_NE(binding.handle, nullptr);
         EXPECT_NE(binding.getVersion, nullptr);
@@ -143,7 +138,7 @@ TEST_P(StandinTest, BindingIsAllOrNothing) {
         ExpectAllEmpty(binding);
         EXPECT_FALSE(IsLoaded(c.path)) << "a refused file stays loaded";
     }
-    fl::UnbindLibrary();
+    fl::UnbindLibrary(binding);
     ExpectAllEmpty(binding);
     EXPECT_FALSE(IsLoaded(c.path));
 }
@@ -163,13 +158,12 @@ TEST_F(BindingTest, UnbindStopsTheEngineBeforeUnloading) {
     ASSERT_TRUE(isRunning && callCount && reset);
     reset();
 
-    fl::OverrideLibraryPath(FL_STANDIN_PATH_STANDIN_SCRIPTED);
-    ASSERT_TRUE(fl::BindLibrary());
-    EXPECT_EQ(fl::Library().handle, own) << "the tool and the test share one loaded file";
-    fl::Library().start();
+    ASSERT_TRUE(fl::BindLibrary(FL_STANDIN_PATH_STANDIN_SCRIPTED, binding));
+    EXPECT_EQ(binding.handle, own) << "the tool and the test share one loaded file";
+    binding.start();
     ASSERT_EQ(isRunning(), 1);
 
-    fl::UnbindLibrary();
+    fl::UnbindLibrary(binding);
     EXPECT_EQ(isRunning(), 0);
     EXPECT_EQ(callCount("VEMO_Stop"), 1u);
     EXPECT_EQ(callCount("DllGetVersion"), 0u) << "the version query is looked up, never called";
@@ -180,14 +174,13 @@ TEST_F(BindingTest, UnbindStopsTheEngineBeforeUnloading) {
 TEST_F(BindingTest, NothingHappensWithoutAFile) {
     TempFolder folder;
     const std::string missing = (folder.path() / fl::kLibraryFileName).string();
-    fl::OverrideLibraryPath(missing);
     char text[256] = "untouched";
-    EXPECT_FALSE(fl::ReadLibraryFileVersion(text));
-    EXPECT_FALSE(fl::CheckLibraryVersion());
-    EXPECT_FALSE(fl::BindLibrary());
-    ExpectAllEmpty(fl::Library());
-    fl::UnbindLibrary();  // must be harmless when nothing is bound
-    ExpectAllEmpty(fl::Library());
+    EXPECT_FALSE(fl::ReadLibraryFileVersion(missing, text));
+    EXPECT_FALSE(fl::CheckLibraryVersion(missing));
+    EXPECT_FALSE(fl::BindLibrary(missing, binding));
+    ExpectAllEmpty(binding);
+    fl::UnbindLibrary(binding);  // must be harmless when nothing is bound
+    ExpectAllEmpty(binding);
 }
 
 // ---- damaged and foreign files ------------------------------------------
@@ -205,17 +198,15 @@ TEST_F(BindingTest, DamagedOrForeignFilesHaveNoVersion) {
         {"last byte cut", std::vector<char>(library.begin(), library.end() - 1)},
     };
     for (const auto& [name, bytes] : files) {
-        fl::OverrideLibraryPath(folder.Write(name, bytes));
+        const std::string path = folder.Write(name, bytes);
         char text[256];
-        EXPECT_FALSE(fl::ReadLibraryFileVersion(text)) << name;
-        EXPECT_FALSE(fl::CheckLibraryVersion()) << name;
+        EXPECT_FALSE(fl::ReadLibraryFileVersion(path, text)) << name;
+        EXPECT_FALSE(fl::CheckLibraryVersion(path)) << name;
     }
     // The intact copy reads fine, so the cuts above are what made them fail.
-    fl::OverrideLibraryPath(folder.Write("whole", library));
-    EXPECT_TRUE(fl::CheckLibraryVersion());
+    EXPECT_TRUE(fl::CheckLibraryVersion(folder.Write("whole", library)));
     // A folder is not a file.
-    fl::OverrideLibraryPath(folder.path().string());
-    EXPECT_FALSE(fl::CheckLibraryVersion());
+    EXPECT_FALSE(fl::CheckLibraryVersion(folder.path().string()));
 }
 
 // A minimal ELF64 file: header, one SHT_NOTE section holding note, and the
@@ -375,12 +366,11 @@ TEST_F(BindingTest, LongFileVersionIsCutTo255Characters) {
         "long", TinyElf(MakeNote(VEMO_VERSION_NOTE_OWNER, VEMO_VERSION_NOTE_TYPE,
                                  "FileVersion=" + longVersion + "\nProductVersion=2.1.1.1\n"))
                     .Bytes());
-    fl::OverrideLibraryPath(path);
     char text[256];
     std::memset(text, 'x', sizeof text);
-    ASSERT_TRUE(fl::ReadLibraryFileVersion(text));
+    ASSERT_TRUE(fl::ReadLibraryFileVersion(path, text));
     EXPECT_EQ(std::string(text), longVersion.substr(0, 255));
-    EXPECT_TRUE(fl::CheckLibraryVersion());
+    EXPECT_TRUE(fl::CheckLibraryVersion(path));
 }
 
 // ---- where the file is looked for --------------------------------------
@@ -445,21 +435,40 @@ TEST_F(BindingTest, ResolvedPathNeverPointsIntoTheCurrentFolder) {
 TEST_F(BindingTest, BuiltLibraryIsFoundBesideTheProgramWithTheRightVersion) {
     const fs::path beside = fs::path(fl::RunningExecutablePath()).parent_path();
     ASSERT_TRUE(fs::exists(beside / fl::kLibraryFileName)) << "libvemo.so.2 not built beside";
-    EXPECT_EQ(fl::ResolveLibraryPath(), (beside / fl::kLibraryFileName).string());
+    const std::string resolved = fl::ResolveLibraryPath();
+    EXPECT_EQ(resolved, (beside / fl::kLibraryFileName).string());
     char text[256];
-    ASSERT_TRUE(fl::ReadLibraryFileVersion(text));
+    ASSERT_TRUE(fl::ReadLibraryFileVersion(resolved, text));
     EXPECT_STREQ(text, VEMO_VERSION_TEXT);
-    EXPECT_TRUE(fl::CheckLibraryVersion());
-    EXPECT_FALSE(IsLoaded(fl::ResolveLibraryPath()));
+    EXPECT_TRUE(fl::CheckLibraryVersion(resolved));
+    EXPECT_FALSE(IsLoaded(resolved));
 }
 
-TEST_F(BindingTest, OverrideMustBeAbsoluteAndCanBeCleared) {
-    fl::OverrideLibraryPath(FL_STANDIN_PATH_STANDIN_V2190);
-    EXPECT_EQ(fl::ResolveLibraryPath(), FL_STANDIN_PATH_STANDIN_V2190);
-    fl::OverrideLibraryPath(fl::kLibraryFileName);
-    EXPECT_EQ(fl::ResolveLibraryPath(), "");
-    fl::OverrideLibraryPath("");
-    EXPECT_NE(fl::ResolveLibraryPath(), FL_STANDIN_PATH_STANDIN_V2190);
+TEST_F(BindingTest, ChosenPathMustBeAbsoluteAndEmptyMeansTheSearch) {
+    EXPECT_EQ(fl::ResolveLibraryPath(FL_STANDIN_PATH_STANDIN_V2190), FL_STANDIN_PATH_STANDIN_V2190);
+    EXPECT_EQ(fl::ResolveLibraryPath(fl::kLibraryFileName), "");
+    EXPECT_EQ(fl::ResolveLibraryPath(""), fl::ResolveLibraryPath());
+    EXPECT_NE(fl::ResolveLibraryPath(""), FL_STANDIN_PATH_STANDIN_V2190);
+}
+
+// A relative path handed straight to the binding would let the loader look in
+// the current folder (or the system's folders): refused, with a good file there.
+TEST_F(BindingTest, RelativePathsAreRefusedEvenWhereTheyNameAGoodFile) {
+    TempFolder current;
+    current.Write(fl::kLibraryFileName, ReadAll(FL_STANDIN_PATH_STANDIN_V2190));
+    const CurrentFolder inside(current.path());
+    for (const std::string& relative :
+         {std::string(fl::kLibraryFileName), "./" + std::string(fl::kLibraryFileName)}) {
+        char text[256] = "untouched";
+        EXPECT_FALSE(fl::ReadLibraryFileVersion(relative, text)) << relative;
+        EXPECT_STREQ(text, "untouched") << relative;
+        EXPECT_FALSE(fl::CheckLibraryVersion(relative)) << relative;
+        EXPECT_FALSE(fl::BindLibrary(relative, binding)) << relative;
+        ExpectAllEmpty(binding);
+    }
+    EXPECT_FALSE(IsLoaded((current.path() / fl::kLibraryFileName).string()));
+    // The same file by its absolute path is fine, so the form of the path is what was refused.
+    EXPECT_TRUE(fl::CheckLibraryVersion((current.path() / fl::kLibraryFileName).string()));
 }
 
 TEST(RunningExecutablePath, IsThisTestProgram) {
@@ -467,6 +476,7 @@ TEST(RunningExecutablePath, IsThisTestProgram) {
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.front(), '/');
     EXPECT_EQ(fs::path(path).filename(), "library_binding_test");
+    EXPECT_EQ(fl::RunningExecutableFolder(), fs::path(path).parent_path().string());
 }
 
 }  // namespace

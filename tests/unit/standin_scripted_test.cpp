@@ -54,9 +54,8 @@ bool SameMac(const MacAddress& a, const MacAddress& b) {
 class ScriptedStandinTest : public testing::Test {
   protected:
     void SetUp() override {
-        fl::OverrideLibraryPath(FL_STANDIN_PATH_STANDIN_SCRIPTED);
-        ASSERT_TRUE(fl::BindLibrary());
-        ASSERT_TRUE(g_control.Bind(fl::Library().handle));
+        ASSERT_TRUE(fl::BindLibrary(FL_STANDIN_PATH_STANDIN_SCRIPTED, binding));
+        ASSERT_TRUE(g_control.Bind(binding.handle));
         g_control.reset();
         {
             std::lock_guard lock(g_mutex);
@@ -64,11 +63,10 @@ class ScriptedStandinTest : public testing::Test {
         }
         lib().registerCallBack(RecordEvent);
     }
-    void TearDown() override {
-        fl::UnbindLibrary();
-        fl::OverrideLibraryPath("");
-    }
-    const fl::LibraryBinding& lib() { return fl::Library(); }
+    void TearDown() override { fl::UnbindLibrary(binding); }
+    const fl::LibraryBinding& lib() { return binding; }
+
+    fl::LibraryBinding binding;
 };
 
 TEST_F(ScriptedStandinTest, AnswersScansOnItsOwnThreadWithTheRecordAlreadyQueued) {

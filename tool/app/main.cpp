@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     }
     QApplication::setWindowIcon(icon);
 
-    fl::CToolApp tool;
+    fl::LibraryBinding library;
+    fl::CToolApp tool(library);
     return tool.InitInstance(static_cast<int>(arguments.size()), arguments.data());
 }

@@ -1,5 +1,7 @@
 #include "app/tool_app.h"
 
+#include <utility>
+
 #include "core/strings.h"
 #include "platform/hand_off.h"
 #include "ui/main_dialog.h"
@@ -7,16 +9,19 @@
 
 namespace fl {
 
+CToolApp::CToolApp(LibraryBinding& library, ToolOptions options)
+    : library_(library), options_(std::move(options)) {}
+
 int CToolApp::InitInstance(int argc, const char* const* argv) {
     const CommandLine line = ParseCommandLine(argc, argv);
     if (line.mode == StartMode::HandOffWithoutPort) {
-        ShowMessage(nullptr, text::kProgramName, text::kHandOffWithoutPort,
+        ShowMessage(options_.answerMessage, nullptr, text::kProgramName, text::kHandOffWithoutPort,
                     MessageIcon::Exclamation);
     }
     const bool handOff = line.mode == StartMode::HandOff;
 
     // Lives for the whole routine: the selection is read after the window is gone.
-    CMainDialog dialog;
+    CMainDialog dialog(library_, options_);
     dialog.SetExitButtonText(handOff ? "OK" : "Exit");
     const int result = dialog.exec();
 

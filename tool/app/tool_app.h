@@ -2,13 +2,24 @@
 // modally and, in hand-off mode, sends the selection to the calling program.
 #pragma once
 
+#include "platform/library_binding.h"
+#include "ui/tool_options.h"
+
 namespace fl {
 
 class CToolApp {
   public:
+    // library: the binding the main window fills while it runs; options are
+    // handed to the window as they are.
+    explicit CToolApp(LibraryBinding& library, ToolOptions options = {});
+
     // Runs the whole program inside the QApplication that already exists and
     // gives the exit code. argv is the command line as the program got it.
     int InitInstance(int argc, const char* const* argv);
+
+  private:
+    LibraryBinding& library_;
+    ToolOptions options_;
 };
 
 }  // namespace fl

@@ -152,7 +152,8 @@ int RunConfigure(const std::vector<std::string>& args) {
     const std::optional<Changes> changes = ReadChanges(split);
     if (!changes) return kExitUsage;
 
-    LibrarySession session;
+    LibraryBinding library;
+    LibrarySession session(library);
     if (!OpenSession(kCommand, common, session)) return kExitUsage;
     const std::optional<ListedModule> module = FindModule(kCommand, session, *mac, common.timeout);
     if (!module) return kExitNotFound;

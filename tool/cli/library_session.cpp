@@ -22,6 +22,7 @@ struct Event {
 };
 
 // Filled by the library's receive thread, emptied by the command's thread.
+// Process-wide, as the library's callback carries no context of its own.
 std::mutex g_eventMutex;
 std::condition_variable g_eventArrived;
 std::deque<Event> g_events;
@@ -33,21 +34,6 @@ void OnModuleEvent(std::int32_t kind, const MacAddress* mac) {
         g_events.push_back(event);
     }
     g_eventArrived.notify_one();
-}
-
-// Forgets the events raised so far, and takes the answers queued for them,
-// so that each later scan-answer event still finds its own answer first.
-void DropEvents() {
-    std::deque<Event> dropped;
-    {
-        std::lock_guard lock(g_eventMutex);
-        dropped.swap(g_events);
-    }
-    for (const Event& event : dropped) {
-        if (event.kind != VEMO_EVENT_SCAN_ANSWER) continue;
-        ScanResponse discarded;
-        (void)Library().getResponse(&discarded);
-    }
 }
 
 std::optional<Event> NextEvent(std::chrono::steady_clock::time_point deadline) {
@@ -65,18 +51,6 @@ struct EndpointResult {
     std::uint32_t slot;
     bool opened;
 };
-std::vector<EndpointResult> g_endpointResults;
-
-std::int32_t RecordingSetNetworkDevice(std::uint32_t slot, const char* address) {
-    const std::int32_t opened = Library().setNetworkDevice(slot, address);
-    g_endpointResults.push_back({slot, opened == 1});
-    return opened;
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
-}
 
 int CompareByCollation(std::string_view a, std::string_view b) {
     return std::strcoll(std::string(a).c_str(), std::string(b).c_str());
@@ -85,9 +59,15 @@ int CompareByCollation(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string FindCliLibrary() {
-    const std::string executableFolder = FolderOf(RunningExecutablePath());
-    return FindLibraryFile({executableFolder, executableFolder + "/../" FL_CLI_RELATIVE_LIBDIR,
-                            FL_CLI_INSTALL_LIBDIR});
+    std::vector<std::string> folders;
+    // An executable whose folder can't be read has no install of its own to search.
+    const std::string executableFolder = RunningExecutableFolder();
+    if (!executableFolder.empty()) {
+        folders.push_back(executableFolder);
+        folders.push_back(executableFolder + "/../" FL_CLI_RELATIVE_LIBDIR);
+    }
+    folders.push_back(FL_CLI_INSTALL_LIBDIR);
+    return FindLibraryFile(folders);
 }
 
 std::optional<AdapterSettings> SelectAdapters(const std::vector<std::string>& wanted,
@@ -123,8 +103,8 @@ std::optional<AdapterSettings> SelectAdapters(const std::vector<std::string>& wa
 
 LibrarySession::~LibrarySession() {
     if (!bound_) return;
-    Library().registerCallBack(nullptr);
-    UnbindLibrary();
+    library_.registerCallBack(nullptr);
+    UnbindLibrary(library_);
     std::lock_guard lock(g_eventMutex);
     g_events.clear();
 }
@@ -138,24 +118,25 @@ bool LibrarySession::Open(const AdapterSettings& adapters, std::string& error,
                 "installation, nor in " FL_CLI_INSTALL_LIBDIR;
         return false;
     }
-    OverrideLibraryPath(path);
-    if (!CheckLibraryVersion()) {
+    if (!CheckLibraryVersion(path)) {
         char version[256] = "unreadable";
-        (void)ReadLibraryFileVersion(version);
+        (void)ReadLibraryFileVersion(path, version);
         error = path + " has version " + version + "; version 2.1 is needed";
         return false;
     }
-    if (!BindLibrary()) {
+    if (!BindLibrary(path, library_)) {
         error = "can't load " + path + " or it lacks an entry point";
         return false;
     }
     bound_ = true;
 
-    g_endpointResults.clear();
-    ApplyAdapterChoice(adapters, RecordingSetNetworkDevice);
+    std::vector<EndpointResult> endpointResults;
+    ApplyAdapterChoice(adapters, [&](std::uint32_t slot, const char* address) {
+        endpointResults.push_back({slot, library_.setNetworkDevice(slot, address) == 1});
+    });
     bool anyOpened =
         adapters.adapterCount == 0;  // the library keeps the endpoint it opened at load
-    for (const EndpointResult& result : g_endpointResults) {
+    for (const EndpointResult& result : endpointResults) {
         if (result.opened) {
             anyOpened = true;
             continue;
@@ -169,8 +150,8 @@ bool LibrarySession::Open(const AdapterSettings& adapters, std::string& error,
                 std::string(text::kProgramName) + ", using it?)";
         return false;
     }
-    Library().registerCallBack(OnModuleEvent);
-    if (Library().start() != 1) {
+    library_.registerCallBack(OnModuleEvent);
+    if (library_.start() != 1) {
         error = "the library's engine could not be started";
         return false;
     }
@@ -210,13 +191,13 @@ std::optional<ListedModule> LibrarySession::FindModule(const MacAddress& mac,
 bool LibrarySession::CollectAnswers(ModuleTable& table, std::chrono::milliseconds timeout,
                                     const MacAddress* until) {
     DropEvents();
-    Library().sendModuleScan();
+    library_.sendModuleScan();
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (const std::optional<Event> event = NextEvent(deadline)) {
         if (event->kind != VEMO_EVENT_SCAN_ANSWER) continue;
         // One record per scan-answer event, in the order of the events.
         ScanResponse record;
-        if (Library().getResponse(&record) != 1) continue;
+        if (library_.getResponse(&record) != 1) continue;
         const bool added = table.AddModuleAnswer(record);
         if (added && until != nullptr && SameMac(record.mac, *until)) return true;
     }
@@ -227,13 +208,13 @@ std::optional<int> LibrarySession::Configure(const ConfigureRequest& request,
                                              std::chrono::milliseconds timeout, bool& sent) {
     const MacAddress pendingMac = request.mac;
     DropEvents();
-    sent = Library().sendConfigure(&request) == 1;
+    sent = library_.sendConfigure(&request) == 1;
     if (!sent) return std::nullopt;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (const std::optional<Event> event = NextEvent(deadline)) {
         if (event->kind == VEMO_EVENT_SCAN_ANSWER) {
             ScanResponse discarded;
-            (void)Library().getResponse(&discarded);
+            (void)library_.getResponse(&discarded);
             continue;
         }
         // Only the answer of the module asked counts, as in the tool.
@@ -242,6 +223,19 @@ std::optional<int> LibrarySession::Configure(const ConfigureRequest& request,
     return std::nullopt;
 }
 
-bool LibrarySession::Wink(const MacAddress& mac) { return Library().sendWink(&mac) == 1; }
+bool LibrarySession::Wink(const MacAddress& mac) { return library_.sendWink(&mac) == 1; }
+
+void LibrarySession::DropEvents() {
+    std::deque<Event> dropped;
+    {
+        std::lock_guard lock(g_eventMutex);
+        dropped.swap(g_events);
+    }
+    for (const Event& event : dropped) {
+        if (event.kind != VEMO_EVENT_SCAN_ANSWER) continue;
+        ScanResponse discarded;
+        (void)library_.getResponse(&discarded);
+    }
+}
 
 }  // namespace fl::cli

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/module_cells.h"
+#include "platform/library_binding.h"
 #include "settings/adapter_settings.h"
 #include "vemo/vemo.h"
 
@@ -38,7 +39,9 @@ std::optional<AdapterSettings> SelectAdapters(const std::vector<std::string>& wa
 
 class LibrarySession {
   public:
-    LibrarySession() = default;
+    // library: bound by Open and emptied when the session ends; it must
+    // outlive the session.
+    explicit LibrarySession(LibraryBinding& library) : library_(library) {}
     ~LibrarySession();
     LibrarySession(const LibrarySession&) = delete;
     LibrarySession& operator=(const LibrarySession&) = delete;
@@ -73,7 +76,11 @@ class LibrarySession {
     // answer of the module until names was added (then true).
     bool CollectAnswers(ModuleTable& table, std::chrono::milliseconds timeout,
                         const MacAddress* until);
+    // Forgets the events raised so far, and takes the answers queued for them,
+    // so that each later scan-answer event still finds its own answer first.
+    void DropEvents();
 
+    LibraryBinding& library_;
     bool bound_ = false;
 };
 

@@ -29,7 +29,8 @@ int RunScan(const std::vector<std::string>& args) {
         return kExitUsage;
     }
 
-    LibrarySession session;
+    LibraryBinding library;
+    LibrarySession session(library);
     if (!OpenSession("scan", common, session)) return kExitUsage;
     const std::vector<ListedModule> modules = session.Scan(common.timeout);
 

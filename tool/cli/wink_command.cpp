@@ -24,7 +24,8 @@ int RunWink(const std::vector<std::string>& args) {
                  "'" + split.positional.front() + "' is not a MAC address like 02-1A-2B-3C-4D-5E");
         return kExitUsage;
     }
-    LibrarySession session;
+    LibraryBinding library;
+    LibrarySession session(library);
     if (!OpenSession("wink", common, session)) return kExitUsage;
     // Only a module that answers is asked, as the tool offers wink only on a listed row.
     if (!FindModule("wink", session, *mac, common.timeout)) return kExitNotFound;

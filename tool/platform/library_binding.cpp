@@ -14,21 +14,14 @@
 namespace fl {
 namespace {
 
-LibraryBinding g_library;
-std::string g_overridePath;
-
 constexpr int kRequiredMajor = 2;
 constexpr int kRequiredMinor = 1;
+
+bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
 
 bool IsRegularFile(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {};
-    return path.substr(0, slash == 0 ? 1 : slash);
 }
 
 // Like atoi: leading white space and a sign allowed, reading stops at the
@@ -62,12 +55,10 @@ bool LookUp(void* handle, const char* name, Function& entry) {
 
 }  // namespace
 
-LibraryBinding& Library() { return g_library; }
-
 std::string FindLibraryFile(const std::vector<std::string>& folders) {
     for (const std::string& folder : folders) {
         // Only absolute folders: a relative one would name the current directory.
-        if (folder.empty() || folder.front() != '/') continue;
+        if (!IsAbsolute(folder)) continue;
         std::string candidate = folder;
         if (candidate.back() != '/') candidate += '/';
         candidate += kLibraryFileName;
@@ -76,18 +67,13 @@ std::string FindLibraryFile(const std::vector<std::string>& folders) {
     return {};
 }
 
-std::string ResolveLibraryPath() {
-    if (!g_overridePath.empty()) {
-        return g_overridePath.front() == '/' ? g_overridePath : std::string();
-    }
-    return FindLibraryFile({FolderOf(RunningExecutablePath()), FL_INSTALL_LIBDIR});
+std::string ResolveLibraryPath(const std::string& chosenPath) {
+    if (!chosenPath.empty()) return IsAbsolute(chosenPath) ? chosenPath : std::string();
+    return FindLibraryFile({RunningExecutableFolder(), FL_INSTALL_LIBDIR});
 }
 
-void OverrideLibraryPath(const std::string& path) { g_overridePath = path; }
-
-bool ReadLibraryFileVersion(char (&text)[256]) {
-    const std::string path = ResolveLibraryPath();
-    if (path.empty()) return false;
+bool ReadLibraryFileVersion(const std::string& path, char (&text)[256]) {
+    if (!IsAbsolute(path)) return false;
     const auto versions = ReadVersionNote(path);
     if (!versions) return false;
     const std::size_t length = std::min(versions->fileVersion.size(), sizeof text - 1);
@@ -110,19 +96,18 @@ bool ParseVersionNumbers(const char* text, int& major, int& minor, int& build) {
     return true;
 }
 
-bool CheckLibraryVersion() {
+bool CheckLibraryVersion(const std::string& path) {
     char text[256];
     int major = 0;
     int minor = 0;
     int build = 0;
-    return ReadLibraryFileVersion(text) && ParseVersionNumbers(text, major, minor, build) &&
+    return ReadLibraryFileVersion(path, text) && ParseVersionNumbers(text, major, minor, build) &&
            major == kRequiredMajor && minor == kRequiredMinor;
 }
 
-bool BindLibrary() {
-    if (g_library.handle != nullptr) return true;
-    const std::string path = ResolveLibraryPath();
-    if (path.empty()) return false;
+bool BindLibrary(const std::string& path, LibraryBinding& binding) {
+    if (binding.handle != nullptr) return true;
+    if (!IsAbsolute(path)) return false;
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) return false;
 
@@ -141,14 +126,14 @@ bool BindLibrary() {
         ::dlclose(handle);
         return false;
     }
-    g_library = bound;
+    binding = bound;
     return true;
 }
 
-void UnbindLibrary() {
-    if (g_library.stop != nullptr) g_library.stop();
-    if (g_library.handle != nullptr) ::dlclose(g_library.handle);
-    g_library = LibraryBinding{};
+void UnbindLibrary(LibraryBinding& binding) {
+    if (binding.stop != nullptr) binding.stop();
+    if (binding.handle != nullptr) ::dlclose(binding.handle);
+    binding = LibraryBinding{};
 }
 
 }  // namespace fl

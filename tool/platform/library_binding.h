@@ -15,7 +15,8 @@ namespace fl {
 // The file name the tool looks for; resolved to one absolute path before use.
 inline constexpr const char* kLibraryFileName = "libvemo.so.2";
 
-// Every member null until BindLibrary succeeds; all set, or all null.
+// Every member null until BindLibrary succeeds; all set, or all null. The
+// window that binds it hands it to the widgets that call the library.
 struct LibraryBinding {
     void* handle = nullptr;
     DllGetVersionFn getVersion = nullptr;  // must exist; never called
@@ -29,38 +30,36 @@ struct LibraryBinding {
     VEMO_SendWinkFn sendWink = nullptr;
 };
 
-// The program's one binding.
-LibraryBinding& Library();
-
-// The absolute path of libvemo.so.2: beside the running executable, else in the
-// install's library folder. Never the current directory. Empty when not found.
-std::string ResolveLibraryPath();
+// The absolute path of libvemo.so.2: chosenPath when one is given (tests choose
+// a stand-in library), else the file beside the running executable, else the
+// one in the install's library folder. Never the current directory: a relative
+// chosenPath gives an empty path, as does a search that finds nothing.
+std::string ResolveLibraryPath(const std::string& chosenPath = {});
 
 // The first of folders that holds a regular file libvemo.so.2, as an absolute
 // path; relative or empty folders are skipped. Empty when none holds it.
 std::string FindLibraryFile(const std::vector<std::string>& folders);
 
-// Makes ResolveLibraryPath give path instead of searching (tests point the tool
-// at a stand-in library this way). An empty path restores the search.
-void OverrideLibraryPath(const std::string& path);
-
-// The FileVersion text recorded in the resolved file, read without loading it.
-// At most 255 characters, always NUL-terminated. False when the file is
-// missing, is not an ELF file, or carries no version note.
-bool ReadLibraryFileVersion(char (&text)[256]);
+// The FileVersion text recorded in the file at path, read without loading it.
+// At most 255 characters, always NUL-terminated. False when path is not
+// absolute, the file is missing, is not an ELF file, or carries no version note.
+bool ReadLibraryFileVersion(const std::string& path, char (&text)[256]);
 
 // Three numbers from "2.1.1.1" or "2, 1, 1, 1"; false when fewer than three.
 bool ParseVersionNumbers(const char* text, int& major, int& minor, int& build);
 
-// True when the file's version reads major 2, minor 1 (build not compared).
-// A version that cannot be read counts as wrong.
-bool CheckLibraryVersion();
+// True when the version of the file at path reads major 2, minor 1 (build not
+// compared). A version that cannot be read counts as wrong.
+bool CheckLibraryVersion(const std::string& path);
 
-// Loads the resolved file and looks up the nine exports: all or nothing.
-bool BindLibrary();
+// Loads the file at path into binding and looks up the nine exports: all or
+// nothing. A relative path is refused, since the loader would look for it in
+// the current directory or the system's folders. True at once when binding
+// is bound already.
+bool BindLibrary(const std::string& path, LibraryBinding& binding);
 
 // Stops the engine when bound, unloads the file, empties the binding.
 // Does nothing when not bound.
-void UnbindLibrary();
+void UnbindLibrary(LibraryBinding& binding);
 
 }  // namespace fl

@@ -160,4 +160,11 @@ std::string RunningExecutablePath() {
     return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
+std::string RunningExecutableFolder() {
+    const std::string path = RunningExecutablePath();
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return path.substr(0, slash == 0 ? 1 : slash);
+}
+
 }  // namespace fl

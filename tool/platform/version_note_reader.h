@@ -20,4 +20,8 @@ std::optional<VersionTexts> ReadVersionNote(const std::string& path);
 // The absolute path of the running executable (/proc/self/exe); empty on failure.
 std::string RunningExecutablePath();
 
+// The folder of the running executable, as an absolute path ("/" for a program
+// in the root folder); empty when the executable's path can't be read.
+std::string RunningExecutableFolder();
+
 }  // namespace fl

@@ -4,7 +4,7 @@
 
 namespace fl {
 
-void ApplyAdapterChoice(const AdapterSettings& settings, VEMO_SetNetworkDeviceFn setNetworkDevice) {
+void ApplyAdapterChoice(const AdapterSettings& settings, const SetNetworkDevice& setNetworkDevice) {
     if (settings.useSpecificAdapter) {
         setNetworkDevice(0, settings.ChosenAddress().c_str());
         return;

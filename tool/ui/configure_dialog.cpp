@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QValidator>
 #include <cstring>
+#include <utility>
 
 #include "core/input_rules.h"
 #include "core/strings.h"
@@ -73,7 +74,8 @@ void ShowAddress(CIpAddressEdit* field, std::uint8_t valid, std::uint32_t value)
 
 }  // namespace
 
-CConfigureDialog::CConfigureDialog(QWidget* parent) : QDialog(parent) {
+CConfigureDialog::CConfigureDialog(QWidget* parent, fl::MessageAnswerer answerMessage)
+    : QDialog(parent), answerMessage_(std::move(answerMessage)) {
     using namespace fl::text;
     setWindowTitle(QStringLiteral("Dialog"));
 
@@ -232,19 +234,19 @@ void CConfigureDialog::OnChangePasswordClicked() {
 void CConfigureDialog::OnSetClicked() {
     ReadBackControls();
     if (!fl::IsValidHostname(values.hostnameText)) {
-        fl::ShowMessage(this, fl::text::kProgramName, fl::text::kIllegalHostname,
+        fl::ShowMessage(answerMessage_, this, fl::text::kProgramName, fl::text::kIllegalHostname,
                         fl::MessageIcon::Exclamation);
         return;
     }
     if (!fl::IsAcceptedIpAddress(values.ipAddress)) {
-        fl::ShowMessage(this, fl::text::kProgramName, fl::text::kLastDigit255,
+        fl::ShowMessage(answerMessage_, this, fl::text::kProgramName, fl::text::kLastDigit255,
                         fl::MessageIcon::Exclamation);
         return;
     }
     const fl::RequestProblem problem =
         checkRequest ? checkRequest(values) : fl::RequestProblem::None;
     if (problem != fl::RequestProblem::None) {
-        fl::ShowMessage(this, fl::text::kProgramName,
+        fl::ShowMessage(answerMessage_, this, fl::text::kProgramName,
                         problem == fl::RequestProblem::TooLong ? fl::text::kRequestTooLong
                                                                : fl::text::kNewPasswordSemicolon,
                         fl::MessageIcon::Exclamation);

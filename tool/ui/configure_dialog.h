@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/configure_request.h"
+#include "ui/message_box.h"
 
 class CIpAddressEdit;
 class QCheckBox;
@@ -17,7 +18,8 @@ class QRadioButton;
 class CConfigureDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit CConfigureDialog(QWidget* parent = nullptr);
+    // answerMessage takes the messages of "Set" in place of their boxes (tests).
+    explicit CConfigureDialog(QWidget* parent = nullptr, fl::MessageAnswerer answerMessage = {});
     // Wipes the typed passwords from the members and the fields.
     ~CConfigureDialog() override;
 
@@ -44,6 +46,7 @@ class CConfigureDialog : public QDialog {
     void ReadBackControls();
     void UpdateDhcpButtons();
 
+    fl::MessageAnswerer answerMessage_;
     bool initialised_ = false;
     CIpAddressEdit* ipAddressField_;
     CIpAddressEdit* subnetMaskField_;

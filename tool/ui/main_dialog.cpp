@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/module_cells.h"
 #include "core/strings.h"
@@ -54,8 +55,10 @@ void CopySelectionText(std::array<char, 18>& buffer, const std::string& text) {
 
 }  // namespace
 
-CMainDialog::CMainDialog(QWidget* parent)
+CMainDialog::CMainDialog(fl::LibraryBinding& library, fl::ToolOptions options, QWidget* parent)
     : QDialog(parent),
+      library_(library),
+      options_(std::move(options)),
       exitButton_(new QPushButton(QString::fromUtf8("Exit"), this)),
       scanButton_(new QPushButton(QString::fromUtf8("Scan"), this)),
       settingsButton_(new QPushButton(QString::fromUtf8("Settings"), this)),
@@ -73,6 +76,8 @@ CMainDialog::CMainDialog(QWidget* parent)
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setWindowFlag(Qt::WindowMinimizeButtonHint, true);
 
+    moduleTable_->SetLibrary(library_);
+    moduleTable_->SetMessageAnswerer(options_.answerMessage);
     moduleTable_->setObjectName("moduleTable");
     exitButton_->setObjectName("exitButton");
     scanButton_->setObjectName("scanButton");
@@ -115,15 +120,16 @@ bool CMainDialog::OnInitDialog() {
     selectedIp_.fill('\0');
     selectedMac_.fill('\0');
 
-    if (!fl::CheckLibraryVersion()) {
-        fl::ShowMessage(this, fl::text::kCaptionWarning, fl::text::kIncorrectLibraryVersion,
-                        fl::MessageIcon::Exclamation);
+    const std::string libraryPath = fl::ResolveLibraryPath(options_.libraryPath);
+    if (!fl::CheckLibraryVersion(libraryPath)) {
+        fl::ShowMessage(options_.answerMessage, this, fl::text::kCaptionWarning,
+                        fl::text::kIncorrectLibraryVersion, fl::MessageIcon::Exclamation);
         done(kCancel);
         return false;
     }
-    if (!fl::BindLibrary()) {
-        fl::ShowMessage(this, fl::text::kCaptionError, fl::text::kErrorLoadingLibrary,
-                        fl::MessageIcon::Error);
+    if (!fl::BindLibrary(libraryPath, library_)) {
+        fl::ShowMessage(options_.answerMessage, this, fl::text::kCaptionError,
+                        fl::text::kErrorLoadingLibrary, fl::MessageIcon::Error);
         done(kCancel);
         return false;
     }
@@ -133,17 +139,16 @@ bool CMainDialog::OnInitDialog() {
     eventTarget_.store(this);
     // The library opened its endpoint on any address when it was loaded; the
     // settings decide which endpoints it has from now on.
-    const fl::LibraryBinding& library = fl::Library();
     if (!adapterSource_(adapterSettings_)) {
-        fl::ShowMessage(this, fl::text::kCaptionError, fl::text::kNoAdapterList,
-                        fl::MessageIcon::Error);
+        fl::ShowMessage(options_.answerMessage, this, fl::text::kCaptionError,
+                        fl::text::kNoAdapterList, fl::MessageIcon::Error);
     }
     fl::LoadSettings(adapterSettings_, fl::SettingsFilePath());
-    fl::ApplyAdapterChoice(adapterSettings_, library.setNetworkDevice);
-    library.registerCallBack(&CMainDialog::ForwardModuleEvent);
-    library.start();
+    fl::ApplyAdapterChoice(adapterSettings_, library_.setNetworkDevice);
+    library_.registerCallBack(&CMainDialog::ForwardModuleEvent);
+    library_.start();
     moduleTable_->ClearModuleTable();
-    library.sendModuleScan();
+    library_.sendModuleScan();
     return true;
 }
 
@@ -187,11 +192,10 @@ bool CMainDialog::event(QEvent* event) {
 void CMainDialog::OnModuleEvent(const fl::PackedModuleEvent& packed, std::uint64_t answersBefore) {
     // An event that was already on its way when the window ended has no library to ask.
     if (!libraryBound_) return;
-    const fl::LibraryBinding& library = fl::Library();
     // The oldest record in the library's queue goes with the oldest answer not yet taken.
     const fl::ModuleEventGate::TakeRecord takeRecord = [&] {
         ScanResponse record{};
-        if (library.getResponse(&record) == 0) return false;
+        if (library_.getResponse(&record) == 0) return false;
         moduleTable_->AddModuleAnswer(record);
         return true;
     };
@@ -210,19 +214,19 @@ void CMainDialog::OnModuleEvent(const fl::PackedModuleEvent& packed, std::uint64
         case VEMO_EVENT_RECONFIGURED:
             if (forPendingModule) {
                 moduleTable_->ClearModuleTable();
-                library.sendModuleScan();
+                library_.sendModuleScan();
             }
             break;
         case VEMO_EVENT_INVALID_PASSWORD:
             if (forPendingModule) {
-                fl::ShowMessage(this, fl::text::kCaptionWarning, fl::text::kInvalidPassword,
-                                fl::MessageIcon::Exclamation);
+                fl::ShowMessage(options_.answerMessage, this, fl::text::kCaptionWarning,
+                                fl::text::kInvalidPassword, fl::MessageIcon::Exclamation);
             }
             break;
         case VEMO_EVENT_INVALID_CONFIGURATION:
             if (forPendingModule) {
-                fl::ShowMessage(this, fl::text::kCaptionWarning, fl::text::kInvalidConfiguration,
-                                fl::MessageIcon::Exclamation);
+                fl::ShowMessage(options_.answerMessage, this, fl::text::kCaptionWarning,
+                                fl::text::kInvalidConfiguration, fl::MessageIcon::Exclamation);
             }
             break;
         default:
@@ -232,7 +236,7 @@ void CMainDialog::OnModuleEvent(const fl::PackedModuleEvent& packed, std::uint64
 
 void CMainDialog::OnScan() {
     moduleTable_->ClearModuleTable();
-    if (libraryBound_) fl::Library().sendModuleScan();
+    if (libraryBound_) library_.sendModuleScan();
 }
 
 void CMainDialog::OnExit() {
@@ -252,13 +256,13 @@ void CMainDialog::OnSettings() {
     adapterSettings_.adapterIndex = settings.settings.adapterIndex;
     // Every OK reopens the endpoints, rebuilds the table and rewrites the
     // file, also when nothing was changed.
-    fl::ApplyAdapterChoice(adapterSettings_, fl::Library().setNetworkDevice);
+    fl::ApplyAdapterChoice(adapterSettings_, library_.setNetworkDevice);
     moduleTable_->ClearModuleTable();
-    fl::Library().sendModuleScan();
+    library_.sendModuleScan();
     if (settings.enableDhcp && !dhcpResponder_.IsEnabled()) {
         if (!dhcpResponder_.Start()) {
-            fl::ShowMessage(this, fl::text::kProgramName, fl::text::kDhcpInitFailed,
-                            fl::MessageIcon::Exclamation);
+            fl::ShowMessage(options_.answerMessage, this, fl::text::kProgramName,
+                            fl::text::kDhcpInitFailed, fl::MessageIcon::Exclamation);
         }
     } else if (!settings.enableDhcp && dhcpResponder_.IsEnabled()) {
         dhcpResponder_.Stop();
@@ -314,7 +318,7 @@ void CMainDialog::OnDestroy() {
     dhcpResponder_.Stop();
     moduleTable_->ClearModuleTable();
     if (libraryBound_) {
-        fl::UnbindLibrary();  // stops the engine, then unloads the library
+        fl::UnbindLibrary(library_);  // stops the engine, then unloads the library
         libraryBound_ = false;
     }
     QCoreApplication::removePostedEvents(this, ModuleEventMessage::kType);

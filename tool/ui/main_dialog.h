@@ -20,7 +20,9 @@
 #include "core/module_event.h"
 #include "core/module_event_gate.h"
 #include "dhcp/dhcp_responder.h"
+#include "platform/library_binding.h"
 #include "settings/adapter_settings.h"
+#include "ui/tool_options.h"
 #include "vemo/vemo.h"
 
 class CModuleListCtrl;
@@ -34,7 +36,10 @@ class CMainDialog : public QDialog {
     static constexpr int kOk = 1;
     static constexpr int kCancel = 2;
 
-    explicit CMainDialog(QWidget* parent = nullptr);
+    // library: bound when the window opens, emptied when it ends; it must
+    // outlive the window, which hands it to the module table's actions.
+    explicit CMainDialog(fl::LibraryBinding& library, fl::ToolOptions options = {},
+                         QWidget* parent = nullptr);
     ~CMainDialog() override;
 
     // The text of the exit button ("Exit", or "OK" for a module picker); set before exec().
@@ -93,6 +98,9 @@ class CMainDialog : public QDialog {
 
     // The window that ForwardModuleEvent posts to; null while none is open.
     static std::atomic<CMainDialog*> eventTarget_;
+
+    fl::LibraryBinding& library_;
+    fl::ToolOptions options_;
 
     QPushButton* exitButton_;
     QPushButton* scanButton_;

@@ -1,5 +1,6 @@
 // The tool's one way to show a message: a modal box with an OK button.
-// Tests install an answerer, so no box blocks them and each shown box is recorded.
+// A window given an answerer calls it instead, so no box blocks a test and
+// each box is recorded.
 #pragma once
 
 #include <functional>
@@ -17,11 +18,12 @@ struct ShownMessage {
     MessageIcon icon;
 };
 
-// Shows the box modally over parent (or over nothing).
-void ShowMessage(QWidget* parent, const char* caption, const char* text, MessageIcon icon);
+// Takes a message in place of its box and sees what would have been shown.
+using MessageAnswerer = std::function<void(const ShownMessage&)>;
 
-// Replaces the modal box by a call of answerer (nullptr restores the real box).
-// Meant for tests: the answerer sees what would have been shown.
-void SetMessageAnswerer(std::function<void(const ShownMessage&)> answerer);
+// Shows the box modally over parent (or over nothing); when answerer is set,
+// calls it instead and shows nothing.
+void ShowMessage(const MessageAnswerer& answerer, QWidget* parent, const char* caption,
+                 const char* text, MessageIcon icon);
 
 }  // namespace fl

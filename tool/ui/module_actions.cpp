@@ -14,7 +14,6 @@
 #include "core/module_cells.h"
 #include "core/record_lookup.h"
 #include "core/strings.h"
-#include "platform/library_binding.h"
 #include "ui/configure_dialog.h"
 #include "ui/module_list_ctrl.h"
 
@@ -23,7 +22,7 @@ std::optional<ScanResponse> CModuleListCtrl::FindRecordForRow(int row) const {
 }
 
 void CModuleListCtrl::ConfigureModule(int row) {
-    CConfigureDialog dialog(window());
+    CConfigureDialog dialog(window(), answerMessage_);
     dialog.title = QString::fromLatin1(fl::text::kConfigureTitlePrefix) +
                    QString::fromStdString(RowText(row, fl::kColumnMac));
     // A copy: the table may be cleared or extended while the dialog is open.
@@ -38,7 +37,8 @@ void CModuleListCtrl::ConfigureModule(int row) {
     ConfigureRequest request = fl::BuildConfigureRequest(*record, dialog.values);
     fl::WipeSecrets(dialog.values);
     setPendingMac(request.mac);
-    if (fl::Library().sendConfigure != nullptr) fl::Library().sendConfigure(&request);
+    if (library_ != nullptr && library_->sendConfigure != nullptr)
+        library_->sendConfigure(&request);
     fl::WipeRequest(request);
 }
 
@@ -52,7 +52,7 @@ void CModuleListCtrl::WinkModule(int row) {
     const std::optional<ScanResponse> record = FindRecordForRow(row);
     if (!record) return;
     const MacAddress mac = record->mac;
-    if (fl::Library().sendWink != nullptr) fl::Library().sendWink(&mac);
+    if (library_ != nullptr && library_->sendWink != nullptr) library_->sendWink(&mac);
 }
 
 void CModuleListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {

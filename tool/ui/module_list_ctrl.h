@@ -6,10 +6,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/module_table.h"
 #include "core/row_order.h"
+#include "platform/library_binding.h"
+#include "ui/message_box.h"
 
 class CSortHeaderCtrl;
 class ModuleTableModel;
@@ -54,6 +57,11 @@ class CModuleListCtrl : public QTreeView {
     [[nodiscard]] const fl::ModuleTable& table() const;
     [[nodiscard]] CSortHeaderCtrl* sortHeader() const { return header_; }
 
+    // What the module actions send through, and what answers the messages of
+    // their dialogs; until a library is set, the actions send nothing.
+    void SetLibrary(const fl::LibraryBinding& library) { library_ = &library; }
+    void SetMessageAnswerer(fl::MessageAnswerer answerer) { answerMessage_ = std::move(answerer); }
+
     // The module actions on a row (module_actions.cpp).
     void ConfigureModule(int row);
     void OpenWebInterface(int row);
@@ -69,4 +77,6 @@ class CModuleListCtrl : public QTreeView {
   private:
     ModuleTableModel* model_;
     CSortHeaderCtrl* header_;
+    const fl::LibraryBinding* library_ = nullptr;
+    fl::MessageAnswerer answerMessage_;
 };

@@ -1,0 +1,19 @@
+// What a start of the tool may choose apart from its defaults: tests point the
+// main window at a stand-in library and answer its message boxes themselves.
+#pragma once
+
+#include <string>
+
+#include "ui/message_box.h"
+
+namespace fl {
+
+struct ToolOptions {
+    // The library file to bind, as an absolute path; empty: the one beside
+    // the program, else the installed one (see ResolveLibraryPath).
+    std::string libraryPath;
+    // Takes every message in place of its box; empty: the boxes are shown.
+    MessageAnswerer answerMessage;
+};
+
+}  // namespace fl
