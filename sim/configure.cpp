@@ -3,7 +3,7 @@
 #include <bit>
 #include <optional>
 
-namespace sim {
+namespace fl::sim {
 namespace {
 
 constexpr std::size_t kMaxHostnameLength = 63;
@@ -120,4 +120,4 @@ ConfigureOutcome ApplyConfigure(Module& module, const ConfigureItems& items,
     return ConfigureOutcome::Reconfigured;
 }
 
-}  // namespace sim
+}  // namespace fl::sim

@@ -8,7 +8,7 @@
 #include "sim/module.h"
 #include "sim/request.h"
 
-namespace sim {
+namespace fl::sim {
 
 enum class ConfigureOutcome { Reconfigured, InvalidPassword, InvalidConfiguration };
 
@@ -22,4 +22,4 @@ ConfigureOutcome ApplyConfigure(Module& module, const ConfigureItems& items,
 // Host names a module takes: empty, or up to 63 of a-z, A-Z, 0-9, "_" and "-".
 bool IsAcceptableHostname(std::string_view name);
 
-}  // namespace sim
+}  // namespace fl::sim

@@ -1,6 +1,6 @@
 #include "sim/module.h"
 
-namespace sim {
+namespace fl::sim {
 namespace {
 
 void AddItem(std::string& text, std::string_view key, std::string_view value) {
@@ -30,4 +30,4 @@ std::string FormatScanAnswer(const Module& module) {
     return text;
 }
 
-}  // namespace sim
+}  // namespace fl::sim

@@ -7,7 +7,7 @@
 #include "sim/password.h"
 #include "sim/text_forms.h"
 
-namespace sim {
+namespace fl::sim {
 
 struct Module {
     Mac mac{};
@@ -29,4 +29,4 @@ struct Module {
 // module without seed leaves out the seed item.
 std::string FormatScanAnswer(const Module& module);
 
-}  // namespace sim
+}  // namespace fl::sim

@@ -8,7 +8,7 @@
 
 #include "sim/configure.h"
 
-namespace sim {
+namespace fl::sim {
 namespace {
 
 constexpr std::size_t kMaxTextLength = 127;
@@ -383,4 +383,4 @@ std::variant<std::vector<Module>, OptionError> BuildModules(const Options& optio
     return modules;
 }
 
-}  // namespace sim
+}  // namespace fl::sim

@@ -10,7 +10,7 @@
 
 #include "sim/module.h"
 
-namespace sim {
+namespace fl::sim {
 
 struct Options {
     std::size_t count = 1;
@@ -66,4 +66,4 @@ std::variant<Module, OptionError> ApplyModuleLine(Module module, const std::stri
                                                   std::optional<std::string> password,
                                                   const RandomSource& random);
 
-}  // namespace sim
+}  // namespace fl::sim

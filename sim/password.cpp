@@ -3,7 +3,7 @@
 #include "crypto/md5.h"
 #include "crypto/salt.h"
 
-namespace sim {
+namespace fl::sim {
 namespace {
 
 constexpr std::string_view kSaltAlphabet =
@@ -52,4 +52,4 @@ bool IsEmptyPassword(const StoredSecret& secret) { return PlainPasswordMatches(s
 
 std::string DrawSalt() { return {fl::DrawSaltCharacter(), fl::DrawSaltCharacter()}; }
 
-}  // namespace sim
+}  // namespace fl::sim

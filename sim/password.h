@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace sim {
+namespace fl::sim {
 
 inline constexpr std::size_t kSaltLength = 2;
 inline constexpr std::size_t kDigestHexLength = 32;
@@ -49,4 +49,4 @@ bool IsEmptyPassword(const StoredSecret& secret);
 // A fresh salt of two letters or digits, drawn as the tool draws its salts.
 std::string DrawSalt();
 
-}  // namespace sim
+}  // namespace fl::sim

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace sim {
+namespace fl::sim {
 namespace {
 
 constexpr std::string_view kScanText = "MODULE SCAN";
@@ -74,4 +74,4 @@ Request ParseRequest(std::string_view text) {
     return request;
 }
 
-}  // namespace sim
+}  // namespace fl::sim

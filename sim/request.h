@@ -9,7 +9,7 @@
 
 #include "sim/text_forms.h"
 
-namespace sim {
+namespace fl::sim {
 
 // The items of a configure request as sent, values not yet checked. An item
 // that was not sent stays empty.
@@ -36,4 +36,4 @@ struct Request {
 // embedded zero byte is not part of the text.
 Request ParseRequest(std::string_view text);
 
-}  // namespace sim
+}  // namespace fl::sim

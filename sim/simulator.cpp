@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace sim {
+namespace fl::sim {
 namespace {
 
 std::string MacKey(const Mac& mac) { return std::string(mac.begin(), mac.end()); }
@@ -62,4 +62,4 @@ Reaction Simulator::Handle(std::string_view datagram) {
     return reaction;
 }
 
-}  // namespace sim
+}  // namespace fl::sim

@@ -11,7 +11,7 @@
 #include "sim/configure.h"
 #include "sim/module.h"
 
-namespace sim {
+namespace fl::sim {
 
 struct Answer {
     std::size_t module;  // index of the module that answers
@@ -43,4 +43,4 @@ class Simulator {
 
 std::string_view OutcomePrefix(ConfigureOutcome outcome);
 
-}  // namespace sim
+}  // namespace fl::sim

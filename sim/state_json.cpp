@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace sim {
+namespace fl::sim {
 namespace {
 
 std::string_view OutcomeName(ConfigureOutcome outcome) {
@@ -100,4 +100,4 @@ std::string ReadyJson(unsigned port, std::size_t module_count) {
     return json + "}";
 }
 
-}  // namespace sim
+}  // namespace fl::sim

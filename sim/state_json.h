@@ -8,7 +8,7 @@
 #include "sim/module.h"
 #include "sim/simulator.h"
 
-namespace sim {
+namespace fl::sim {
 
 // {"event":"state","index":0,"mac":"02-1A-...","ip":"...",...,"password_set":true,"seed":"..."}
 std::string ModuleStateJson(std::size_t index, const Module& module);
@@ -22,4 +22,4 @@ std::string ReadyJson(unsigned port, std::size_t module_count);
 
 std::string JsonString(std::string_view text);
 
-}  // namespace sim
+}  // namespace fl::sim

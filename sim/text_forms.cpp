@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace sim {
+namespace fl::sim {
 namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -95,4 +95,4 @@ bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
 }
 
-}  // namespace sim
+}  // namespace fl::sim

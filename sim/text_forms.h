@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace sim {
+namespace fl::sim {
 
 using Mac = std::array<std::uint8_t, 6>;
 using Ipv4 = std::uint32_t;  // first dotted number in the most significant byte
@@ -32,4 +32,4 @@ std::optional<bool> ParseOnOff(std::string_view text);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
 
-}  // namespace sim
+}  // namespace fl::sim

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-namespace sim {
+namespace fl::sim {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -267,4 +267,4 @@ int RunUdpLoop(Simulator& simulator, const LoopSettings& settings, const LoopOut
     return 0;
 }
 
-}  // namespace sim
+}  // namespace fl::sim

@@ -9,7 +9,7 @@
 #include "sim/options.h"
 #include "sim/simulator.h"
 
-namespace sim {
+namespace fl::sim {
 
 struct LoopSettings {
     unsigned port = 3250;
@@ -27,4 +27,4 @@ struct LoopOutput {
 // (exit code 1, a message on stderr) when the socket can't be set up.
 int RunUdpLoop(Simulator& simulator, const LoopSettings& settings, const LoopOutput& output);
 
-}  // namespace sim
+}  // namespace fl::sim

@@ -7,10 +7,10 @@
 
 namespace {
 
-using sim::ConfigureOutcome;
+using fl::sim::ConfigureOutcome;
 
-sim::Module Sample() {
-    sim::Module module;
+fl::sim::Module Sample() {
+    fl::sim::Module module;
     module.ip = 0xC0A80014;  // 192.168.0.20/24, gateway .1
     module.sn = 0xFFFFFF00;
     module.gw = 0xC0A80001;
@@ -19,8 +19,8 @@ sim::Module Sample() {
     return module;
 }
 
-sim::ConfigureItems FullRequest() {
-    sim::ConfigureItems items;
+fl::sim::ConfigureItems FullRequest() {
+    fl::sim::ConfigureItems items;
     items.ip = "10.1.0.5";
     items.sn = "255.255.0.0";
     items.gw = "10.1.0.1";
@@ -34,8 +34,9 @@ sim::ConfigureItems FullRequest() {
 std::string NoSalt() { return "zz"; }
 
 TEST(SimConfigure, TakesAFullRequest) {
-    sim::Module module = Sample();
-    ASSERT_EQ(sim::ApplyConfigure(module, FullRequest(), NoSalt), ConfigureOutcome::Reconfigured);
+    fl::sim::Module module = Sample();
+    ASSERT_EQ(fl::sim::ApplyConfigure(module, FullRequest(), NoSalt),
+              ConfigureOutcome::Reconfigured);
     EXPECT_EQ(module.ip, 0x0A010005u);
     EXPECT_EQ(module.sn, 0xFFFF0000u);
     EXPECT_EQ(module.gw, 0x0A010001u);
@@ -48,33 +49,34 @@ TEST(SimConfigure, TakesAFullRequest) {
 TEST(SimConfigure, RefusesImpossibleValuesAndKeepsEverything) {
     struct Case {
         const char* what;
-        void (*change)(sim::ConfigureItems&);
+        void (*change)(fl::sim::ConfigureItems&);
     };
     const Case cases[] = {
-        {"last IP number 255", [](sim::ConfigureItems& i) { i.ip = "10.1.0.255"; }},
-        {"last IP number 0", [](sim::ConfigureItems& i) { i.ip = "10.1.0.0"; }},
-        {"broadcast of a /16", [](sim::ConfigureItems& i) { i.ip = "10.1.255.255"; }},
-        {"IP 0.0.0.0", [](sim::ConfigureItems& i) { i.ip = "0.0.0.0"; }},
-        {"loopback IP", [](sim::ConfigureItems& i) { i.ip = "127.0.0.5"; }},
-        {"multicast IP", [](sim::ConfigureItems& i) { i.ip = "224.0.0.5"; }},
-        {"unreadable IP", [](sim::ConfigureItems& i) { i.ip = "10.1.0"; }},
-        {"non-contiguous mask", [](sim::ConfigureItems& i) { i.sn = "255.0.255.0"; }},
-        {"mask 0.0.0.0", [](sim::ConfigureItems& i) { i.sn = "0.0.0.0"; }},
-        {"mask /32", [](sim::ConfigureItems& i) { i.sn = "255.255.255.255"; }},
-        {"gateway in another subnet", [](sim::ConfigureItems& i) { i.gw = "10.2.0.1"; }},
-        {"gateway is the module", [](sim::ConfigureItems& i) { i.gw = "10.1.0.5"; }},
-        {"DHCP neither on nor off", [](sim::ConfigureItems& i) { i.dhcp = "YES"; }},
-        {"host name with a dot", [](sim::ConfigureItems& i) { i.hn = "line.3"; }},
-        {"host name with a blank", [](sim::ConfigureItems& i) { i.hn = "line 3"; }},
-        {"host name of 64 characters", [](sim::ConfigureItems& i) { i.hn = std::string(64, 'a'); }},
-        {"DNS broadcast", [](sim::ConfigureItems& i) { i.dns1 = "255.255.255.255"; }},
-        {"unreadable DNS", [](sim::ConfigureItems& i) { i.dns2 = "1.2.3"; }},
+        {"last IP number 255", [](fl::sim::ConfigureItems& i) { i.ip = "10.1.0.255"; }},
+        {"last IP number 0", [](fl::sim::ConfigureItems& i) { i.ip = "10.1.0.0"; }},
+        {"broadcast of a /16", [](fl::sim::ConfigureItems& i) { i.ip = "10.1.255.255"; }},
+        {"IP 0.0.0.0", [](fl::sim::ConfigureItems& i) { i.ip = "0.0.0.0"; }},
+        {"loopback IP", [](fl::sim::ConfigureItems& i) { i.ip = "127.0.0.5"; }},
+        {"multicast IP", [](fl::sim::ConfigureItems& i) { i.ip = "224.0.0.5"; }},
+        {"unreadable IP", [](fl::sim::ConfigureItems& i) { i.ip = "10.1.0"; }},
+        {"non-contiguous mask", [](fl::sim::ConfigureItems& i) { i.sn = "255.0.255.0"; }},
+        {"mask 0.0.0.0", [](fl::sim::ConfigureItems& i) { i.sn = "0.0.0.0"; }},
+        {"mask /32", [](fl::sim::ConfigureItems& i) { i.sn = "255.255.255.255"; }},
+        {"gateway in another subnet", [](fl::sim::ConfigureItems& i) { i.gw = "10.2.0.1"; }},
+        {"gateway is the module", [](fl::sim::ConfigureItems& i) { i.gw = "10.1.0.5"; }},
+        {"DHCP neither on nor off", [](fl::sim::ConfigureItems& i) { i.dhcp = "YES"; }},
+        {"host name with a dot", [](fl::sim::ConfigureItems& i) { i.hn = "line.3"; }},
+        {"host name with a blank", [](fl::sim::ConfigureItems& i) { i.hn = "line 3"; }},
+        {"host name of 64 characters",
+         [](fl::sim::ConfigureItems& i) { i.hn = std::string(64, 'a'); }},
+        {"DNS broadcast", [](fl::sim::ConfigureItems& i) { i.dns1 = "255.255.255.255"; }},
+        {"unreadable DNS", [](fl::sim::ConfigureItems& i) { i.dns2 = "1.2.3"; }},
     };
     for (const Case& c : cases) {
-        sim::Module module = Sample();
-        sim::ConfigureItems items = FullRequest();
+        fl::sim::Module module = Sample();
+        fl::sim::ConfigureItems items = FullRequest();
         c.change(items);
-        EXPECT_EQ(sim::ApplyConfigure(module, items, NoSalt),
+        EXPECT_EQ(fl::sim::ApplyConfigure(module, items, NoSalt),
                   ConfigureOutcome::InvalidConfiguration)
             << c.what;
         EXPECT_EQ(module.ip, Sample().ip) << c.what;
@@ -85,22 +87,23 @@ TEST(SimConfigure, RefusesImpossibleValuesAndKeepsEverything) {
 TEST(SimConfigure, AcceptsBorderValues) {
     struct Case {
         const char* what;
-        void (*change)(sim::ConfigureItems&);
+        void (*change)(fl::sim::ConfigureItems&);
     };
     const Case cases[] = {
-        {"no gateway", [](sim::ConfigureItems& i) { i.gw = "0.0.0.0"; }},
-        {"empty host name", [](sim::ConfigureItems& i) { i.hn = ""; }},
-        {"host name of 63 characters", [](sim::ConfigureItems& i) { i.hn = std::string(63, 'Z'); }},
+        {"no gateway", [](fl::sim::ConfigureItems& i) { i.gw = "0.0.0.0"; }},
+        {"empty host name", [](fl::sim::ConfigureItems& i) { i.hn = ""; }},
+        {"host name of 63 characters",
+         [](fl::sim::ConfigureItems& i) { i.hn = std::string(63, 'Z'); }},
         {"mask /30",
-         [](sim::ConfigureItems& i) {
+         [](fl::sim::ConfigureItems& i) {
              i.ip = "10.1.0.6";
              i.sn = "255.255.255.252";
              i.gw = "10.1.0.5";
          }},
-        {"dhcp in lower case", [](sim::ConfigureItems& i) { i.dhcp = "on"; }},
+        {"dhcp in lower case", [](fl::sim::ConfigureItems& i) { i.dhcp = "on"; }},
         // In DHCP mode the static values are kept unused, so 0.0.0.0 is fine.
         {"DHCP on with empty static values",
-         [](sim::ConfigureItems& i) {
+         [](fl::sim::ConfigureItems& i) {
              i.dhcp = "ON";
              i.ip = "0.0.0.0";
              i.sn = "0.0.0.0";
@@ -108,31 +111,32 @@ TEST(SimConfigure, AcceptsBorderValues) {
          }},
     };
     for (const Case& c : cases) {
-        sim::Module module = Sample();
-        sim::ConfigureItems items = FullRequest();
+        fl::sim::Module module = Sample();
+        fl::sim::ConfigureItems items = FullRequest();
         c.change(items);
-        EXPECT_EQ(sim::ApplyConfigure(module, items, NoSalt), ConfigureOutcome::Reconfigured)
+        EXPECT_EQ(fl::sim::ApplyConfigure(module, items, NoSalt), ConfigureOutcome::Reconfigured)
             << c.what;
     }
 }
 
 TEST(SimConfigure, WrongPasswordWinsOverWrongValues) {
-    sim::Module module = Sample();
-    module.secret = sim::MakeSecret("ab", "pw");
-    sim::ConfigureItems items = FullRequest();
+    fl::sim::Module module = Sample();
+    module.secret = fl::sim::MakeSecret("ab", "pw");
+    fl::sim::ConfigureItems items = FullRequest();
     items.ip = "10.1.0.255";
     items.password = "nope";
-    EXPECT_EQ(sim::ApplyConfigure(module, items, NoSalt), ConfigureOutcome::InvalidPassword);
+    EXPECT_EQ(fl::sim::ApplyConfigure(module, items, NoSalt), ConfigureOutcome::InvalidPassword);
     items.password = "pw";
-    EXPECT_EQ(sim::ApplyConfigure(module, items, NoSalt), ConfigureOutcome::InvalidConfiguration);
+    EXPECT_EQ(fl::sim::ApplyConfigure(module, items, NoSalt),
+              ConfigureOutcome::InvalidConfiguration);
 }
 
 TEST(SimConfigure, OnlyTheHostNameLeavesTheAddressesAlone) {
-    sim::Module module = Sample();
+    fl::sim::Module module = Sample();
     module.gw = 0x0A000001;  // a gateway that does not fit is not judged when not sent
-    sim::ConfigureItems items;
+    fl::sim::ConfigureItems items;
     items.hn = "renamed";
-    ASSERT_EQ(sim::ApplyConfigure(module, items, NoSalt), ConfigureOutcome::Reconfigured);
+    ASSERT_EQ(fl::sim::ApplyConfigure(module, items, NoSalt), ConfigureOutcome::Reconfigured);
     EXPECT_EQ(module.hostname, "renamed");
     EXPECT_EQ(module.ip, Sample().ip);
     EXPECT_EQ(module.gw, 0x0A000001u);

@@ -9,8 +9,8 @@
 
 namespace {
 
-using sim::ConfigureItems;
-using sim::ConfigureOutcome;
+using fl::sim::ConfigureItems;
+using fl::sim::ConfigureOutcome;
 
 // Values worked out apart from this code base (Python hashlib).
 constexpr const char* kSeed = "ab12XY";
@@ -18,41 +18,41 @@ constexpr const char* kResponseForSecret = "0ccf8b69f2b83041f029fde5e9c7b374";  
 constexpr const char* kNewValueFresh = "Qz62d3b263628ebf6d9c1c13d78670d9af";    // salt Qz, "fresh"
 constexpr const char* kResponseForFreshAfterChange = "0201292ef8a7667445ca119ad3390122";
 
-sim::Module SeededModule(const std::string& password) {
-    sim::Module module;
+fl::sim::Module SeededModule(const std::string& password) {
+    fl::sim::Module module;
     module.ip = 0xC0A80014;
     module.sn = 0xFFFFFF00;
     module.seed = kSeed;
-    module.secret = sim::MakeSecret("ab", password);
+    module.secret = fl::sim::MakeSecret("ab", password);
     return module;
 }
 
 std::string FixedSalt() { return "Zz"; }
 
-ConfigureOutcome Configure(sim::Module& module, std::optional<std::string> password,
+ConfigureOutcome Configure(fl::sim::Module& module, std::optional<std::string> password,
                            std::optional<std::string> new_password = std::nullopt) {
     ConfigureItems items;
     items.password = std::move(password);
     items.new_password = std::move(new_password);
     items.hn = "line3";
-    return sim::ApplyConfigure(module, items, FixedSalt);
+    return fl::sim::ApplyConfigure(module, items, FixedSalt);
 }
 
 TEST(SimPassword, SeededProofMatchesAnIndependentlyComputedValue) {
-    const sim::StoredSecret secret = sim::MakeSecret("ab", "secret");
+    const fl::sim::StoredSecret secret = fl::sim::MakeSecret("ab", "secret");
     EXPECT_EQ(secret.digest, "0be9089682363b12e49aefbb9356450d");
-    EXPECT_TRUE(sim::PasswordResponseMatches(secret, kSeed, kResponseForSecret));
-    EXPECT_FALSE(sim::PasswordResponseMatches(secret, kSeed, "secret"));
+    EXPECT_TRUE(fl::sim::PasswordResponseMatches(secret, kSeed, kResponseForSecret));
+    EXPECT_FALSE(fl::sim::PasswordResponseMatches(secret, kSeed, "secret"));
     // The same proof against another seed tail is a replay from elsewhere.
-    EXPECT_FALSE(sim::PasswordResponseMatches(secret, "ab12XZ", kResponseForSecret));
+    EXPECT_FALSE(fl::sim::PasswordResponseMatches(secret, "ab12XZ", kResponseForSecret));
     // Upper-case digits are not the form a tool sends.
     std::string upper = kResponseForSecret;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_FALSE(sim::PasswordResponseMatches(secret, kSeed, upper));
+    EXPECT_FALSE(fl::sim::PasswordResponseMatches(secret, kSeed, upper));
 }
 
 TEST(SimPassword, ToolValuesAreAccepted) {
-    sim::Module module = SeededModule("secret");
+    fl::sim::Module module = SeededModule("secret");
     EXPECT_EQ(Configure(module, fl::MakePasswordResponse("wrong", kSeed).data()),
               ConfigureOutcome::InvalidPassword);
     EXPECT_EQ(Configure(module, std::nullopt), ConfigureOutcome::InvalidPassword);
@@ -61,7 +61,7 @@ TEST(SimPassword, ToolValuesAreAccepted) {
 }
 
 TEST(SimPassword, AfterSeededChangeOnlyTheNewPasswordIsAccepted) {
-    sim::Module module = SeededModule("secret");
+    fl::sim::Module module = SeededModule("secret");
     ASSERT_EQ(Configure(module, kResponseForSecret, kNewValueFresh),
               ConfigureOutcome::Reconfigured);
     // The seed now begins with the new salt, so a tool salts its proof with it.
@@ -78,7 +78,7 @@ TEST(SimPassword, AfterSeededChangeOnlyTheNewPasswordIsAccepted) {
 }
 
 TEST(SimPassword, ToolMadeNewValueRoundTrips) {
-    sim::Module module = SeededModule("secret");
+    fl::sim::Module module = SeededModule("secret");
     const auto value = fl::MakeNewPasswordValue("other", 'k', '7');
     ASSERT_EQ(Configure(module, fl::MakePasswordResponse("secret", kSeed).data(), value.data()),
               ConfigureOutcome::Reconfigured);
@@ -90,26 +90,26 @@ TEST(SimPassword, SeededNewValueOfAnotherFormIsRefusedAndChangesNothing) {
     for (const char* bad :
          {"fresh", "Qz62d3b263628ebf6d9c1c13d78670d9a", "Q;62d3b263628ebf6d9c1c13d78670d9af",
           "Qz62D3B263628EBF6D9C1C13D78670D9AF"}) {
-        sim::Module module = SeededModule("secret");
+        fl::sim::Module module = SeededModule("secret");
         EXPECT_EQ(Configure(module, kResponseForSecret, bad),
                   ConfigureOutcome::InvalidConfiguration)
             << bad;
         EXPECT_EQ(module.seed, kSeed);
-        EXPECT_EQ(module.secret, sim::MakeSecret("ab", "secret"));
+        EXPECT_EQ(module.secret, fl::sim::MakeSecret("ab", "secret"));
     }
 }
 
 TEST(SimPassword, EmptyNewPasswordRemovesThePassword) {
-    sim::Module seeded = SeededModule("secret");
+    fl::sim::Module seeded = SeededModule("secret");
     const auto empty_value = fl::MakeNewPasswordValue("", 'c', 'd');
     ASSERT_EQ(Configure(seeded, kResponseForSecret, empty_value.data()),
               ConfigureOutcome::Reconfigured);
     EXPECT_FALSE(seeded.secret.has_value());
 
-    sim::Module plain;
+    fl::sim::Module plain;
     plain.ip = 0x0A000005;
     plain.sn = 0xFF000000;
-    plain.secret = sim::MakeSecret("xy", "pw");
+    plain.secret = fl::sim::MakeSecret("xy", "pw");
     ASSERT_EQ(Configure(plain, "pw", ""), ConfigureOutcome::Reconfigured);
     EXPECT_FALSE(plain.secret.has_value());
     // Without a password any request is taken.
@@ -117,10 +117,10 @@ TEST(SimPassword, EmptyNewPasswordRemovesThePassword) {
 }
 
 TEST(SimPassword, PlainModuleComparesTextAndStoresOnlyADigest) {
-    sim::Module module;
+    fl::sim::Module module;
     module.ip = 0x0A000005;
     module.sn = 0xFF000000;
-    module.secret = sim::MakeSecret("xy", "pw");
+    module.secret = fl::sim::MakeSecret("xy", "pw");
     EXPECT_EQ(Configure(module, "PW"), ConfigureOutcome::InvalidPassword);
     EXPECT_EQ(Configure(module, " pw"), ConfigureOutcome::InvalidPassword);
     EXPECT_EQ(Configure(module, "pw", "next"), ConfigureOutcome::Reconfigured);
@@ -133,9 +133,10 @@ TEST(SimPassword, PlainModuleComparesTextAndStoresOnlyADigest) {
 
 TEST(SimPassword, DrawnSaltsAreTwoSaltCharacters) {
     for (int i = 0; i < 50; ++i) {
-        const std::string salt = sim::DrawSalt();
+        const std::string salt = fl::sim::DrawSalt();
         ASSERT_EQ(salt.size(), 2u);
-        EXPECT_TRUE(sim::ParseSaltedPassword(salt + sim::Md5HexOf("x")).has_value()) << salt;
+        EXPECT_TRUE(fl::sim::ParseSaltedPassword(salt + fl::sim::Md5HexOf("x")).has_value())
+            << salt;
     }
 }
 

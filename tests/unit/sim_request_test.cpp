@@ -9,8 +9,8 @@
 
 namespace {
 
-using Kind = sim::Request::Kind;
-constexpr sim::Mac kMac = {0x02, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
+using Kind = fl::sim::Request::Kind;
+constexpr fl::sim::Mac kMac = {0x02, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
 
 TEST(SimRequest, SortsDatagramsByKind) {
     struct Case {
@@ -32,7 +32,7 @@ TEST(SimRequest, SortsDatagramsByKind) {
         {"", Kind::Other},
     };
     for (const Case& c : cases) {
-        const sim::Request request = sim::ParseRequest(c.text);
+        const fl::sim::Request request = fl::sim::ParseRequest(c.text);
         EXPECT_EQ(request.kind, c.kind) << c.text;
         if (c.kind == Kind::Wink || c.kind == Kind::Configure) {
             EXPECT_EQ(request.target, kMac) << c.text;
@@ -42,7 +42,7 @@ TEST(SimRequest, SortsDatagramsByKind) {
 
 TEST(SimRequest, TextEndsAtAZeroByte) {
     const std::string datagram("Configure: 02-1A-2B-3C-4D-5E;HN = a;\0IP = 10.0.0.5;", 51);
-    const sim::Request request = sim::ParseRequest(datagram);
+    const fl::sim::Request request = fl::sim::ParseRequest(datagram);
     ASSERT_EQ(request.kind, Kind::Configure);
     EXPECT_EQ(request.items.hn, "a");
     EXPECT_FALSE(request.items.ip.has_value());
@@ -67,7 +67,7 @@ TEST(SimRequest, ReadsEveryItemTheLibraryWrites) {
     const auto length = vemo::FormatConfigureRequest(record, text);
     ASSERT_TRUE(length.has_value());
 
-    const sim::Request request = sim::ParseRequest(std::string_view(text, *length + 1));
+    const fl::sim::Request request = fl::sim::ParseRequest(std::string_view(text, *length + 1));
     ASSERT_EQ(request.kind, Kind::Configure);
     EXPECT_EQ(request.target, kMac);
     EXPECT_EQ(request.items.password, " p w");  // only the separating blank is taken off
@@ -82,7 +82,7 @@ TEST(SimRequest, ReadsEveryItemTheLibraryWrites) {
 }
 
 TEST(SimRequest, ItemsNotSentStayEmpty) {
-    const sim::Request request = sim::ParseRequest("Configure: 02-1A-2B-3C-4D-5E;HN = ;");
+    const fl::sim::Request request = fl::sim::ParseRequest("Configure: 02-1A-2B-3C-4D-5E;HN = ;");
     ASSERT_EQ(request.kind, Kind::Configure);
     EXPECT_EQ(request.items.hn, "");
     EXPECT_FALSE(request.items.password || request.items.new_password || request.items.ip ||
@@ -91,17 +91,18 @@ TEST(SimRequest, ItemsNotSentStayEmpty) {
 }
 
 TEST(SimRequest, TextFormsAreStrict) {
-    EXPECT_EQ(sim::ParseIpv4("10.1.0.255"), 0x0A0100FFu);
+    EXPECT_EQ(fl::sim::ParseIpv4("10.1.0.255"), 0x0A0100FFu);
     for (const char* bad : {"10.1.0", "10.1.0.256", "10.1.0.1.", " 10.1.0.1", "10.1.0.-1",
                             "10.1.0.0001", "", "a.b.c.d"}) {
-        EXPECT_FALSE(sim::ParseIpv4(bad).has_value()) << bad;
+        EXPECT_FALSE(fl::sim::ParseIpv4(bad).has_value()) << bad;
     }
-    EXPECT_EQ(sim::ParseMac("2-a-B-3c-4D-5e"), (sim::Mac{0x02, 0x0A, 0x0B, 0x3C, 0x4D, 0x5E}));
+    EXPECT_EQ(fl::sim::ParseMac("2-a-B-3c-4D-5e"),
+              (fl::sim::Mac{0x02, 0x0A, 0x0B, 0x3C, 0x4D, 0x5E}));
     for (const char* bad :
          {"02-1A-2B-3C-4D", "02-1A-2B-3C-4D-5E-", "021-A-2B-3C-4D-5E", "02:1A:2B:3C:4D:5E"}) {
-        EXPECT_FALSE(sim::ParseMac(bad).has_value()) << bad;
+        EXPECT_FALSE(fl::sim::ParseMac(bad).has_value()) << bad;
     }
-    EXPECT_EQ(sim::FormatMac(kMac, sim::HexCase::Lower), "02-1a-2b-3c-4d-5e");
+    EXPECT_EQ(fl::sim::FormatMac(kMac, fl::sim::HexCase::Lower), "02-1a-2b-3c-4d-5e");
 }
 
 }  // namespace

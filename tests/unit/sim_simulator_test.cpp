@@ -11,10 +11,10 @@
 
 namespace {
 
-using Event = sim::Reaction::Event;
+using Event = fl::sim::Reaction::Event;
 
-sim::Module MakeModule(std::uint8_t last, const char* seed = "") {
-    sim::Module module;
+fl::sim::Module MakeModule(std::uint8_t last, const char* seed = "") {
+    fl::sim::Module module;
     module.mac = {0x02, 0x1A, 0x2B, 0x3C, 0x00, last};
     module.ip = 0xC0A80000u | last;
     module.sn = 0xFFFFFF00;
@@ -37,10 +37,10 @@ ScanResponse Parse(const std::string& text) {
 }
 
 TEST(SimSimulator, ScanAnswerIsReadWholeByTheLibrary) {
-    sim::Module module = MakeModule(20, "ab12XY");
-    module.secret = sim::MakeSecret("ab", "pw");
+    fl::sim::Module module = MakeModule(20, "ab12XY");
+    module.secret = fl::sim::MakeSecret("ab", "pw");
     module.dhcp = true;
-    const std::string text = sim::FormatScanAnswer(module);
+    const std::string text = fl::sim::FormatScanAnswer(module);
     EXPECT_EQ(text,
               "protocol version = 1.2;fb type = TYPE-A;module version = 2.05.3;"
               "mac = 02-1a-2b-3c-00-14;ip = 192.168.0.20;sn = 255.255.255.0;gw = 192.168.0.1;"
@@ -60,9 +60,9 @@ TEST(SimSimulator, ScanAnswerIsReadWholeByTheLibrary) {
 }
 
 TEST(SimSimulator, AnswerLeavesOutWhatTheModuleDoesNotReport) {
-    sim::Module module = MakeModule(21);
+    fl::sim::Module module = MakeModule(21);
     module.reports_ip = false;
-    const ScanResponse r = Parse(sim::FormatScanAnswer(module));
+    const ScanResponse r = Parse(fl::sim::FormatScanAnswer(module));
     EXPECT_EQ(r.ip_valid, 0);
     EXPECT_EQ(r.seed_valid, 0);
     EXPECT_EQ(r.pswd, 0);
@@ -70,30 +70,30 @@ TEST(SimSimulator, AnswerLeavesOutWhatTheModuleDoesNotReport) {
 }
 
 TEST(SimSimulator, ScanGetsOneAnswerPerModuleInOrder) {
-    sim::Simulator simulator({MakeModule(1), MakeModule(2), MakeModule(3)}, Salt);
-    const sim::Reaction reaction = simulator.Handle(std::string("MODULE SCAN\0", 12));
+    fl::sim::Simulator simulator({MakeModule(1), MakeModule(2), MakeModule(3)}, Salt);
+    const fl::sim::Reaction reaction = simulator.Handle(std::string("MODULE SCAN\0", 12));
     ASSERT_EQ(reaction.event, Event::Scan);
     ASSERT_EQ(reaction.answers.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(reaction.answers[i].module, i);
         EXPECT_EQ(Parse(reaction.answers[i].text).mac.bytes[5], i + 1);
     }
-    EXPECT_EQ(sim::ReactionJson(reaction, simulator), R"({"event":"scan","answers":3})");
+    EXPECT_EQ(fl::sim::ReactionJson(reaction, simulator), R"({"event":"scan","answers":3})");
 }
 
 TEST(SimSimulator, ConfigureAndWinkReachOnlyTheirModule) {
-    sim::Simulator simulator({MakeModule(1), MakeModule(2)}, Salt);
-    const sim::Reaction wink = simulator.Handle("To: 02-1A-2B-3C-00-02;WINK;");
+    fl::sim::Simulator simulator({MakeModule(1), MakeModule(2)}, Salt);
+    const fl::sim::Reaction wink = simulator.Handle("To: 02-1A-2B-3C-00-02;WINK;");
     ASSERT_EQ(wink.event, Event::Wink);
     EXPECT_EQ(wink.module, 1u);
     EXPECT_TRUE(wink.answers.empty());
-    EXPECT_EQ(sim::ReactionJson(wink, simulator),
+    EXPECT_EQ(fl::sim::ReactionJson(wink, simulator),
               R"({"event":"wink","index":1,"mac":"02-1A-2B-3C-00-02"})");
 
     EXPECT_EQ(simulator.Handle("To: 02-1A-2B-3C-00-09;WINK;").event, Event::None);
     EXPECT_EQ(simulator.Handle("Configure: 02-1A-2B-3C-00-09;HN = x;").event, Event::None);
 
-    const sim::Reaction done =
+    const fl::sim::Reaction done =
         simulator.Handle("Configure: 02-1a-2b-3c-00-02;IP = 192.168.0.77;HN = moved;");
     ASSERT_EQ(done.event, Event::Configure);
     ASSERT_EQ(done.answers.size(), 1u);
@@ -104,39 +104,39 @@ TEST(SimSimulator, ConfigureAndWinkReachOnlyTheirModule) {
     EXPECT_EQ(simulator.modules()[1].ip, 0xC0A8004Du);
     EXPECT_EQ(simulator.modules()[0].hostname, "module-1");
     EXPECT_EQ(
-        sim::ReactionJson(done, simulator),
+        fl::sim::ReactionJson(done, simulator),
         R"({"event":"configure","index":1,"mac":"02-1A-2B-3C-00-02","outcome":"reconfigured"})");
 
-    const sim::Reaction refused =
+    const fl::sim::Reaction refused =
         simulator.Handle("Configure: 02-1A-2B-3C-00-01;IP = 192.168.0.255;HN = ;");
     ASSERT_EQ(refused.answers.size(), 1u);
     EXPECT_EQ(refused.answers[0].text, "Invalid Configuration: 02-1A-2B-3C-00-01");
 }
 
 TEST(SimSimulator, OwnAnswersComingBackAreIgnored) {
-    sim::Simulator simulator({MakeModule(1)}, Salt);
+    fl::sim::Simulator simulator({MakeModule(1)}, Salt);
     for (const std::string& text :
-         {sim::FormatScanAnswer(MakeModule(1)), std::string("Reconfigured: 02-1A-2B-3C-00-01"),
+         {fl::sim::FormatScanAnswer(MakeModule(1)), std::string("Reconfigured: 02-1A-2B-3C-00-01"),
           std::string("Invalid Password: 02-1A-2B-3C-00-01")}) {
         EXPECT_EQ(simulator.Handle(text).event, Event::None) << text;
     }
 }
 
 TEST(SimSimulator, DuplicateMacsAreRefused) {
-    EXPECT_THROW(sim::Simulator({MakeModule(1), MakeModule(1)}, Salt), std::invalid_argument);
+    EXPECT_THROW(fl::sim::Simulator({MakeModule(1), MakeModule(1)}, Salt), std::invalid_argument);
 }
 
 TEST(SimSimulator, StateJsonNeverCarriesThePassword) {
-    sim::Module module = MakeModule(7, "ab12XY");
-    module.secret = sim::MakeSecret("ab", "hunter2");
+    fl::sim::Module module = MakeModule(7, "ab12XY");
+    module.secret = fl::sim::MakeSecret("ab", "hunter2");
     module.hostname = "q\"x\\";
-    const std::string json = sim::ModuleStateJson(0, module);
+    const std::string json = fl::sim::ModuleStateJson(0, module);
     EXPECT_EQ(json, R"({"event":"state","index":0,"mac":"02-1A-2B-3C-00-07","ip":"192.168.0.7",)"
                     R"("sn":"255.255.255.0","gw":"192.168.0.1","dhcp":false,"hn":"q\"x\\",)"
                     R"("dns1":"8.8.8.8","dns2":"0.0.0.0","type":"TYPE-A","version":"2.05.3",)"
                     R"("password_set":true,"seed":"ab12XY"})");
     EXPECT_EQ(json.find(module.secret->digest), std::string::npos);
-    EXPECT_EQ(sim::JsonString("a\nb\x7f"), R"("a\u000ab\u007f")");
+    EXPECT_EQ(fl::sim::JsonString("a\nb\x7f"), R"("a\u000ab\u007f")");
 }
 
 }  // namespace
