@@ -28,6 +28,9 @@
 
 namespace {
 
+using fl::CMainDialog;
+using fl::CModuleListCtrl;
+
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRows = 10'000;

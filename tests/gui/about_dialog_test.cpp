@@ -17,6 +17,8 @@ VEMO_DEFINE_VERSION_NOTE(kTestVersionNote, "9.8.7.6", "2, 1, 1, 1");
 
 namespace {
 
+using fl::CAboutDlg;
+
 QString LabelText(const CAboutDlg& dialog, const char* name) {
     const auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(name));
     EXPECT_NE(label, nullptr) << name;

@@ -18,6 +18,9 @@
 
 namespace {
 
+using fl::CConfigureDialog;
+using fl::CIpAddressEdit;
+
 constexpr std::uint32_t Ip(unsigned a, unsigned b, unsigned c, unsigned d) {
     return a << 24 | b << 16 | c << 8 | d;
 }

@@ -26,6 +26,9 @@
 
 namespace {
 
+using fl::CMainDialog;
+using fl::CSettings;
+
 using namespace std::string_literals;
 using guitest::ModuleAnswer;
 using guitest::OnNextModal;

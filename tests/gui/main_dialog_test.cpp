@@ -22,6 +22,11 @@
 
 namespace {
 
+using fl::CAboutDlg;
+using fl::CMainDialog;
+using fl::CModuleListCtrl;
+using fl::ModuleEventMessage;
+
 using guitest::Ip;
 using guitest::ModuleAnswer;
 using guitest::Settle;

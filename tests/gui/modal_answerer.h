@@ -18,7 +18,7 @@
 
 class ModalAnswerer {
   public:
-    std::function<void(CConfigureDialog&)> onDialog;
+    std::function<void(fl::CConfigureDialog&)> onDialog;
     std::function<void(QMenu&)> onMenu;
     int dialogs = 0;
     int menus = 0;
@@ -42,7 +42,7 @@ class ModalAnswerer {
             }
             return;
         }
-        if (auto* dialog = qobject_cast<CConfigureDialog*>(QApplication::activeModalWidget())) {
+        if (auto* dialog = qobject_cast<fl::CConfigureDialog*>(QApplication::activeModalWidget())) {
             if (!FirstSight(*dialog)) return;
             ++dialogs;
             dialogTitles.push_back(dialog->windowTitle());

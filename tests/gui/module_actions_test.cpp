@@ -33,6 +33,10 @@
 
 namespace {
 
+using fl::CConfigureDialog;
+using fl::CMainDialog;
+using fl::CModuleListCtrl;
+
 constexpr std::uint32_t Ip(unsigned a, unsigned b, unsigned c, unsigned d) {
     return a << 24 | b << 16 | c << 8 | d;
 }

@@ -17,6 +17,9 @@
 
 namespace {
 
+using fl::CModuleListCtrl;
+using fl::CSortHeaderCtrl;
+
 using guitest::Ip;
 using guitest::ModuleAnswer;
 

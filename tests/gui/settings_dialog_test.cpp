@@ -13,6 +13,8 @@
 
 namespace {
 
+using fl::CSettings;
+
 class SettingsDialogTest : public ::testing::Test {
   protected:
     // Adapters whose descriptions sort the other way round: the list keeps the system's order.

@@ -25,6 +25,9 @@
 
 namespace {
 
+using fl::CMainDialog;
+using fl::CModuleListCtrl;
+
 using fl::test::LoopbackReceiver;
 
 CMainDialog* OpenMainWindow() {

@@ -17,6 +17,8 @@
 
 namespace {
 
+using fl::CMainDialog;
+
 using namespace std::chrono_literals;
 
 class FaultFloodBench : public ::testing::TestWithParam<int> {};

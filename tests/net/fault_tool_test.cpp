@@ -38,6 +38,10 @@
 
 namespace {
 
+using fl::CMainDialog;
+using fl::CModuleListCtrl;
+using fl::CSettings;
+
 using namespace std::chrono_literals;
 using fl::test::SimulatedMacs;
 using guitest::OnNextModal;

@@ -27,6 +27,10 @@
 
 namespace {
 
+using fl::CConfigureDialog;
+using fl::CMainDialog;
+using fl::CModuleListCtrl;
+
 using namespace std::chrono_literals;
 using fl::test::JsonValue;
 

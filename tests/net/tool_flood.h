@@ -11,7 +11,9 @@
 #include "fault_probes.h"
 #include "platform/library_binding.h"
 
+namespace fl {
 class CMainDialog;
+}
 namespace fl::test {
 class Segment;
 }

@@ -21,6 +21,11 @@
 
 namespace {
 
+using fl::CConfigureDialog;
+using fl::CMainDialog;
+using fl::CModuleListCtrl;
+using fl::CSettings;
+
 using guitest::OnNextModal;
 using guitest::WaitUntil;
 

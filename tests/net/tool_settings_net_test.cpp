@@ -28,6 +28,8 @@
 
 namespace {
 
+using fl::CSettings;
+
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 using guitest::WaitUntil;

@@ -28,16 +28,16 @@
 
 namespace tooltest {
 
-inline std::set<std::string> ListedMacs(const CMainDialog& window) {
+inline std::set<std::string> ListedMacs(const fl::CMainDialog& window) {
     std::set<std::string> macs;
-    const CModuleListCtrl& table = *window.moduleTable();
+    const fl::CModuleListCtrl& table = *window.moduleTable();
     for (int row = 0; row < table.rowCount(); ++row)
         macs.insert(table.RowText(row, fl::kColumnMac));
     return macs;
 }
 
 // Waits for exactly these rows, then a little longer to see that no other comes.
-inline void ExpectRows(const CMainDialog& window, const std::set<std::string>& macs) {
+inline void ExpectRows(const fl::CMainDialog& window, const std::set<std::string>& macs) {
     guitest::WaitUntil([&] { return ListedMacs(window).size() >= macs.size(); }, 5000);
     QTest::qWait(300);
     EXPECT_EQ(ListedMacs(window), macs);
@@ -45,9 +45,10 @@ inline void ExpectRows(const CMainDialog& window, const std::set<std::string>& m
 
 // Clicks "Settings" and, in the dialog, lets act change it before OK (with
 // nothing changed the endpoints are opened again all the same).
-inline void ConfirmSettings(CMainDialog& window, const std::function<void(CSettings*)>& act = {}) {
+inline void ConfirmSettings(fl::CMainDialog& window,
+                            const std::function<void(fl::CSettings*)>& act = {}) {
     bool answered = false;
-    guitest::OnNextModal<CSettings>([&](CSettings* settings) {
+    guitest::OnNextModal<fl::CSettings>([&](fl::CSettings* settings) {
         if (act) act(settings);
         QTest::mouseClick(settings->findChild<QPushButton*>("okButton"), Qt::LeftButton);
         answered = true;
@@ -57,7 +58,7 @@ inline void ConfirmSettings(CMainDialog& window, const std::function<void(CSetti
 }
 
 // Clicks a check box of the Settings dialog on its box.
-inline void Tick(CSettings* settings, const char* name) {
+inline void Tick(fl::CSettings* settings, const char* name) {
     auto* box = settings->findChild<QCheckBox*>(name);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
 }
@@ -82,8 +83,8 @@ class ToolWindowTest : public ::testing::Test {
         return {libraryPath, [this](const fl::ShownMessage& shown) { messages.push_back(shown); }};
     }
 
-    std::unique_ptr<CMainDialog> OpenWindow() {
-        auto window = std::make_unique<CMainDialog>(library, Options());
+    std::unique_ptr<fl::CMainDialog> OpenWindow() {
+        auto window = std::make_unique<fl::CMainDialog>(library, Options());
         EXPECT_TRUE(window->OnInitDialog());
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));

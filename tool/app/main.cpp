@@ -1,10 +1,10 @@
 #include <QApplication>
-#include <QIcon>
 #include <QString>
 #include <vector>
 
 #include "app/tool_app.h"
 #include "core/strings.h"
+#include "ui/program_icon.h"
 
 int main(int argc, char** argv) {
     // Kept before Qt takes its own options out of argv, so the arguments are
@@ -13,13 +13,7 @@ int main(int argc, char** argv) {
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(fl::text::kProgramName));
-    // The icon lives in the window library; naming it here keeps it linked in.
-    Q_INIT_RESOURCE(fendal_ladrin);
-    QIcon icon;
-    for (int size : {16, 32, 48, 256}) {
-        icon.addFile(QString(":/icons/fendal_ladrin_%1.png").arg(size), QSize(size, size));
-    }
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(fl::ProgramIcon());
 
     fl::LibraryBinding library;
     fl::CToolApp tool(library);

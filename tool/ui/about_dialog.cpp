@@ -1,7 +1,6 @@
 #include "ui/about_dialog.h"
 
 #include <QGridLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <optional>
@@ -11,21 +10,23 @@
 #include "core/version_line.h"
 #include "platform/scoped_thread_locale.h"
 #include "platform/version_note_reader.h"
+#include "ui/program_icon.h"
+
+namespace fl {
 
 CAboutDlg::CAboutDlg(QWidget* parent, std::string executablePath)
     : QDialog(parent), executablePath_(std::move(executablePath)) {
-    Q_INIT_RESOURCE(fendal_ladrin);
     setWindowTitle(QStringLiteral("About"));
     iconLabel_ = new QLabel(this);
     iconLabel_->setObjectName(QStringLiteral("icon"));
-    iconLabel_->setPixmap(QIcon(QStringLiteral(":/icons/fendal_ladrin_32.png")).pixmap(32, 32));
+    iconLabel_->setPixmap(ProgramIcon().pixmap(32, 32));
     versionLabel_ = new QLabel(this);
     versionLabel_->setObjectName(QStringLiteral("versionText"));
     versionLabel_->setTextFormat(Qt::PlainText);
     copyrightLabel_ = new QLabel(this);
     copyrightLabel_->setObjectName(QStringLiteral("copyrightText"));
     copyrightLabel_->setTextFormat(Qt::PlainText);
-    auto* ok = new QPushButton(QString::fromUtf8(fl::text::kOkButton), this);
+    auto* ok = new QPushButton(QString::fromUtf8(text::kOkButton), this);
     ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -48,14 +49,13 @@ void CAboutDlg::showEvent(QShowEvent* event) {
 
 void CAboutDlg::OnInitDialog() {
     // Only while the version record is read and formatted.
-    const fl::ScopedThreadLocale usEnglish;
-    setWindowTitle(QString::fromUtf8(fl::text::kAboutTitle));
-    const std::string path =
-        executablePath_.empty() ? fl::RunningExecutablePath() : executablePath_;
+    const ScopedThreadLocale usEnglish;
+    setWindowTitle(QString::fromUtf8(text::kAboutTitle));
+    const std::string path = executablePath_.empty() ? RunningExecutablePath() : executablePath_;
     std::optional<std::string> productVersion;
-    if (const auto note = fl::ReadVersionNote(path)) productVersion = note->productVersion;
-    versionText_ = QString::fromStdString(fl::FormatVersionLine(productVersion));
-    copyrightText_ = QString::fromUtf8(fl::text::kCopyright);
+    if (const auto note = ReadVersionNote(path)) productVersion = note->productVersion;
+    versionText_ = QString::fromStdString(FormatVersionLine(productVersion));
+    copyrightText_ = QString::fromUtf8(text::kCopyright);
     DoDataExchange();
 }
 
@@ -63,3 +63,5 @@ void CAboutDlg::DoDataExchange() {
     versionLabel_->setText(versionText_);
     copyrightLabel_->setText(copyrightText_);
 }
+
+}  // namespace fl

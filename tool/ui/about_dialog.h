@@ -7,6 +7,8 @@
 
 class QLabel;
 
+namespace fl {
+
 class CAboutDlg : public QDialog {
     Q_OBJECT
   public:
@@ -32,3 +34,5 @@ class CAboutDlg : public QDialog {
     QLabel* versionLabel_;
     QLabel* copyrightLabel_;
 };
+
+}  // namespace fl

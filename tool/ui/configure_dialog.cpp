@@ -20,6 +20,8 @@
 #include "ui/ip_address_edit.h"
 #include "ui/message_box.h"
 
+namespace fl {
+
 namespace {
 
 constexpr int kMaxTextLength = VEMO_TEXT_FIELD_SIZE - 1;
@@ -33,7 +35,7 @@ class TextFieldValidator : public QValidator {
     State validate(QString& input, int& /*position*/) const override {
         QByteArray bytes = input.toUtf8();
         const bool fits = bytes.size() <= kMaxTextLength;
-        fl::SecureWipe(bytes.data(), static_cast<std::size_t>(bytes.size()));
+        SecureWipe(bytes.data(), static_cast<std::size_t>(bytes.size()));
         return fits ? Acceptable : Invalid;
     }
 };
@@ -60,7 +62,7 @@ void ReadText(const QLineEdit* field, char (&to)[VEMO_TEXT_FIELD_SIZE]) {
         std::min(static_cast<std::size_t>(bytes.size()), static_cast<std::size_t>(kMaxTextLength));
     std::memcpy(to, bytes.constData(), size);
     to[size] = '\0';
-    fl::SecureWipe(bytes.data(), static_cast<std::size_t>(bytes.size()));
+    SecureWipe(bytes.data(), static_cast<std::size_t>(bytes.size()));
 }
 
 void ShowAddress(CIpAddressEdit* field, std::uint8_t valid, std::uint32_t value) {
@@ -74,9 +76,9 @@ void ShowAddress(CIpAddressEdit* field, std::uint8_t valid, std::uint32_t value)
 
 }  // namespace
 
-CConfigureDialog::CConfigureDialog(QWidget* parent, fl::MessageAnswerer answerMessage)
+CConfigureDialog::CConfigureDialog(QWidget* parent, MessageAnswerer answerMessage)
     : QDialog(parent), answerMessage_(std::move(answerMessage)) {
-    using namespace fl::text;
+    using namespace text;
     setWindowTitle(QStringLiteral("Dialog"));
 
     auto* group = new QGroupBox(QString::fromLatin1(kEthernetConfiguration), this);
@@ -157,7 +159,7 @@ CConfigureDialog::CConfigureDialog(QWidget* parent, fl::MessageAnswerer answerMe
 }
 
 CConfigureDialog::~CConfigureDialog() {
-    fl::WipeSecrets(values);
+    WipeSecrets(values);
     passwordField_->clear();
     newPasswordField_->clear();
 }
@@ -233,23 +235,22 @@ void CConfigureDialog::OnChangePasswordClicked() {
 
 void CConfigureDialog::OnSetClicked() {
     ReadBackControls();
-    if (!fl::IsValidHostname(values.hostnameText)) {
-        fl::ShowMessage(answerMessage_, this, fl::text::kProgramName, fl::text::kIllegalHostname,
-                        fl::MessageIcon::Exclamation);
+    if (!IsValidHostname(values.hostnameText)) {
+        ShowMessage(answerMessage_, this, text::kProgramName, text::kIllegalHostname,
+                    MessageIcon::Exclamation);
         return;
     }
-    if (!fl::IsAcceptedIpAddress(values.ipAddress)) {
-        fl::ShowMessage(answerMessage_, this, fl::text::kProgramName, fl::text::kLastDigit255,
-                        fl::MessageIcon::Exclamation);
+    if (!IsAcceptedIpAddress(values.ipAddress)) {
+        ShowMessage(answerMessage_, this, text::kProgramName, text::kLastDigit255,
+                    MessageIcon::Exclamation);
         return;
     }
-    const fl::RequestProblem problem =
-        checkRequest ? checkRequest(values) : fl::RequestProblem::None;
-    if (problem != fl::RequestProblem::None) {
-        fl::ShowMessage(answerMessage_, this, fl::text::kProgramName,
-                        problem == fl::RequestProblem::TooLong ? fl::text::kRequestTooLong
-                                                               : fl::text::kNewPasswordSemicolon,
-                        fl::MessageIcon::Exclamation);
+    const RequestProblem problem = checkRequest ? checkRequest(values) : RequestProblem::None;
+    if (problem != RequestProblem::None) {
+        ShowMessage(answerMessage_, this, text::kProgramName,
+                    problem == RequestProblem::TooLong ? text::kRequestTooLong
+                                                       : text::kNewPasswordSemicolon,
+                    MessageIcon::Exclamation);
         return;
     }
     accept();
@@ -260,7 +261,9 @@ void CConfigureDialog::done(int result) {
         ReadBackControls();
     } else {
         // Nothing is sent after Cancel, so no typed password is kept either.
-        fl::WipeSecrets(values);
+        WipeSecrets(values);
     }
     QDialog::done(result);
 }
+
+}  // namespace fl

@@ -9,28 +9,31 @@
 #include "core/configure_request.h"
 #include "ui/message_box.h"
 
-class CIpAddressEdit;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace fl {
+
+class CIpAddressEdit;
+
 class CConfigureDialog : public QDialog {
     Q_OBJECT
   public:
     // answerMessage takes the messages of "Set" in place of their boxes (tests).
-    explicit CConfigureDialog(QWidget* parent = nullptr, fl::MessageAnswerer answerMessage = {});
+    explicit CConfigureDialog(QWidget* parent = nullptr, MessageAnswerer answerMessage = {});
     // Wipes the typed passwords from the members and the fields.
     ~CConfigureDialog() override;
 
     // In: what the fields show when the window opens. Result: what they held
     // when it closed through "Set".
-    fl::ConfigureDialogValues values;
+    ConfigureDialogValues values;
     // Window title, set by the caller.
     QString title;
     // Set by the caller: tells when the request these values give can't be sent
     // as typed. "Set" then says why and keeps the dialog open.
-    std::function<fl::RequestProblem(const fl::ConfigureDialogValues&)> checkRequest;
+    std::function<RequestProblem(const ConfigureDialogValues&)> checkRequest;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -46,7 +49,7 @@ class CConfigureDialog : public QDialog {
     void ReadBackControls();
     void UpdateDhcpButtons();
 
-    fl::MessageAnswerer answerMessage_;
+    MessageAnswerer answerMessage_;
     bool initialised_ = false;
     CIpAddressEdit* ipAddressField_;
     CIpAddressEdit* subnetMaskField_;
@@ -62,3 +65,5 @@ class CConfigureDialog : public QDialog {
     QPushButton* setButton_;
     QPushButton* cancelButton_;
 };
+
+}  // namespace fl

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QValidator>
 
+namespace fl {
+
 namespace {
 
 // Accepts every text on the way to an address: at most four parts, each
@@ -50,3 +52,5 @@ std::uint32_t CIpAddressEdit::Address() const {
     }
     return address;
 }
+
+}  // namespace fl

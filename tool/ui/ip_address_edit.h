@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <cstdint>
 
+namespace fl {
+
 class CIpAddressEdit : public QLineEdit {
     Q_OBJECT
   public:
@@ -14,3 +16,5 @@ class CIpAddressEdit : public QLineEdit {
     void SetAddress(std::uint32_t address);
     [[nodiscard]] std::uint32_t Address() const;
 };
+
+}  // namespace fl

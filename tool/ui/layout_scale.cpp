@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace fl {
+
 namespace {
 
 constexpr double kDesignAddressWidth = 81.0;
@@ -34,3 +36,5 @@ QRect Scaled(const QRect& rect, const LayoutScale& scale) {
 QSize Scaled(const QSize& size, const LayoutScale& scale) {
     return QSize(ScaledX(size.width(), scale), ScaledY(size.height(), scale));
 }
+
+}  // namespace fl

@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QSize>
 
+namespace fl {
+
 struct LayoutScale {
     double x = 1.0;
     double y = 1.0;
@@ -20,3 +22,5 @@ int ScaledX(int pixels, const LayoutScale& scale);
 int ScaledY(int pixels, const LayoutScale& scale);
 QRect Scaled(const QRect& rect, const LayoutScale& scale);
 QSize Scaled(const QSize& size, const LayoutScale& scale);
+
+}  // namespace fl

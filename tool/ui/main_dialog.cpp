@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QIcon>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <algorithm>
@@ -24,7 +23,10 @@
 #include "ui/message_box.h"
 #include "ui/module_event_message.h"
 #include "ui/module_list_ctrl.h"
+#include "ui/program_icon.h"
 #include "ui/settings_dialog.h"
+
+namespace fl {
 
 std::atomic<CMainDialog*> CMainDialog::eventTarget_{nullptr};
 
@@ -43,9 +45,9 @@ constexpr QSize kMinimumSize(194, 130);
 // their turn; what is left is taken by the next one.
 constexpr std::chrono::milliseconds kAnswerBatchTime(5);
 
-fl::ControlRect ToControlRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
-QRect ToQRect(const fl::ControlRect& r) { return QRect(r.x, r.y, r.width, r.height); }
-fl::ClientSize ToClientSize(const QSize& s) { return {s.width(), s.height()}; }
+ControlRect ToControlRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+QRect ToQRect(const ControlRect& r) { return QRect(r.x, r.y, r.width, r.height); }
+ClientSize ToClientSize(const QSize& s) { return {s.width(), s.height()}; }
 
 // At most 17 characters and the closing zero byte.
 void CopySelectionText(std::array<char, 18>& buffer, const std::string& text) {
@@ -55,7 +57,7 @@ void CopySelectionText(std::array<char, 18>& buffer, const std::string& text) {
 
 }  // namespace
 
-CMainDialog::CMainDialog(fl::LibraryBinding& library, fl::ToolOptions options, QWidget* parent)
+CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* parent)
     : QDialog(parent),
       library_(library),
       options_(std::move(options)),
@@ -63,15 +65,10 @@ CMainDialog::CMainDialog(fl::LibraryBinding& library, fl::ToolOptions options, Q
       scanButton_(new QPushButton(QString::fromUtf8("Scan"), this)),
       settingsButton_(new QPushButton(QString::fromUtf8("Settings"), this)),
       moduleTable_(new CModuleListCtrl(this)),
-      aboutAction_(new QAction(QString::fromUtf8(fl::text::kAboutEntry), this)),
+      aboutAction_(new QAction(QString::fromUtf8(text::kAboutEntry), this)),
       exitButtonText_(QString::fromUtf8("Exit")),
-      adapterSource_(fl::BuildAdapterList) {
-    Q_INIT_RESOURCE(fendal_ladrin);
-    QIcon icon;
-    for (int size : {16, 32, 48, 256}) {
-        icon.addFile(QString(":/icons/fendal_ladrin_%1.png").arg(size), QSize(size, size));
-    }
-    setWindowIcon(icon);
+      adapterSource_(BuildAdapterList) {
+    setWindowIcon(ProgramIcon());
     setSizeGripEnabled(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setWindowFlag(Qt::WindowMinimizeButtonHint, true);
@@ -115,36 +112,36 @@ int CMainDialog::exec() {
 
 bool CMainDialog::OnInitDialog() {
     initialised_ = true;
-    setWindowTitle(QString::fromUtf8(fl::text::kProgramName));
+    setWindowTitle(QString::fromUtf8(text::kProgramName));
     exitButton_->setText(exitButtonText_);
     selectedIp_.fill('\0');
     selectedMac_.fill('\0');
 
-    const std::string libraryPath = fl::ResolveLibraryPath(options_.libraryPath);
-    if (!fl::CheckLibraryVersion(libraryPath)) {
-        fl::ShowMessage(options_.answerMessage, this, fl::text::kCaptionWarning,
-                        fl::text::kIncorrectLibraryVersion, fl::MessageIcon::Exclamation);
+    const std::string libraryPath = ResolveLibraryPath(options_.libraryPath);
+    if (!CheckLibraryVersion(libraryPath)) {
+        ShowMessage(options_.answerMessage, this, text::kCaptionWarning,
+                    text::kIncorrectLibraryVersion, MessageIcon::Exclamation);
         done(kCancel);
         return false;
     }
-    if (!fl::BindLibrary(libraryPath, library_)) {
-        fl::ShowMessage(options_.answerMessage, this, fl::text::kCaptionError,
-                        fl::text::kErrorLoadingLibrary, fl::MessageIcon::Error);
+    if (!BindLibrary(libraryPath, library_)) {
+        ShowMessage(options_.answerMessage, this, text::kCaptionError, text::kErrorLoadingLibrary,
+                    MessageIcon::Error);
         done(kCancel);
         return false;
     }
     libraryBound_ = true;
 
-    moduleTable_->AddColumns(fl::text::kModuleColumns);
+    moduleTable_->AddColumns(text::kModuleColumns);
     eventTarget_.store(this);
     // The library opened its endpoint on any address when it was loaded; the
     // settings decide which endpoints it has from now on.
     if (!adapterSource_(adapterSettings_)) {
-        fl::ShowMessage(options_.answerMessage, this, fl::text::kCaptionError,
-                        fl::text::kNoAdapterList, fl::MessageIcon::Error);
+        ShowMessage(options_.answerMessage, this, text::kCaptionError, text::kNoAdapterList,
+                    MessageIcon::Error);
     }
-    fl::LoadSettings(adapterSettings_, fl::SettingsFilePath());
-    fl::ApplyAdapterChoice(adapterSettings_, library_.setNetworkDevice);
+    LoadSettings(adapterSettings_, SettingsFilePath());
+    ApplyAdapterChoice(adapterSettings_, library_.setNetworkDevice);
     library_.registerCallBack(&CMainDialog::ForwardModuleEvent);
     library_.start();
     moduleTable_->ClearModuleTable();
@@ -163,7 +160,7 @@ void CMainDialog::ForwardModuleEvent(std::int32_t kind, const MacAddress* mac) {
     const std::uint64_t answersBefore = target->eventGate_.AnnounceOther();
     try {
         QCoreApplication::postEvent(
-            target, new ModuleEventMessage(fl::PackModuleEvent(kind, *mac), answersBefore));
+            target, new ModuleEventMessage(PackModuleEvent(kind, *mac), answersBefore));
     } catch (...) {
         // Out of memory: the event is lost, as the library's caller must not see an exception.
         target->eventGate_.WithdrawOther();
@@ -173,7 +170,7 @@ void CMainDialog::ForwardModuleEvent(std::int32_t kind, const MacAddress* mac) {
 void CMainDialog::PostAnswerEvent(const MacAddress& mac) {
     try {
         QCoreApplication::postEvent(
-            this, new ModuleEventMessage(fl::PackModuleEvent(VEMO_EVENT_SCAN_ANSWER, mac), 0));
+            this, new ModuleEventMessage(PackModuleEvent(VEMO_EVENT_SCAN_ANSWER, mac), 0));
     } catch (...) {
         // Out of memory: the answers wait for the next answer's event.
         eventGate_.AnswerEventNotPosted();
@@ -189,17 +186,17 @@ bool CMainDialog::event(QEvent* event) {
     return QDialog::event(event);
 }
 
-void CMainDialog::OnModuleEvent(const fl::PackedModuleEvent& packed, std::uint64_t answersBefore) {
+void CMainDialog::OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t answersBefore) {
     // An event that was already on its way when the window ended has no library to ask.
     if (!libraryBound_) return;
     // The oldest record in the library's queue goes with the oldest answer not yet taken.
-    const fl::ModuleEventGate::TakeRecord takeRecord = [&] {
+    const ModuleEventGate::TakeRecord takeRecord = [&] {
         ScanResponse record{};
         if (library_.getResponse(&record) == 0) return false;
         moduleTable_->AddModuleAnswer(record);
         return true;
     };
-    const fl::ModuleEvent event = fl::UnpackModuleEvent(packed);
+    const ModuleEvent event = UnpackModuleEvent(packed);
     if (event.kind == VEMO_EVENT_SCAN_ANSWER) {
         if (eventGate_.TakeAnswers(takeRecord, kAnswerBatchTime)) PostAnswerEvent(event.mac);
         return;
@@ -207,9 +204,9 @@ void CMainDialog::OnModuleEvent(const fl::PackedModuleEvent& packed, std::uint64
     // The answers that came before this event are listed before it counts, so
     // a reconfigured module's emptying of the table is never undone by them.
     eventGate_.TakeAnswersBefore(answersBefore, takeRecord);
-    const bool forPendingModule = fl::SameMac(event.mac, moduleTable_->pendingMac());
+    const bool forPendingModule = SameMac(event.mac, moduleTable_->pendingMac());
     // Before any message box, so an answer arriving meanwhile doesn't count twice.
-    if (forPendingModule) moduleTable_->setPendingMac(fl::kNoPendingMac);
+    if (forPendingModule) moduleTable_->setPendingMac(kNoPendingMac);
     switch (event.kind) {
         case VEMO_EVENT_RECONFIGURED:
             if (forPendingModule) {
@@ -219,14 +216,14 @@ void CMainDialog::OnModuleEvent(const fl::PackedModuleEvent& packed, std::uint64
             break;
         case VEMO_EVENT_INVALID_PASSWORD:
             if (forPendingModule) {
-                fl::ShowMessage(options_.answerMessage, this, fl::text::kCaptionWarning,
-                                fl::text::kInvalidPassword, fl::MessageIcon::Exclamation);
+                ShowMessage(options_.answerMessage, this, text::kCaptionWarning,
+                            text::kInvalidPassword, MessageIcon::Exclamation);
             }
             break;
         case VEMO_EVENT_INVALID_CONFIGURATION:
             if (forPendingModule) {
-                fl::ShowMessage(options_.answerMessage, this, fl::text::kCaptionWarning,
-                                fl::text::kInvalidConfiguration, fl::MessageIcon::Exclamation);
+                ShowMessage(options_.answerMessage, this, text::kCaptionWarning,
+                            text::kInvalidConfiguration, MessageIcon::Exclamation);
             }
             break;
         default:
@@ -241,8 +238,8 @@ void CMainDialog::OnScan() {
 
 void CMainDialog::OnExit() {
     const int row = moduleTable_->SelectedRow();
-    CopySelectionText(selectedIp_, moduleTable_->RowText(row, fl::kColumnIp));
-    CopySelectionText(selectedMac_, moduleTable_->RowText(row, fl::kColumnMac));
+    CopySelectionText(selectedIp_, moduleTable_->RowText(row, kColumnIp));
+    CopySelectionText(selectedMac_, moduleTable_->RowText(row, kColumnMac));
     done(kOk);
 }
 
@@ -256,18 +253,18 @@ void CMainDialog::OnSettings() {
     adapterSettings_.adapterIndex = settings.settings.adapterIndex;
     // Every OK reopens the endpoints, rebuilds the table and rewrites the
     // file, also when nothing was changed.
-    fl::ApplyAdapterChoice(adapterSettings_, library_.setNetworkDevice);
+    ApplyAdapterChoice(adapterSettings_, library_.setNetworkDevice);
     moduleTable_->ClearModuleTable();
     library_.sendModuleScan();
     if (settings.enableDhcp && !dhcpResponder_.IsEnabled()) {
         if (!dhcpResponder_.Start()) {
-            fl::ShowMessage(options_.answerMessage, this, fl::text::kProgramName,
-                            fl::text::kDhcpInitFailed, fl::MessageIcon::Exclamation);
+            ShowMessage(options_.answerMessage, this, text::kProgramName, text::kDhcpInitFailed,
+                        MessageIcon::Exclamation);
         }
     } else if (!settings.enableDhcp && dhcpResponder_.IsEnabled()) {
         dhcpResponder_.Stop();
     }
-    fl::SaveSettings(adapterSettings_, fl::SettingsFilePath());
+    SaveSettings(adapterSettings_, SettingsFilePath());
 }
 
 void CMainDialog::OnAbout() {
@@ -276,19 +273,19 @@ void CMainDialog::OnAbout() {
 }
 
 void CMainDialog::LayoutControls(bool capture) {
-    const fl::ClientSize client = ToClientSize(size());
+    const ClientSize client = ToClientSize(size());
     if (capture) {
-        tableAnchor_ = fl::CaptureStretch(client, ToControlRect(moduleTable_->geometry()));
-        scanAnchor_ = fl::CaptureCorner(client, ToControlRect(scanButton_->geometry()));
-        exitAnchor_ = fl::CaptureCorner(client, ToControlRect(exitButton_->geometry()));
-        settingsAnchor_ = fl::CaptureCorner(client, ToControlRect(settingsButton_->geometry()));
+        tableAnchor_ = CaptureStretch(client, ToControlRect(moduleTable_->geometry()));
+        scanAnchor_ = CaptureCorner(client, ToControlRect(scanButton_->geometry()));
+        exitAnchor_ = CaptureCorner(client, ToControlRect(exitButton_->geometry()));
+        settingsAnchor_ = CaptureCorner(client, ToControlRect(settingsButton_->geometry()));
         anchorsCaptured_ = true;
         return;
     }
-    moduleTable_->setGeometry(ToQRect(fl::ApplyStretch(client, tableAnchor_)));
-    scanButton_->setGeometry(ToQRect(fl::ApplyCorner(client, scanAnchor_)));
-    exitButton_->setGeometry(ToQRect(fl::ApplyCorner(client, exitAnchor_)));
-    settingsButton_->setGeometry(ToQRect(fl::ApplyCorner(client, settingsAnchor_)));
+    moduleTable_->setGeometry(ToQRect(ApplyStretch(client, tableAnchor_)));
+    scanButton_->setGeometry(ToQRect(ApplyCorner(client, scanAnchor_)));
+    exitButton_->setGeometry(ToQRect(ApplyCorner(client, exitAnchor_)));
+    settingsButton_->setGeometry(ToQRect(ApplyCorner(client, settingsAnchor_)));
     update();
 }
 
@@ -318,8 +315,10 @@ void CMainDialog::OnDestroy() {
     dhcpResponder_.Stop();
     moduleTable_->ClearModuleTable();
     if (libraryBound_) {
-        fl::UnbindLibrary(library_);  // stops the engine, then unloads the library
+        UnbindLibrary(library_);  // stops the engine, then unloads the library
         libraryBound_ = false;
     }
     QCoreApplication::removePostedEvents(this, ModuleEventMessage::kType);
 }
+
+}  // namespace fl

@@ -25,9 +25,12 @@
 #include "ui/tool_options.h"
 #include "vemo/vemo.h"
 
-class CModuleListCtrl;
 class QAction;
 class QPushButton;
+
+namespace fl {
+
+class CModuleListCtrl;
 
 class CMainDialog : public QDialog {
     Q_OBJECT
@@ -38,7 +41,7 @@ class CMainDialog : public QDialog {
 
     // library: bound when the window opens, emptied when it ends; it must
     // outlive the window, which hands it to the module table's actions.
-    explicit CMainDialog(fl::LibraryBinding& library, fl::ToolOptions options = {},
+    explicit CMainDialog(LibraryBinding& library, ToolOptions options = {},
                          QWidget* parent = nullptr);
     ~CMainDialog() override;
 
@@ -63,7 +66,7 @@ class CMainDialog : public QDialog {
 
     // Fills the adapter list at start-up; false when the list can't be built.
     // The system's interfaces unless a test sets another source before OnInitDialog.
-    using AdapterSource = std::function<bool(fl::AdapterSettings&)>;
+    using AdapterSource = std::function<bool(AdapterSettings&)>;
     void SetAdapterSource(AdapterSource source) { adapterSource_ = std::move(source); }
 
     [[nodiscard]] bool dhcpResponderEnabled() const { return dhcpResponder_.IsEnabled(); }
@@ -89,7 +92,7 @@ class CMainDialog : public QDialog {
     // Opens the Settings dialog.
     void OnSettings();
     void OnAbout();
-    void OnModuleEvent(const fl::PackedModuleEvent& packed, std::uint64_t answersBefore);
+    void OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t answersBefore);
     // Posts a scan-answer event to this window (the gate asked for it).
     void PostAnswerEvent(const MacAddress& mac);
     // Capture: measures the controls' distances; apply: moves them to the client size.
@@ -99,8 +102,8 @@ class CMainDialog : public QDialog {
     // The window that ForwardModuleEvent posts to; null while none is open.
     static std::atomic<CMainDialog*> eventTarget_;
 
-    fl::LibraryBinding& library_;
-    fl::ToolOptions options_;
+    LibraryBinding& library_;
+    ToolOptions options_;
 
     QPushButton* exitButton_;
     QPushButton* scanButton_;
@@ -111,10 +114,10 @@ class CMainDialog : public QDialog {
     std::array<char, 18> selectedIp_{};
     std::array<char, 18> selectedMac_{};
 
-    fl::StretchAnchor tableAnchor_{};
-    fl::CornerAnchor scanAnchor_{};
-    fl::CornerAnchor exitAnchor_{};
-    fl::CornerAnchor settingsAnchor_{};
+    StretchAnchor tableAnchor_{};
+    CornerAnchor scanAnchor_{};
+    CornerAnchor exitAnchor_{};
+    CornerAnchor settingsAnchor_{};
     bool anchorsCaptured_ = false;
 
     bool initialised_ = false;
@@ -122,11 +125,13 @@ class CMainDialog : public QDialog {
     bool ended_ = false;
 
     // Scan answers announced by the library and taken by this window.
-    fl::ModuleEventGate eventGate_;
+    ModuleEventGate eventGate_;
 
     // The adapter list and the choice of the adapter broadcasts leave through.
-    fl::AdapterSettings adapterSettings_;
+    AdapterSettings adapterSettings_;
     AdapterSource adapterSource_;
     // Off at every start; its worker ends before the window object goes away.
-    fl::DhcpResponder dhcpResponder_;
+    DhcpResponder dhcpResponder_;
 };
+
+}  // namespace fl

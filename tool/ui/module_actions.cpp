@@ -17,34 +17,36 @@
 #include "ui/configure_dialog.h"
 #include "ui/module_list_ctrl.h"
 
+namespace fl {
+
 std::optional<ScanResponse> CModuleListCtrl::FindRecordForRow(int row) const {
-    return fl::FindRecordForMacText(records(), RowText(row, fl::kColumnMac));
+    return FindRecordForMacText(records(), RowText(row, kColumnMac));
 }
 
 void CModuleListCtrl::ConfigureModule(int row) {
     CConfigureDialog dialog(window(), answerMessage_);
-    dialog.title = QString::fromLatin1(fl::text::kConfigureTitlePrefix) +
-                   QString::fromStdString(RowText(row, fl::kColumnMac));
+    dialog.title = QString::fromLatin1(text::kConfigureTitlePrefix) +
+                   QString::fromStdString(RowText(row, kColumnMac));
     // A copy: the table may be cleared or extended while the dialog is open.
     const std::optional<ScanResponse> record = FindRecordForRow(row);
     if (!record) return;
-    dialog.values = fl::MakeDialogValues(*record);
-    dialog.checkRequest = [&record](const fl::ConfigureDialogValues& values) {
-        return fl::CheckConfigureRequest(*record, values);
+    dialog.values = MakeDialogValues(*record);
+    dialog.checkRequest = [&record](const ConfigureDialogValues& values) {
+        return CheckConfigureRequest(*record, values);
     };
     if (dialog.exec() != QDialog::Accepted) return;
 
-    ConfigureRequest request = fl::BuildConfigureRequest(*record, dialog.values);
-    fl::WipeSecrets(dialog.values);
+    ConfigureRequest request = BuildConfigureRequest(*record, dialog.values);
+    WipeSecrets(dialog.values);
     setPendingMac(request.mac);
     if (library_ != nullptr && library_->sendConfigure != nullptr)
         library_->sendConfigure(&request);
-    fl::WipeRequest(request);
+    WipeRequest(request);
 }
 
 void CModuleListCtrl::OpenWebInterface(int row) {
-    const QString url = QString::fromLatin1(fl::text::kWebInterfaceScheme) +
-                        QString::fromStdString(RowText(row, fl::kColumnIp));
+    const QString url = QString::fromLatin1(text::kWebInterfaceScheme) +
+                        QString::fromStdString(RowText(row, kColumnIp));
     QDesktopServices::openUrl(QUrl(url));
 }
 
@@ -63,7 +65,6 @@ void CModuleListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     if (index.isValid()) ConfigureModule(index.row());
 }
 
-namespace fl {
 namespace {
 
 int RowShowingMac(const CModuleListCtrl& table, const std::string& macText) {
@@ -106,11 +107,11 @@ void ShowModuleMenu(CModuleListCtrl& table, int row, const QPoint& point) {
     }
 }
 
-}  // namespace fl
-
 void CModuleListCtrl::contextMenuEvent(QContextMenuEvent* event) {
     // Taken here in every case, so a click beside the rows opens no other menu either.
     event->accept();
     const QModelIndex index = indexAt(event->pos());
-    fl::ShowModuleMenu(*this, index.isValid() ? index.row() : -1, event->pos());
+    ShowModuleMenu(*this, index.isValid() ? index.row() : -1, event->pos());
 }
+
+}  // namespace fl

@@ -4,9 +4,9 @@
 
 #include <QPoint>
 
-class CModuleListCtrl;
-
 namespace fl {
+
+class CModuleListCtrl;
 
 // Command ids of the module menu's entries.
 inline constexpr int ID_MODULE_CONFIGURATION = 0x1001;

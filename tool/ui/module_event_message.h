@@ -8,18 +8,22 @@
 
 #include "core/module_event.h"
 
+namespace fl {
+
 class ModuleEventMessage : public QEvent {
   public:
     static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + 1);
 
-    ModuleEventMessage(const fl::PackedModuleEvent& packed, std::uint64_t answersBefore)
+    ModuleEventMessage(const PackedModuleEvent& packed, std::uint64_t answersBefore)
         : QEvent(kType), packed_(packed), answersBefore_(answersBefore) {}
 
-    [[nodiscard]] const fl::PackedModuleEvent& packed() const { return packed_; }
+    [[nodiscard]] const PackedModuleEvent& packed() const { return packed_; }
     // Scan answers announced before this event (not used by a scan-answer event).
     [[nodiscard]] std::uint64_t answersBefore() const { return answersBefore_; }
 
   private:
-    fl::PackedModuleEvent packed_;
+    PackedModuleEvent packed_;
     std::uint64_t answersBefore_;
 };
+
+}  // namespace fl

@@ -9,10 +9,11 @@
 #include "ui/sort_header_ctrl.h"
 #include "ui/text_collation.h"
 
-CModuleListCtrl::CModuleListCtrl(QWidget* parent)
-    : CModuleListCtrl(fl::UserTextComparer(), parent) {}
+namespace fl {
 
-CModuleListCtrl::CModuleListCtrl(fl::TextComparer compareText, QWidget* parent)
+CModuleListCtrl::CModuleListCtrl(QWidget* parent) : CModuleListCtrl(UserTextComparer(), parent) {}
+
+CModuleListCtrl::CModuleListCtrl(TextComparer compareText, QWidget* parent)
     : QTreeView(parent),
       model_(new ModuleTableModel(std::move(compareText), this)),
       header_(new CSortHeaderCtrl(this)) {
@@ -35,7 +36,7 @@ CModuleListCtrl::CModuleListCtrl(fl::TextComparer compareText, QWidget* parent)
 
 bool CModuleListCtrl::AddColumns(std::string_view spec) {
     const bool added = model_->AddColumns(spec);
-    const std::vector<fl::TableColumn>& columns = model_->table().columns();
+    const std::vector<TableColumn>& columns = model_->table().columns();
     const LayoutScale scale = LayoutScaleFor(font());
     for (std::size_t i = 0; i < columns.size(); ++i) {
         header_->resizeSection(static_cast<int>(i), ScaledX(std::max(columns[i].width, 0), scale));
@@ -46,7 +47,7 @@ bool CModuleListCtrl::AddColumns(std::string_view spec) {
 bool CModuleListCtrl::AddModuleAnswer(const ScanResponse& record) {
     if (!model_->AddModuleAnswer(record)) return false;
     // The row already stands at its sorted place; the heading shows the order it follows.
-    const fl::SortState sort = model_->table().sortState();
+    const SortState sort = model_->table().sortState();
     header_->SetSortMark(sort.ascending, sort.column);
     return true;
 }
@@ -54,7 +55,7 @@ bool CModuleListCtrl::AddModuleAnswer(const ScanResponse& record) {
 void CModuleListCtrl::ClearModuleTable() { model_->ClearModuleTable(); }
 
 void CModuleListCtrl::OnColumnClick(int column) {
-    const fl::SortState next = model_->table().sortState().AfterColumnClick(column);
+    const SortState next = model_->table().sortState().AfterColumnClick(column);
     SortByColumn(next.ascending, next.column);
 }
 
@@ -90,4 +91,6 @@ int CModuleListCtrl::SelectedRow() const {
     return first;
 }
 
-const fl::ModuleTable& CModuleListCtrl::table() const { return model_->table(); }
+const ModuleTable& CModuleListCtrl::table() const { return model_->table(); }
+
+}  // namespace fl

@@ -14,6 +14,8 @@
 #include "platform/library_binding.h"
 #include "ui/message_box.h"
 
+namespace fl {
+
 class CSortHeaderCtrl;
 class ModuleTableModel;
 
@@ -23,7 +25,7 @@ class CModuleListCtrl : public QTreeView {
     // Orders texts by the user's collation.
     explicit CModuleListCtrl(QWidget* parent = nullptr);
     // Orders texts by compareText.
-    CModuleListCtrl(fl::TextComparer compareText, QWidget* parent);
+    CModuleListCtrl(TextComparer compareText, QWidget* parent);
 
     // Columns from "heading,width;...", left-aligned, the widths grown with a
     // font larger than the design font (layout_scale.h). True when all were added.
@@ -39,7 +41,7 @@ class CModuleListCtrl : public QTreeView {
     void OnColumnClick(int column);
     void SortByColumn(bool ascending, int column);
 
-    // The module of the last configure request; fl::kNoPendingMac when none.
+    // The module of the last configure request; kNoPendingMac when none.
     [[nodiscard]] const MacAddress& pendingMac() const;
     void setPendingMac(const MacAddress& mac);
 
@@ -54,13 +56,13 @@ class CModuleListCtrl : public QTreeView {
     // The first selected row from the top, -1 when none is selected.
     [[nodiscard]] int SelectedRow() const;
 
-    [[nodiscard]] const fl::ModuleTable& table() const;
+    [[nodiscard]] const ModuleTable& table() const;
     [[nodiscard]] CSortHeaderCtrl* sortHeader() const { return header_; }
 
     // What the module actions send through, and what answers the messages of
     // their dialogs; until a library is set, the actions send nothing.
-    void SetLibrary(const fl::LibraryBinding& library) { library_ = &library; }
-    void SetMessageAnswerer(fl::MessageAnswerer answerer) { answerMessage_ = std::move(answerer); }
+    void SetLibrary(const LibraryBinding& library) { library_ = &library; }
+    void SetMessageAnswerer(MessageAnswerer answerer) { answerMessage_ = std::move(answerer); }
 
     // The module actions on a row (module_actions.cpp).
     void ConfigureModule(int row);
@@ -77,6 +79,8 @@ class CModuleListCtrl : public QTreeView {
   private:
     ModuleTableModel* model_;
     CSortHeaderCtrl* header_;
-    const fl::LibraryBinding* library_ = nullptr;
-    fl::MessageAnswerer answerMessage_;
+    const LibraryBinding* library_ = nullptr;
+    MessageAnswerer answerMessage_;
 };
+
+}  // namespace fl

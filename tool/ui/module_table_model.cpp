@@ -2,7 +2,9 @@
 
 #include <utility>
 
-ModuleTableModel::ModuleTableModel(fl::TextComparer compareText, QObject* parent)
+namespace fl {
+
+ModuleTableModel::ModuleTableModel(TextComparer compareText, QObject* parent)
     : QAbstractTableModel(parent), table_(std::move(compareText)) {}
 
 bool ModuleTableModel::AddColumns(std::string_view spec) {
@@ -13,7 +15,7 @@ bool ModuleTableModel::AddColumns(std::string_view spec) {
 }
 
 bool ModuleTableModel::AddModuleAnswer(const ScanResponse& record) {
-    std::optional<fl::ModuleTable::NewRow> row = table_.PrepareRow(record);
+    std::optional<ModuleTable::NewRow> row = table_.PrepareRow(record);
     if (!row) return false;
     const int position = static_cast<int>(row->position);
     beginInsertRows(QModelIndex(), position, position);
@@ -66,3 +68,5 @@ QVariant ModuleTableModel::headerData(int section, Qt::Orientation orientation, 
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     return {};
 }
+
+}  // namespace fl

@@ -1,5 +1,5 @@
 // The module table as a Qt item model: the rows, columns and texts of
-// fl::ModuleTable, with every change announced so the view follows it row by row.
+// ModuleTable, with every change announced so the view follows it row by row.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -7,12 +7,14 @@
 
 #include "core/module_table.h"
 
+namespace fl {
+
 class ModuleTableModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    explicit ModuleTableModel(fl::TextComparer compareText, QObject* parent = nullptr);
+    explicit ModuleTableModel(TextComparer compareText, QObject* parent = nullptr);
 
-    [[nodiscard]] const fl::ModuleTable& table() const { return table_; }
+    [[nodiscard]] const ModuleTable& table() const { return table_; }
     void setPendingMac(const MacAddress& mac) { table_.pendingMac = mac; }
 
     bool AddColumns(std::string_view spec);
@@ -29,5 +31,7 @@ class ModuleTableModel : public QAbstractTableModel {
                                       int role) const override;
 
   private:
-    fl::ModuleTable table_;
+    ModuleTable table_;
 };
+
+}  // namespace fl

@@ -11,6 +11,8 @@
 
 #include "core/strings.h"
 
+namespace fl {
+
 namespace {
 
 QString Text(const char* text) { return QString::fromUtf8(text); }
@@ -18,7 +20,7 @@ QString Text(const char* text) { return QString::fromUtf8(text); }
 }  // namespace
 
 CSettings::CSettings(QWidget* parent) : QDialog(parent) {
-    using namespace fl::text;
+    using namespace text;
     setWindowTitle(Text(kSettingsTitle));
 
     auto* adapterGroup = new QGroupBox(Text(kNetworkInterfaceGroup), this);
@@ -78,7 +80,7 @@ void CSettings::showEvent(QShowEvent* event) {
 void CSettings::OnInitDialog() {
     DoDataExchange();
     adapterCombo_->clear();
-    const std::uint32_t count = std::min(settings.adapterCount, fl::kMaxAdapters);
+    const std::uint32_t count = std::min(settings.adapterCount, kMaxAdapters);
     for (std::uint32_t i = 0; i < count; ++i) {
         adapterCombo_->insertItem(static_cast<int>(i),
                                   QString::fromStdString(settings.adapters[i].description));
@@ -103,9 +105,11 @@ void CSettings::OnEnableDhcpClicked() { enableDhcp = !enableDhcp; }
 
 void CSettings::OnOk() {
     const int selected = adapterCombo_->currentIndex();
-    if (selected >= 0 && selected < static_cast<int>(fl::kMaxAdapters)) {
+    if (selected >= 0 && selected < static_cast<int>(kMaxAdapters)) {
         settings.adapterIndex = selected;
     }
     DoDataExchange();
     accept();
 }
+
+}  // namespace fl

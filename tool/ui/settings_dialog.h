@@ -11,6 +11,8 @@ class QCheckBox;
 class QComboBox;
 class QPushButton;
 
+namespace fl {
+
 class CSettings : public QDialog {
     Q_OBJECT
   public:
@@ -19,7 +21,7 @@ class CSettings : public QDialog {
     // In: set before the dialog opens. Out after OK: useSpecificAdapter,
     // adapterIndex (the combo box's selection, even while it is disabled)
     // and enableDhcp. The flags follow the clicks on their boxes.
-    fl::AdapterSettings settings;
+    AdapterSettings settings;
     bool enableDhcp = false;
 
   protected:
@@ -40,3 +42,5 @@ class CSettings : public QDialog {
     QPushButton* okButton_;
     QPushButton* cancelButton_;
 };
+
+}  // namespace fl

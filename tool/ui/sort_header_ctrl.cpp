@@ -10,6 +10,8 @@
 
 #include "core/sort_header_geometry.h"
 
+namespace fl {
+
 CSortHeaderCtrl::CSortHeaderCtrl(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
 
 void CSortHeaderCtrl::SetSortMark(bool ascending, int column) {
@@ -42,11 +44,9 @@ void CSortHeaderCtrl::DrawItem(QPainter* painter, const QRect& rect, int logical
     painter->setClipRect(inside);
     painter->fillRect(rect, palette().button());
 
-    const fl::HeaderRect item{rect.x(), rect.y(), rect.x() + rect.width(),
-                              rect.y() + rect.height()};
+    const HeaderRect item{rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height()};
     const bool isSortColumn = logicalIndex == sortColumn_;
-    const fl::HeaderRect textRect =
-        fl::HeaderTextRect(item, isSortColumn, logicalIndex == pressedSection_);
+    const HeaderRect textRect = HeaderTextRect(item, isSortColumn, logicalIndex == pressedSection_);
     if (textRect.left < textRect.right) {
         const QString text = model() != nullptr
                                  ? model()
@@ -75,18 +75,16 @@ void CSortHeaderCtrl::DrawItem(QPainter* painter, const QRect& rect, int logical
     }
 
     if (isSortColumn) {
-        for (const fl::ArrowStroke& stroke : fl::SortArrowStrokes(item, sortAscending_)) {
+        for (const ArrowStroke& stroke : SortArrowStrokes(item, sortAscending_)) {
             QPolygon pixels;
             for (std::size_t i = 0; i + 1 < stroke.points.size(); ++i) {
-                for (const fl::HeaderPoint& p :
-                     fl::LinePixels(stroke.points[i], stroke.points[i + 1])) {
+                for (const HeaderPoint& p : LinePixels(stroke.points[i], stroke.points[i + 1])) {
                     pixels << QPoint(p.x, p.y);
                 }
             }
-            painter->setPen(
-                QPen(palette().color(stroke.pen == fl::ArrowPen::Light ? QPalette::Light
-                                                                       : QPalette::Dark),
-                     1));
+            painter->setPen(QPen(
+                palette().color(stroke.pen == ArrowPen::Light ? QPalette::Light : QPalette::Dark),
+                1));
             painter->drawPoints(pixels);
         }
     }
@@ -106,3 +104,5 @@ void CSortHeaderCtrl::mouseReleaseEvent(QMouseEvent* event) {
     viewport()->update();
     QHeaderView::mouseReleaseEvent(event);
 }
+
+}  // namespace fl

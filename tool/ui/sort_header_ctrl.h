@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QSet>
 
+namespace fl {
+
 class CSortHeaderCtrl : public QHeaderView {
     Q_OBJECT
   public:
@@ -34,3 +36,5 @@ class CSortHeaderCtrl : public QHeaderView {
     QSet<int> ownerDrawn_;
     int pressedSection_ = -1;
 };
+
+}  // namespace fl
