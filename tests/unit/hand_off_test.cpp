@@ -11,19 +11,20 @@
 
 namespace {
 
-struct CommandLineCase {
+struct ToolArgumentsCase {
     std::vector<const char*> arguments;  // after the program name
     fl::StartMode mode;
     std::uint16_t port;
 };
 
-class ParseCommandLineTest : public testing::TestWithParam<CommandLineCase> {};
+class ParseToolArgumentsTest : public testing::TestWithParam<ToolArgumentsCase> {};
 
-TEST_P(ParseCommandLineTest, ReadsModeAndPort) {
-    const CommandLineCase& c = GetParam();
+TEST_P(ParseToolArgumentsTest, ReadsModeAndPort) {
+    const ToolArgumentsCase& c = GetParam();
     std::vector<const char*> argv{"fendal-ladrin"};
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-    const fl::CommandLine line = fl::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    const fl::ToolArguments line =
+        fl::ParseToolArguments(static_cast<int>(argv.size()), argv.data());
     std::string shown;
     for (const char* argument : c.arguments) shown += std::string("[") + argument + "]";
     EXPECT_EQ(line.mode, c.mode) << shown;
@@ -32,32 +33,33 @@ TEST_P(ParseCommandLineTest, ReadsModeAndPort) {
 
 using fl::StartMode;
 INSTANTIATE_TEST_SUITE_P(
-    Arguments, ParseCommandLineTest,
+    Arguments, ParseToolArgumentsTest,
     testing::Values(
-        CommandLineCase{{}, StartMode::Normal, 0}, CommandLineCase{{"5000"}, StartMode::Normal, 0},
-        CommandLineCase{{"socketcomm", "5000"}, StartMode::Normal, 0},
-        CommandLineCase{{"SOCKETCOMM ", "5000"}, StartMode::Normal, 0},
-        CommandLineCase{{"SOCKETCOMMS", "5000"}, StartMode::Normal, 0},
-        CommandLineCase{{"SOCKETCOMM", "5000"}, StartMode::HandOff, 5000},
-        CommandLineCase{{"SOCKETCOMM", "5000", "ignored"}, StartMode::HandOff, 5000},
-        CommandLineCase{{"SOCKETCOMM", " \t5000"}, StartMode::HandOff, 5000},
-        CommandLineCase{{"SOCKETCOMM", "+5000"}, StartMode::HandOff, 5000},
-        CommandLineCase{{"SOCKETCOMM", "5000abc"}, StartMode::HandOff, 5000},
+        ToolArgumentsCase{{}, StartMode::Normal, 0},
+        ToolArgumentsCase{{"5000"}, StartMode::Normal, 0},
+        ToolArgumentsCase{{"socketcomm", "5000"}, StartMode::Normal, 0},
+        ToolArgumentsCase{{"SOCKETCOMM ", "5000"}, StartMode::Normal, 0},
+        ToolArgumentsCase{{"SOCKETCOMMS", "5000"}, StartMode::Normal, 0},
+        ToolArgumentsCase{{"SOCKETCOMM", "5000"}, StartMode::HandOff, 5000},
+        ToolArgumentsCase{{"SOCKETCOMM", "5000", "ignored"}, StartMode::HandOff, 5000},
+        ToolArgumentsCase{{"SOCKETCOMM", " \t5000"}, StartMode::HandOff, 5000},
+        ToolArgumentsCase{{"SOCKETCOMM", "+5000"}, StartMode::HandOff, 5000},
+        ToolArgumentsCase{{"SOCKETCOMM", "5000abc"}, StartMode::HandOff, 5000},
         // The low 16 bits of the number are the port.
-        CommandLineCase{{"SOCKETCOMM", "70000"}, StartMode::HandOff, 4464},
-        CommandLineCase{{"SOCKETCOMM", "-1"}, StartMode::HandOff, 65535},
-        CommandLineCase{{"SOCKETCOMM", "-2147483647"}, StartMode::HandOff, 1},
+        ToolArgumentsCase{{"SOCKETCOMM", "70000"}, StartMode::HandOff, 4464},
+        ToolArgumentsCase{{"SOCKETCOMM", "-1"}, StartMode::HandOff, 65535},
+        ToolArgumentsCase{{"SOCKETCOMM", "-2147483647"}, StartMode::HandOff, 1},
         // No usable port: nothing could be sent.
-        CommandLineCase{{"SOCKETCOMM"}, StartMode::HandOffWithoutPort, 0},
-        CommandLineCase{{"SOCKETCOMM", ""}, StartMode::HandOffWithoutPort, 0},
-        CommandLineCase{{"SOCKETCOMM", "port"}, StartMode::HandOffWithoutPort, 0},
-        CommandLineCase{{"SOCKETCOMM", "-"}, StartMode::HandOffWithoutPort, 0},
-        CommandLineCase{{"SOCKETCOMM", "0"}, StartMode::HandOffWithoutPort, 0},
-        CommandLineCase{{"SOCKETCOMM", "65536"}, StartMode::HandOffWithoutPort, 0},
-        CommandLineCase{{"SOCKETCOMM", "-2147483648"}, StartMode::HandOffWithoutPort, 0},
+        ToolArgumentsCase{{"SOCKETCOMM"}, StartMode::HandOffWithoutPort, 0},
+        ToolArgumentsCase{{"SOCKETCOMM", ""}, StartMode::HandOffWithoutPort, 0},
+        ToolArgumentsCase{{"SOCKETCOMM", "port"}, StartMode::HandOffWithoutPort, 0},
+        ToolArgumentsCase{{"SOCKETCOMM", "-"}, StartMode::HandOffWithoutPort, 0},
+        ToolArgumentsCase{{"SOCKETCOMM", "0"}, StartMode::HandOffWithoutPort, 0},
+        ToolArgumentsCase{{"SOCKETCOMM", "65536"}, StartMode::HandOffWithoutPort, 0},
+        ToolArgumentsCase{{"SOCKETCOMM", "-2147483648"}, StartMode::HandOffWithoutPort, 0},
         // Beyond a 32-bit number: refused, not wrapped into some other port.
-        CommandLineCase{{"SOCKETCOMM", "2147483648"}, StartMode::HandOffWithoutPort, 0},
-        CommandLineCase{{"SOCKETCOMM", "4294972296"}, StartMode::HandOffWithoutPort, 0}));
+        ToolArgumentsCase{{"SOCKETCOMM", "2147483648"}, StartMode::HandOffWithoutPort, 0},
+        ToolArgumentsCase{{"SOCKETCOMM", "4294972296"}, StartMode::HandOffWithoutPort, 0}));
 
 TEST(HandOffPayload, IsTheTwoTaggedTextsWithoutNulOrTrailingLineFeed) {
     const std::string payload = fl::FormatHandOffPayload("10.0.0.5", "00-11-22-33-44-55");

@@ -13,12 +13,12 @@ CToolApp::CToolApp(LibraryBinding& library, ToolOptions options)
     : library_(library), options_(std::move(options)) {}
 
 int CToolApp::InitInstance(int argc, const char* const* argv) {
-    const CommandLine line = ParseCommandLine(argc, argv);
-    if (line.mode == StartMode::HandOffWithoutPort) {
+    const ToolArguments arguments = ParseToolArguments(argc, argv);
+    if (arguments.mode == StartMode::HandOffWithoutPort) {
         ShowMessage(options_.answerMessage, nullptr, text::kProgramName, text::kHandOffWithoutPort,
                     MessageIcon::Exclamation);
     }
-    const bool handOff = line.mode == StartMode::HandOff;
+    const bool handOff = arguments.mode == StartMode::HandOff;
 
     // Lives for the whole routine: the selection is read after the window is gone.
     CMainDialog dialog(library_, options_);
@@ -28,7 +28,7 @@ int CToolApp::InitInstance(int argc, const char* const* argv) {
     // Cancel means the library could not be used: nothing is handed off then.
     // Nothing listening on the port is no concern of the tool.
     if (result == CMainDialog::kOk && handOff) {
-        SendHandOff(line.port, dialog.selectedIp(), dialog.selectedMac());
+        SendHandOff(arguments.port, dialog.selectedIp(), dialog.selectedMac());
     }
     return 0;
 }

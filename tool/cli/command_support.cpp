@@ -13,10 +13,10 @@ std::vector<OptionSpec> CommonOptionSpecs() {
     return {{"adapter", true}, {"timeout", true}, {"help", false}, {"version", false}};
 }
 
-std::optional<int> ParseCommandLine(const char* command, const char* help,
-                                    const std::vector<std::string>& args,
-                                    const std::vector<OptionSpec>& specs, SplitArguments& split,
-                                    CommonOptions& common) {
+std::optional<int> ParseCommandOptions(const char* command, const char* help,
+                                       const std::vector<std::string>& args,
+                                       const std::vector<OptionSpec>& specs, SplitArguments& split,
+                                       CommonOptions& common) {
     auto result = Split(args, specs);
     if (const auto* error = std::get_if<ArgumentError>(&result)) {
         Complain(command, error->message + " (see vemo " + command + " --help)");

@@ -27,10 +27,10 @@ std::vector<OptionSpec> CommonOptionSpecs();
 // Splits args; prints the command's help or the version and gives kExitOk
 // when asked, or complains and gives kExitUsage. Nothing when the command
 // should go on with split and common.
-std::optional<int> ParseCommandLine(const char* command, const char* help,
-                                    const std::vector<std::string>& args,
-                                    const std::vector<OptionSpec>& specs, SplitArguments& split,
-                                    CommonOptions& common);
+std::optional<int> ParseCommandOptions(const char* command, const char* help,
+                                       const std::vector<std::string>& args,
+                                       const std::vector<OptionSpec>& specs, SplitArguments& split,
+                                       CommonOptions& common);
 
 // Binds the library and opens the endpoints of the chosen adapters; false after
 // complaining.

@@ -136,7 +136,7 @@ int RunConfigure(const std::vector<std::string>& args) {
     specs.push_back({"new-password", false});
     SplitArguments split;
     CommonOptions common;
-    if (auto done = ParseCommandLine(kCommand, ConfigureHelp(), args, specs, split, common)) {
+    if (auto done = ParseCommandOptions(kCommand, ConfigureHelp(), args, specs, split, common)) {
         return *done;
     }
     if (split.positional.size() != 1) {

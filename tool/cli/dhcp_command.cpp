@@ -65,7 +65,7 @@ int RunDhcp(const std::vector<std::string>& args) {
     std::vector<OptionSpec> specs = {{"adapter", true}, {"help", false}, {"version", false}};
     SplitArguments split;
     CommonOptions common;
-    if (auto done = ParseCommandLine(kCommand, DhcpHelp(), args, specs, split, common))
+    if (auto done = ParseCommandOptions(kCommand, DhcpHelp(), args, specs, split, common))
         return *done;
     if (!split.positional.empty()) {
         Complain(kCommand, "unexpected argument '" + split.positional.front() + "'");

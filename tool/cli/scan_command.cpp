@@ -13,7 +13,8 @@ int RunScan(const std::vector<std::string>& args) {
     specs.push_back({"csv", false});
     SplitArguments split;
     CommonOptions common;
-    if (auto done = ParseCommandLine("scan", ScanHelp(), args, specs, split, common)) return *done;
+    if (auto done = ParseCommandOptions("scan", ScanHelp(), args, specs, split, common))
+        return *done;
     if (!split.positional.empty()) {
         Complain("scan", "unexpected argument '" + split.positional.front() + "'");
         return kExitUsage;

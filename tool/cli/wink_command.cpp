@@ -11,7 +11,7 @@ int RunWink(const std::vector<std::string>& args) {
     SplitArguments split;
     CommonOptions common;
     if (auto done =
-            ParseCommandLine("wink", WinkHelp(), args, CommonOptionSpecs(), split, common)) {
+            ParseCommandOptions("wink", WinkHelp(), args, CommonOptionSpecs(), split, common)) {
         return *done;
     }
     if (split.positional.size() != 1) {

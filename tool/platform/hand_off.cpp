@@ -38,18 +38,19 @@ std::optional<std::int32_t> ReadDecimal(const char* text) {
 
 }  // namespace
 
-CommandLine ParseCommandLine(int argc, const char* const* argv) {
-    CommandLine line;
-    if (argc < 2 || argv[1] == nullptr || std::strcmp(argv[1], kHandOffKeyword) != 0) return line;
-    line.mode = StartMode::HandOffWithoutPort;
-    if (argc < 3 || argv[2] == nullptr) return line;
+ToolArguments ParseToolArguments(int argc, const char* const* argv) {
+    ToolArguments arguments;
+    if (argc < 2 || argv[1] == nullptr || std::strcmp(argv[1], kHandOffKeyword) != 0)
+        return arguments;
+    arguments.mode = StartMode::HandOffWithoutPort;
+    if (argc < 3 || argv[2] == nullptr) return arguments;
     const auto value = ReadDecimal(argv[2]);
-    if (!value) return line;
+    if (!value) return arguments;
     const auto port = static_cast<std::uint16_t>(static_cast<std::uint32_t>(*value) & 0xFFFFu);
-    if (port == 0) return line;
-    line.mode = StartMode::HandOff;
-    line.port = port;
-    return line;
+    if (port == 0) return arguments;
+    arguments.mode = StartMode::HandOff;
+    arguments.port = port;
+    return arguments;
 }
 
 std::string FormatHandOffPayload(const char* ip, const char* mac) {

@@ -14,14 +14,14 @@ enum class StartMode {
     HandOffWithoutPort,  // "SOCKETCOMM" but no usable port: runs as Normal after a message
 };
 
-struct CommandLine {
+struct ToolArguments {
     StartMode mode = StartMode::Normal;
     std::uint16_t port = 0;  // set in HandOff mode only, never 0 there
 };
 
 // argv[1] compared byte for byte with "SOCKETCOMM"; argv[2] read like "%d",
 // its low 16 bits the port. Further arguments are ignored.
-CommandLine ParseCommandLine(int argc, const char* const* argv);
+ToolArguments ParseToolArguments(int argc, const char* const* argv);
 
 // "<SELECTED_IP>ip</SELECTED_IP>\n<SELECTED_MAC>mac</SELECTED_MAC>", no NUL.
 std::string FormatHandOffPayload(const char* ip, const char* mac);
