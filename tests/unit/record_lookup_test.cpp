@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+
+#include "core/field_text.h"
 
 namespace {
 
@@ -37,6 +40,18 @@ TEST(ReadMacText, ReadsSixHexNumbersAndKeepsTheirLowBits) {
             EXPECT_EQ(std::memcmp(mac->bytes, c.mac.bytes, 6), 0) << c.text;
         }
     }
+}
+
+TEST(FieldText, EndsAtTheFirstZeroAndNeverPassesTheLastTextByte) {
+    ScanResponse r;
+    std::memset(&r, 0xFF, sizeof r);
+    std::memcpy(r.hn, "line3\0rest", 11);
+    EXPECT_EQ(fl::FieldText(r.hn), "line3");
+    r.hn[0] = '\0';
+    EXPECT_EQ(fl::FieldText(r.hn), "");
+    // Filled to the end without a zero: the last byte is the terminator's place.
+    std::memset(r.seed, 'x', sizeof r.seed);
+    EXPECT_EQ(fl::FieldText(r.seed), std::string(VEMO_TEXT_FIELD_SIZE - 1, 'x'));
 }
 
 TEST(FindRecordForMacText, GivesACopyOfTheFirstRecordWithThatMac) {

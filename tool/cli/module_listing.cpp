@@ -2,20 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
+#include "core/field_text.h"
 #include "core/module_table.h"
 #include "core/strings.h"
 
 namespace fl::cli {
 namespace {
-
-// A record's text field, never read past its 128 bytes.
-std::string_view FieldText(const char (&field)[VEMO_TEXT_FIELD_SIZE]) {
-    return std::string_view(field, strnlen(field, VEMO_TEXT_FIELD_SIZE - 1));
-}
 
 // One field of a module in the script formats: a text or a yes/no, or nothing
 // when the module did not report it.

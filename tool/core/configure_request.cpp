@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/field_text.h"
 #include "core/password_values.h"
 #include "crypto/md5.h"
 #include "crypto/salt.h"
@@ -13,11 +14,6 @@ namespace fl {
 namespace {
 
 constexpr std::size_t kMaxText = VEMO_TEXT_FIELD_SIZE - 1;
-
-// A record's or the dialog's text field, never read past its 128 bytes.
-std::string_view FieldText(const char (&field)[VEMO_TEXT_FIELD_SIZE]) {
-    return std::string_view(field, strnlen(field, kMaxText));
-}
 
 void CopyText(char (&to)[VEMO_TEXT_FIELD_SIZE], std::string_view from) {
     const std::size_t size = from.size() < kMaxText ? from.size() : kMaxText;
