@@ -305,7 +305,7 @@ std::variant<Module, OptionError> ApplyModuleLine(Module module, const std::stri
             if (!parsed) return bad;
             *address = *parsed;
         } else if (key == "mac") {
-            const auto mac = ParseMac(value);
+            const auto mac = ParseMacStrict(value);
             if (!mac) return bad;
             module.mac = *mac;
         } else if (key == "dhcp") {

@@ -61,7 +61,7 @@ Request ParseRequest(std::string_view text) {
     if (!configure && !wink) return request;
 
     std::string_view rest = text.substr(configure ? kConfigureHeader.size() : kWinkHeader.size());
-    const auto target = ParseMac(TakeItem(rest));
+    const auto target = ParseMacStrict(TakeItem(rest));
     if (!target) return request;
     request.target = *target;
 

@@ -24,7 +24,7 @@ std::string FormatMac(const Mac& mac, HexCase hex_case) {
     return text;
 }
 
-std::optional<Mac> ParseMac(std::string_view text) {
+std::optional<Mac> ParseMacStrict(std::string_view text) {
     Mac mac{};
     std::size_t pos = 0;
     for (std::size_t i = 0; i < mac.size(); ++i) {

@@ -19,7 +19,7 @@ enum class HexCase { Lower, Upper };
 // Six two-digit hexadecimal numbers joined by "-".
 std::string FormatMac(const Mac& mac, HexCase hex_case);
 // Exactly six groups of one or two hexadecimal digits joined by "-", either case.
-std::optional<Mac> ParseMac(std::string_view text);
+std::optional<Mac> ParseMacStrict(std::string_view text);
 
 std::string FormatIpv4(Ipv4 address);
 // Exactly four decimal numbers 0..255 joined by ".", no sign, no blanks, at most

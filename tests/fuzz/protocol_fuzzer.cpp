@@ -96,11 +96,11 @@ void CheckConfigureRequest(const std::uint8_t* data, std::size_t size) {
     Require(std::strstr(out, "HN = ") != nullptr);
     // Our own request coming back is ignored, and its header names the module.
     Require(vemo::ClassifyAnswer(out).kind == vemo::AnswerKind::Ignore);
-    Require(SameMac(vemo::ParseMacText(out + std::strlen("Configure: ")), request->mac));
+    Require(SameMac(vemo::ReadMacLenient(out + std::strlen("Configure: ")), request->mac));
 
     char wink[vemo::kShortRequestBufferSize];
     Require(vemo::FormatWinkRequest(request->mac, wink) == 27);
-    Require(SameMac(vemo::ParseMacText(wink + std::strlen("To: ")), request->mac));
+    Require(SameMac(vemo::ReadMacLenient(wink + std::strlen("To: ")), request->mac));
 }
 
 }  // namespace
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case vemo::AnswerKind::InvalidConfiguration:
             Require(answer.rest != nullptr && answer.rest > text.get() &&
                     answer.rest <= text.get() + std::strlen(text.get()));
-            vemo::ParseMacText(answer.rest);
+            vemo::ReadMacLenient(answer.rest);
             break;
         case vemo::AnswerKind::Ignore:
         case vemo::AnswerKind::ScanAnswer:
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
     }
     CheckScanAnswer(text.get());
-    vemo::ParseMacText(text.get());
+    vemo::ReadMacLenient(text.get());
     CheckConfigureRequest(data, size);
     return 0;
 }

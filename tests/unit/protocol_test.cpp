@@ -312,7 +312,7 @@ TEST(ClassifyAnswer, KindsAreTheEventNumbers) {
 
 // ---- MAC texts ----
 
-TEST(ParseMacText, ReadsHexNumbersAndZeroesWhatItCannotRead) {
+TEST(ReadMacLenient, ReadsHexNumbersAndZeroesWhatItCannotRead) {
     struct Case {
         const char* text;
         MacAddress mac;
@@ -334,17 +334,17 @@ TEST(ParseMacText, ReadsHexNumbersAndZeroesWhatItCannotRead) {
         {"  ", {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Mac(vemo::ParseMacText(c.text)), Mac(c.mac)) << c.text;
+        EXPECT_EQ(Mac(vemo::ReadMacLenient(c.text)), Mac(c.mac)) << c.text;
     }
-    EXPECT_EQ(Mac(vemo::ParseMacText(nullptr)), "00-00-00-00-00-00");
+    EXPECT_EQ(Mac(vemo::ReadMacLenient(nullptr)), "00-00-00-00-00-00");
 }
 
-TEST(ParseMacText, ReadsTheTextAfterAReconfiguredPrefix) {
+TEST(ReadMacLenient, ReadsTheTextAfterAReconfiguredPrefix) {
     for (const char* text : {"Reconfigured:", "Reconfigured: 02-1A-2B-3C-4D-5E"}) {
         const vemo::ClassifiedAnswer answer = vemo::ClassifyAnswer(text);
         ASSERT_EQ(answer.kind, AnswerKind::Reconfigured);
         const MacAddress expected = std::strlen(text) > 13 ? kMac : MacAddress{};
-        EXPECT_EQ(Mac(vemo::ParseMacText(answer.rest)), Mac(expected)) << text;
+        EXPECT_EQ(Mac(vemo::ReadMacLenient(answer.rest)), Mac(expected)) << text;
     }
 }
 

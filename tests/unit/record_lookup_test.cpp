@@ -18,7 +18,7 @@ ScanResponse Module(std::uint8_t last, std::uint8_t hnMark) {
     return r;
 }
 
-TEST(ReadMacText, ReadsSixHexNumbersAndKeepsTheirLowBits) {
+TEST(ReadMacTextLenient, ReadsSixHexNumbersAndKeepsTheirLowBits) {
     struct Case {
         const char* text;
         bool readable;
@@ -34,7 +34,7 @@ TEST(ReadMacText, ReadsSixHexNumbersAndKeepsTheirLowBits) {
         {"02:1A:2B:3C:4D:5E", false, {}},
     };
     for (const Case& c : cases) {
-        const std::optional<MacAddress> mac = fl::ReadMacText(c.text);
+        const std::optional<MacAddress> mac = fl::ReadMacTextLenient(c.text);
         ASSERT_EQ(mac.has_value(), c.readable) << c.text;
         if (mac) {
             EXPECT_EQ(std::memcmp(mac->bytes, c.mac.bytes, 6), 0) << c.text;

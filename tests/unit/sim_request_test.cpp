@@ -96,11 +96,11 @@ TEST(SimRequest, TextFormsAreStrict) {
                             "10.1.0.0001", "", "a.b.c.d"}) {
         EXPECT_FALSE(fl::sim::ParseIpv4(bad).has_value()) << bad;
     }
-    EXPECT_EQ(fl::sim::ParseMac("2-a-B-3c-4D-5e"),
+    EXPECT_EQ(fl::sim::ParseMacStrict("2-a-B-3c-4D-5e"),
               (fl::sim::Mac{0x02, 0x0A, 0x0B, 0x3C, 0x4D, 0x5E}));
     for (const char* bad :
          {"02-1A-2B-3C-4D", "02-1A-2B-3C-4D-5E-", "021-A-2B-3C-4D-5E", "02:1A:2B:3C:4D:5E"}) {
-        EXPECT_FALSE(fl::sim::ParseMac(bad).has_value()) << bad;
+        EXPECT_FALSE(fl::sim::ParseMacStrict(bad).has_value()) << bad;
     }
     EXPECT_EQ(fl::sim::FormatMac(kMac, fl::sim::HexCase::Lower), "02-1a-2b-3c-4d-5e");
 }

@@ -100,7 +100,7 @@ TEST(SimSimulator, ConfigureAndWinkReachOnlyTheirModule) {
     EXPECT_EQ(done.answers[0].text, "Reconfigured: 02-1A-2B-3C-00-02");
     const vemo::ClassifiedAnswer classified = vemo::ClassifyAnswer(done.answers[0].text.c_str());
     EXPECT_EQ(classified.kind, vemo::AnswerKind::Reconfigured);
-    EXPECT_EQ(vemo::ParseMacText(classified.rest).bytes[5], 0x02);
+    EXPECT_EQ(vemo::ReadMacLenient(classified.rest).bytes[5], 0x02);
     EXPECT_EQ(simulator.modules()[1].ip, 0xC0A8004Du);
     EXPECT_EQ(simulator.modules()[0].hostname, "module-1");
     EXPECT_EQ(

@@ -57,13 +57,13 @@ std::optional<std::uint32_t> ParseAddressArgument(std::string_view text) {
     return ntohl(address.s_addr);
 }
 
-std::optional<MacAddress> ParseMacArgument(std::string_view text) {
+std::optional<MacAddress> ParseMacArgumentStrict(std::string_view text) {
     std::string normal(text);
     std::replace(normal.begin(), normal.end(), ':', '-');
     std::transform(normal.begin(), normal.end(), normal.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     // Read as the tool reads a row's MAC text, and held to the form it writes.
-    const std::optional<MacAddress> mac = ReadMacText(normal);
+    const std::optional<MacAddress> mac = ReadMacTextLenient(normal);
     if (!mac || FormatMac(*mac) != normal) return std::nullopt;
     return mac;
 }

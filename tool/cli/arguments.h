@@ -37,7 +37,7 @@ std::variant<SplitArguments, ArgumentError> Split(const std::vector<std::string>
 std::optional<std::uint32_t> ParseAddressArgument(std::string_view text);
 
 // Six two-digit hexadecimal numbers joined by "-" or ":", any case.
-std::optional<MacAddress> ParseMacArgument(std::string_view text);
+std::optional<MacAddress> ParseMacArgumentStrict(std::string_view text);
 
 // A decimal number from 1 to max.
 std::optional<unsigned> ParseCountArgument(std::string_view text, unsigned max);

@@ -18,7 +18,7 @@ int RunWink(const std::vector<std::string>& args) {
         Complain("wink", "give one module's MAC address, like 02-1A-2B-3C-4D-5E");
         return kExitUsage;
     }
-    const std::optional<MacAddress> mac = ParseMacArgument(split.positional.front());
+    const std::optional<MacAddress> mac = ParseMacArgumentStrict(split.positional.front());
     if (!mac) {
         Complain("wink",
                  "'" + split.positional.front() + "' is not a MAC address like 02-1A-2B-3C-4D-5E");

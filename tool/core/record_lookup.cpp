@@ -6,7 +6,7 @@
 
 namespace fl {
 
-std::optional<MacAddress> ReadMacText(std::string_view macText) {
+std::optional<MacAddress> ReadMacTextLenient(std::string_view macText) {
     const std::string text(macText);  // sscanf needs the closing zero
     unsigned int n[6] = {};
     if (std::sscanf(text.c_str(), "%x-%x-%x-%x-%x-%x", &n[0], &n[1], &n[2], &n[3], &n[4], &n[5]) !=
@@ -20,7 +20,7 @@ std::optional<MacAddress> ReadMacText(std::string_view macText) {
 
 std::optional<ScanResponse> FindRecordForMacText(const std::vector<ScanResponse>& records,
                                                  std::string_view macText) {
-    const std::optional<MacAddress> mac = ReadMacText(macText);
+    const std::optional<MacAddress> mac = ReadMacTextLenient(macText);
     if (!mac) return std::nullopt;
     for (const ScanResponse& record : records) {
         if (std::memcmp(record.mac.bytes, mac->bytes, sizeof mac->bytes) == 0) return record;

@@ -12,7 +12,7 @@ namespace fl {
 
 // Six hexadecimal numbers read as "%x-%x-%x-%x-%x-%x" reads them, each cut to
 // its lowest 8 bits; nothing when fewer than six can be read.
-std::optional<MacAddress> ReadMacText(std::string_view macText);
+std::optional<MacAddress> ReadMacTextLenient(std::string_view macText);
 
 // A copy of the first record, from the first on, whose MAC the text names;
 // nothing when the text names none or no record has it.

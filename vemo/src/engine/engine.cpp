@@ -169,7 +169,7 @@ void Engine::HandleText(const char* text) noexcept {
         case AnswerKind::Reconfigured:
         case AnswerKind::InvalidPassword:
         case AnswerKind::InvalidConfiguration:
-            Deliver(static_cast<std::int32_t>(answer.kind), ParseMacText(answer.rest));
+            Deliver(static_cast<std::int32_t>(answer.kind), ReadMacLenient(answer.rest));
             return;
         case AnswerKind::ScanAnswer:
             break;

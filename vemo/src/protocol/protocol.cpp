@@ -359,7 +359,7 @@ void ParseScanAnswer(const char* text, ScanResponse& record) {
     if (const char* v = values[ScanKey::Seed]) ReadText(v, record.seed, record.seed_valid);
 }
 
-MacAddress ParseMacText(const char* text) {
+MacAddress ReadMacLenient(const char* text) {
     MacAddress mac{};
     if (text != nullptr) ReadMac(text, mac);
     return mac;

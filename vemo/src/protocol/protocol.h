@@ -48,6 +48,6 @@ void ParseScanAnswer(const char* text, ScanResponse& record);
 
 // Six hexadecimal numbers joined by "-"; numbers that can't be read are 0,
 // and a null text gives six zero bytes.
-MacAddress ParseMacText(const char* text);
+MacAddress ReadMacLenient(const char* text);
 
 }  // namespace vemo
