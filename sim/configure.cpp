@@ -51,12 +51,12 @@ bool ReadAddress(const std::optional<std::string>& item, Ipv4& target) {
     return true;
 }
 
-bool ApplyNewPassword(Module& module, const std::string& value, const SaltSource& draw_salt) {
+bool ApplyNewPassword(Module& module, const std::string& value, const SaltSource& drawSalt) {
     if (module.seed.empty()) {
         if (value.empty()) {
             module.secret.reset();
         } else {
-            module.secret = MakeSecret(draw_salt(), value);
+            module.secret = MakeSecret(drawSalt(), value);
         }
         return true;
     }
@@ -85,7 +85,7 @@ bool IsAcceptableHostname(std::string_view name) {
 }
 
 ConfigureOutcome ApplyConfigure(Module& module, const ConfigureItems& items,
-                                const SaltSource& draw_salt) {
+                                const SaltSource& drawSalt) {
     if (!PasswordAccepted(module, items.password)) return ConfigureOutcome::InvalidPassword;
 
     Module changed = module;
@@ -101,19 +101,19 @@ ConfigureOutcome ApplyConfigure(Module& module, const ConfigureItems& items,
         readable = readable && IsAcceptableHostname(*items.hn);
         changed.hostname = *items.hn;
     }
-    if (items.new_password) {
-        readable = readable && ApplyNewPassword(changed, *items.new_password, draw_salt);
+    if (items.newPassword) {
+        readable = readable && ApplyNewPassword(changed, *items.newPassword, drawSalt);
     }
     if (!readable) return ConfigureOutcome::InvalidConfiguration;
 
     // A module in DHCP mode keeps its static values for later but does not use
     // them, so only their form is checked then; settings that were not sent are
     // not judged again.
-    const bool static_sent = items.ip || items.sn || items.gw;
-    const bool static_ok = changed.dhcp || !static_sent ||
-                           (IsUsableMask(changed.sn) && IsHostAddress(changed.ip, changed.sn) &&
-                            IsAcceptableGateway(changed.gw, changed.ip, changed.sn));
-    if (!static_ok || !IsAcceptableDns(changed.dns1) || !IsAcceptableDns(changed.dns2)) {
+    const bool staticSent = items.ip || items.sn || items.gw;
+    const bool staticOk = changed.dhcp || !staticSent ||
+                          (IsUsableMask(changed.sn) && IsHostAddress(changed.ip, changed.sn) &&
+                           IsAcceptableGateway(changed.gw, changed.ip, changed.sn));
+    if (!staticOk || !IsAcceptableDns(changed.dns1) || !IsAcceptableDns(changed.dns2)) {
         return ConfigureOutcome::InvalidConfiguration;
     }
     module = std::move(changed);

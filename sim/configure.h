@@ -17,7 +17,7 @@ using SaltSource = std::function<std::string()>;
 
 // The module is changed only when the outcome is Reconfigured.
 ConfigureOutcome ApplyConfigure(Module& module, const ConfigureItems& items,
-                                const SaltSource& draw_salt);
+                                const SaltSource& drawSalt);
 
 // Host names a module takes: empty, or up to 63 of a-z, A-Z, 0-9, "_" and "-".
 bool IsAcceptableHostname(std::string_view name);

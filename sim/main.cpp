@@ -30,7 +30,7 @@ void LogReaction(const fl::sim::Reaction& reaction, const fl::sim::Simulator& si
         return;
     }
     const std::string mac =
-        fl::sim::FormatMac(simulator.modules()[reaction.module].mac, fl::sim::HexCase::Upper);
+        fl::sim::FormatMac(simulator.Modules()[reaction.module].mac, fl::sim::HexCase::Upper);
     if (reaction.event == fl::sim::Reaction::Event::Wink) {
         std::fprintf(stderr, "vemo-sim: To: %s;WINK;\n", mac.c_str());
     } else {
@@ -61,29 +61,28 @@ int main(int argc, char** argv) {
     try {
         fl::sim::Simulator simulator(std::get<std::vector<fl::sim::Module>>(std::move(built)),
                                      fl::sim::DrawSalt);
-        const fl::sim::LoopSettings settings{options.port, options.answer_delay_ms,
-                                             options.jitter_ms};
+        const fl::sim::LoopSettings settings{options.port, options.answerDelayMs, options.jitterMs};
         const fl::sim::LoopOutput output{
             [&] {
-                if (options.state_json) {
-                    for (std::size_t i = 0; i < simulator.modules().size(); ++i) {
-                        PrintLine(fl::sim::ModuleStateJson(i, simulator.modules()[i]));
+                if (options.stateJson) {
+                    for (std::size_t i = 0; i < simulator.Modules().size(); ++i) {
+                        PrintLine(fl::sim::ModuleStateJson(i, simulator.Modules()[i]));
                     }
-                    PrintLine(fl::sim::ReadyJson(options.port, simulator.modules().size()));
+                    PrintLine(fl::sim::ReadyJson(options.port, simulator.Modules().size()));
                     std::fflush(stdout);
                 }
                 std::fprintf(stderr, "vemo-sim: %zu module(s) on UDP port %u\n",
-                             simulator.modules().size(), options.port);
+                             simulator.Modules().size(), options.port);
             },
             [&](const fl::sim::Reaction& reaction) {
                 LogReaction(reaction, simulator);
-                if (!options.state_json) return;
+                if (!options.stateJson) return;
                 // The new state comes first: whoever sees the event line
                 // has seen the state it led to.
                 if (reaction.event == fl::sim::Reaction::Event::Configure &&
                     reaction.outcome == fl::sim::ConfigureOutcome::Reconfigured) {
                     PrintLine(fl::sim::ModuleStateJson(reaction.module,
-                                                       simulator.modules()[reaction.module]));
+                                                       simulator.Modules()[reaction.module]));
                 }
                 PrintLine(fl::sim::ReactionJson(reaction, simulator));
                 std::fflush(stdout);

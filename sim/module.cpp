@@ -18,7 +18,7 @@ std::string FormatScanAnswer(const Module& module) {
     AddItem(text, "fb type", module.type);
     AddItem(text, "module version", module.version);
     AddItem(text, "mac", FormatMac(module.mac, HexCase::Lower));
-    if (module.reports_ip) AddItem(text, "ip", FormatIpv4(module.ip));
+    if (module.reportsIp) AddItem(text, "ip", FormatIpv4(module.ip));
     AddItem(text, "sn", FormatIpv4(module.sn));
     AddItem(text, "gw", FormatIpv4(module.gw));
     AddItem(text, "dhcp", module.dhcp ? "on" : "off");

@@ -22,7 +22,7 @@ struct Module {
     std::string version;                 // firmware version text, for example "2.05.3"
     std::optional<StoredSecret> secret;  // none: no password set
     std::string seed;                    // empty: the module reports no seed
-    bool reports_ip = true;              // false: the answer leaves out the ip item
+    bool reportsIp = true;               // false: the answer leaves out the ip item
 };
 
 // The module's answer to "MODULE SCAN": the key items, each ended by ";". A

@@ -113,12 +113,12 @@ Ipv4 NextHostAddress(Ipv4 ip) {
 }
 
 std::optional<Mac> MacOf(const Options& options, std::uint64_t counter) {
-    const std::size_t counter_bytes = 6 - options.mac_prefix.size();
-    if (counter_bytes < 8 && (counter >> (8 * counter_bytes)) != 0) return std::nullopt;
+    const std::size_t counterBytes = 6 - options.macPrefix.size();
+    if (counterBytes < 8 && (counter >> (8 * counterBytes)) != 0) return std::nullopt;
     Mac mac{};
     std::size_t i = 0;
-    for (std::uint8_t byte : options.mac_prefix) mac[i++] = byte;
-    for (std::size_t k = counter_bytes; k > 0; --k) {
+    for (std::uint8_t byte : options.macPrefix) mac[i++] = byte;
+    for (std::size_t k = counterBytes; k > 0; --k) {
         mac[i++] = static_cast<std::uint8_t>(counter >> (8 * (k - 1)));
     }
     return mac;
@@ -159,13 +159,13 @@ ParsedOptions ParseOptions(int argc, char** argv) {
             case kMacPrefix: {
                 const auto prefix = ParseMacPrefix(value);
                 if (!prefix) return bad("--mac-prefix (1 to 5 hexadecimal bytes joined by -)");
-                options.mac_prefix = *prefix;
+                options.macPrefix = *prefix;
                 break;
             }
             case kMacStart: {
                 const auto start = ParseNumber<std::uint64_t>(value, 0xFFFFFFFFFFull);
                 if (!start) return bad("--mac-start");
-                options.mac_start = *start;
+                options.macStart = *start;
                 break;
             }
             case kIpBase:
@@ -175,14 +175,14 @@ ParsedOptions ParseOptions(int argc, char** argv) {
             case kDns2: {
                 const auto address = ParseIpv4(value);
                 if (!address) return bad("address");
-                Ipv4* targets[] = {&options.ip_base, &options.mask, &options.gateway, &options.dns1,
+                Ipv4* targets[] = {&options.ipBase, &options.mask, &options.gateway, &options.dns1,
                                    &options.dns2};
                 *targets[id - kIpBase] = *address;
                 break;
             }
             case kHostnamePrefix:
                 if (!IsAcceptableHostname(value)) return bad("--hostname-prefix");
-                options.hostname_prefix = value;
+                options.hostnamePrefix = value;
                 break;
             case kType:
                 if (!IsItemText(value)) return bad("--type");
@@ -207,20 +207,20 @@ ParsedOptions ParseOptions(int argc, char** argv) {
                 options.seed = value;
                 break;
             case kRandomSeed:
-                options.random_seed = true;
+                options.randomSeed = true;
                 break;
             case kNoIp:
-                options.no_ip = true;
+                options.noIp = true;
                 break;
             case kAnswerDelay:
             case kJitter: {
                 const auto ms = ParseNumber<unsigned>(value, 60000);
                 if (!ms) return bad("delay (0 to 60000 ms)");
-                (id == kAnswerDelay ? options.answer_delay_ms : options.jitter_ms) = *ms;
+                (id == kAnswerDelay ? options.answerDelayMs : options.jitterMs) = *ms;
                 break;
             }
             case kStateJson:
-                options.state_json = true;
+                options.stateJson = true;
                 break;
             case kPort: {
                 const auto port = ParseNumber<unsigned>(value, 65535);
@@ -229,7 +229,7 @@ ParsedOptions ParseOptions(int argc, char** argv) {
                 break;
             }
             case kModulesFile:
-                options.modules_file = value;
+                options.modulesFile = value;
                 break;
             case kHelp:
                 return ShowHelp{};
@@ -239,7 +239,7 @@ ParsedOptions ParseOptions(int argc, char** argv) {
         }
     }
     if (optind < argc) return OptionError{std::string("unexpected argument: ") + argv[optind]};
-    if (!options.seed.empty() && options.random_seed) {
+    if (!options.seed.empty() && options.randomSeed) {
         return OptionError{"--seed and --random-seed exclude each other"};
     }
     return options;
@@ -323,7 +323,7 @@ std::variant<Module, OptionError> ApplyModuleLine(Module module, const std::stri
         } else if (item == "random-seed") {
             module.seed = random.seed();
         } else if (item == "no-ip") {
-            module.reports_ip = false;
+            module.reportsIp = false;
         } else {
             return bad;
         }
@@ -336,24 +336,24 @@ std::variant<Module, OptionError> ApplyModuleLine(Module module, const std::stri
 std::variant<std::vector<Module>, OptionError> BuildModules(const Options& options,
                                                             const RandomSource& random) {
     std::vector<std::string> lines;
-    if (!options.modules_file.empty()) {
-        std::ifstream file(options.modules_file);
-        if (!file) return OptionError{"cannot read " + options.modules_file};
+    if (!options.modulesFile.empty()) {
+        std::ifstream file(options.modulesFile);
+        if (!file) return OptionError{"cannot read " + options.modulesFile};
         for (std::string line; std::getline(file, line);) {
             const std::size_t start = line.find_first_not_of(" \t\r");
             if (start == std::string::npos || line[start] == '#') continue;
             lines.push_back(line);
         }
-        if (lines.empty()) return OptionError{options.modules_file + " holds no module"};
+        if (lines.empty()) return OptionError{options.modulesFile + " holds no module"};
     }
     const std::size_t count = lines.empty() ? options.count : lines.size();
 
     std::vector<Module> modules;
     modules.reserve(count);
-    Ipv4 ip = options.ip_base;
+    Ipv4 ip = options.ipBase;
     for (std::size_t i = 0; i < count; ++i) {
         Module module;
-        const auto mac = MacOf(options, options.mac_start + i);
+        const auto mac = MacOf(options, options.macStart + i);
         if (!mac) return OptionError{"the MAC counter does not fit behind --mac-prefix"};
         module.mac = *mac;
         module.ip = ip;
@@ -363,17 +363,17 @@ std::variant<std::vector<Module>, OptionError> BuildModules(const Options& optio
         module.dns1 = options.dns1;
         module.dns2 = options.dns2;
         module.dhcp = options.dhcp;
-        module.hostname = options.hostname_prefix + std::to_string(i + 1);
+        module.hostname = options.hostnamePrefix + std::to_string(i + 1);
         module.type = options.type;
         module.version = options.version;
-        module.seed = options.random_seed ? random.seed() : options.seed;
-        module.reports_ip = !options.no_ip;
+        module.seed = options.randomSeed ? random.seed() : options.seed;
+        module.reportsIp = !options.noIp;
         if (lines.empty()) {
             if (options.password) SetPassword(module, *options.password, random);
         } else {
             auto applied = ApplyModuleLine(std::move(module), lines[i], options.password, random);
             if (auto* error = std::get_if<OptionError>(&applied)) {
-                return OptionError{options.modules_file + " line " + std::to_string(i + 1) + ": " +
+                return OptionError{options.modulesFile + " line " + std::to_string(i + 1) + ": " +
                                    error->message};
             }
             module = std::get<Module>(std::move(applied));

@@ -14,26 +14,26 @@ namespace fl::sim {
 
 struct Options {
     std::size_t count = 1;
-    std::vector<std::uint8_t> mac_prefix{0x02, 0x1A, 0x2B, 0x3C};
-    std::uint64_t mac_start = 1;  // counter of the first module, in the bytes after the prefix
-    Ipv4 ip_base = 0xC0A80014;    // 192.168.0.20
+    std::vector<std::uint8_t> macPrefix{0x02, 0x1A, 0x2B, 0x3C};
+    std::uint64_t macStart = 1;  // counter of the first module, in the bytes after the prefix
+    Ipv4 ipBase = 0xC0A80014;    // 192.168.0.20
     Ipv4 mask = 0xFFFFFF00;
     Ipv4 gateway = 0xC0A80001;
     Ipv4 dns1 = 0xC0A80001;
     Ipv4 dns2 = 0;
-    std::string hostname_prefix = "module-";
+    std::string hostnamePrefix = "module-";
     std::string type = "SIM-IO";
     std::string version = "2.05.3";
     bool dhcp = false;
     std::optional<std::string> password;
     std::string seed;
-    bool random_seed = false;
-    bool no_ip = false;
-    unsigned answer_delay_ms = 0;
-    unsigned jitter_ms = 0;
-    bool state_json = false;
+    bool randomSeed = false;
+    bool noIp = false;
+    unsigned answerDelayMs = 0;
+    unsigned jitterMs = 0;
+    bool stateJson = false;
     unsigned port = 3250;
-    std::string modules_file;
+    std::string modulesFile;
 };
 
 struct ShowHelp {};

@@ -30,7 +30,7 @@ void StoreItem(ConfigureItems& items, std::string_view item) {
     const std::string_view key = item.substr(0, separator);
     std::string value(item.substr(separator + kKeySeparator.size()));
     const std::pair<std::string_view, std::optional<std::string>*> fields[] = {
-        {"New Password", &items.new_password},
+        {"New Password", &items.newPassword},
         {"IP", &items.ip},
         {"SN", &items.sn},
         {"GW", &items.gw},

@@ -15,7 +15,7 @@ namespace fl::sim {
 // that was not sent stays empty.
 struct ConfigureItems {
     std::optional<std::string> password;
-    std::optional<std::string> new_password;
+    std::optional<std::string> newPassword;
     std::optional<std::string> ip;
     std::optional<std::string> sn;
     std::optional<std::string> gw;

@@ -22,10 +22,10 @@ std::string_view OutcomePrefix(ConfigureOutcome outcome) {
     return {};
 }
 
-Simulator::Simulator(std::vector<Module> modules, SaltSource draw_salt)
-    : modules_(std::move(modules)), draw_salt_(std::move(draw_salt)) {
+Simulator::Simulator(std::vector<Module> modules, SaltSource drawSalt)
+    : modules_(std::move(modules)), drawSalt_(std::move(drawSalt)) {
     for (std::size_t i = 0; i < modules_.size(); ++i) {
-        if (!by_mac_.emplace(MacKey(modules_[i].mac), i).second) {
+        if (!byMac_.emplace(MacKey(modules_[i].mac), i).second) {
             throw std::invalid_argument("two modules with the MAC address " +
                                         FormatMac(modules_[i].mac, HexCase::Upper));
         }
@@ -45,8 +45,8 @@ Reaction Simulator::Handle(std::string_view datagram) {
     }
     if (request.kind == Request::Kind::Other) return reaction;
 
-    const auto found = by_mac_.find(MacKey(request.target));
-    if (found == by_mac_.end()) return reaction;
+    const auto found = byMac_.find(MacKey(request.target));
+    if (found == byMac_.end()) return reaction;
     reaction.module = found->second;
     if (request.kind == Request::Kind::Wink) {
         reaction.event = Reaction::Event::Wink;
@@ -54,7 +54,7 @@ Reaction Simulator::Handle(std::string_view datagram) {
     }
     Module& module = modules_[found->second];
     reaction.event = Reaction::Event::Configure;
-    reaction.outcome = ApplyConfigure(module, request.items, draw_salt_);
+    reaction.outcome = ApplyConfigure(module, request.items, drawSalt_);
     // The module answers with the MAC it had when the request came.
     std::string text(OutcomePrefix(reaction.outcome));
     text += FormatMac(request.target, HexCase::Upper);

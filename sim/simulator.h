@@ -29,16 +29,16 @@ struct Reaction {
 class Simulator {
   public:
     // Modules must have distinct MAC addresses.
-    Simulator(std::vector<Module> modules, SaltSource draw_salt);
+    Simulator(std::vector<Module> modules, SaltSource drawSalt);
 
     Reaction Handle(std::string_view datagram);
 
-    const std::vector<Module>& modules() const { return modules_; }
+    const std::vector<Module>& Modules() const { return modules_; }
 
   private:
     std::vector<Module> modules_;
-    std::unordered_map<std::string, std::size_t> by_mac_;
-    SaltSource draw_salt_;
+    std::unordered_map<std::string, std::size_t> byMac_;
+    SaltSource drawSalt_;
 };
 
 std::string_view OutcomePrefix(ConfigureOutcome outcome);

@@ -17,11 +17,11 @@ std::string_view OutcomeName(ConfigureOutcome outcome) {
     return {};
 }
 
-void AddField(std::string& json, std::string_view name, std::string_view raw_value) {
+void AddField(std::string& json, std::string_view name, std::string_view rawValue) {
     json += json.size() > 1 ? "," : "";
     json += JsonString(name);
     json += ':';
-    json += raw_value;
+    json += rawValue;
 }
 
 std::string ModuleHead(std::string_view event, std::size_t index, const Module& module) {
@@ -80,11 +80,11 @@ std::string ReactionJson(const Reaction& reaction, const Simulator& simulator) {
             return json + "}";
         }
         case Reaction::Event::Wink:
-            return ModuleHead("wink", reaction.module, simulator.modules()[reaction.module]) + "}";
+            return ModuleHead("wink", reaction.module, simulator.Modules()[reaction.module]) + "}";
         case Reaction::Event::Configure: {
             // The MAC is the module's own; it does not change by configuring.
             std::string json =
-                ModuleHead("configure", reaction.module, simulator.modules()[reaction.module]);
+                ModuleHead("configure", reaction.module, simulator.Modules()[reaction.module]);
             AddField(json, "outcome", JsonString(OutcomeName(reaction.outcome)));
             return json + "}";
         }
@@ -92,11 +92,11 @@ std::string ReactionJson(const Reaction& reaction, const Simulator& simulator) {
     return {};
 }
 
-std::string ReadyJson(unsigned port, std::size_t module_count) {
+std::string ReadyJson(unsigned port, std::size_t moduleCount) {
     std::string json = "{";
     AddField(json, "event", JsonString("ready"));
     AddField(json, "port", std::to_string(port));
-    AddField(json, "modules", std::to_string(module_count));
+    AddField(json, "modules", std::to_string(moduleCount));
     return json + "}";
 }
 

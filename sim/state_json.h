@@ -18,7 +18,7 @@ std::string ModuleStateJson(std::size_t index, const Module& module);
 std::string ReactionJson(const Reaction& reaction, const Simulator& simulator);
 
 // {"event":"ready","port":3250,"modules":N}, written once the socket is bound.
-std::string ReadyJson(unsigned port, std::size_t module_count);
+std::string ReadyJson(unsigned port, std::size_t moduleCount);
 
 std::string JsonString(std::string_view text);
 

@@ -16,9 +16,9 @@ std::optional<unsigned> HexDigit(char c) {
 
 }  // namespace
 
-std::string FormatMac(const Mac& mac, HexCase hex_case) {
-    const char* format = hex_case == HexCase::Upper ? "%02X-%02X-%02X-%02X-%02X-%02X"
-                                                    : "%02x-%02x-%02x-%02x-%02x-%02x";
+std::string FormatMac(const Mac& mac, HexCase hexCase) {
+    const char* format = hexCase == HexCase::Upper ? "%02X-%02X-%02X-%02X-%02X-%02X"
+                                                   : "%02x-%02x-%02x-%02x-%02x-%02x";
     char text[18];
     std::snprintf(text, sizeof text, format, mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
     return text;

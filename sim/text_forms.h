@@ -17,7 +17,7 @@ using Ipv4 = std::uint32_t;  // first dotted number in the most significant byte
 enum class HexCase { Lower, Upper };
 
 // Six two-digit hexadecimal numbers joined by "-".
-std::string FormatMac(const Mac& mac, HexCase hex_case);
+std::string FormatMac(const Mac& mac, HexCase hexCase);
 // Exactly six groups of one or two hexadecimal digits joined by "-", either case.
 std::optional<Mac> ParseMacStrict(std::string_view text);
 

@@ -28,8 +28,8 @@ constexpr int kReceiveBufferBytes = 2 * 1024 * 1024;
 constexpr std::size_t kReceiveBytes = 65536;
 
 struct Arrival {
-    int ifindex = 0;          // 0: unknown, send by routing
-    in_addr local_address{};  // address of the arrival interface
+    int ifindex = 0;         // 0: unknown, send by routing
+    in_addr localAddress{};  // address of the arrival interface
 };
 
 struct Outgoing {
@@ -101,31 +101,31 @@ int OpenSignals() {
     return signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
 }
 
-bool StopRequested(int signal_fd) {
+bool StopRequested(int signalFd) {
     signalfd_siginfo info{};
-    return read(signal_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info);
+    return read(signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info);
 }
 
 class Loop {
   public:
-    Loop(Simulator& simulator, const LoopSettings& settings, const LoopOutput& output,
-         int socket_fd, int signal_fd)
+    Loop(Simulator& simulator, const LoopSettings& settings, const LoopOutput& output, int socketFd,
+         int signalFd)
         : simulator_(simulator),
           settings_(settings),
           output_(output),
-          socket_fd_(socket_fd),
-          signal_fd_(signal_fd),
+          socketFd_(socketFd),
+          signalFd_(signalFd),
           random_(std::random_device{}()) {}
 
     void Run() {
         std::vector<char> buffer(kReceiveBytes);
         while (!stop_) {
-            pollfd fds[2] = {{socket_fd_, POLLIN, 0}, {signal_fd_, POLLIN, 0}};
+            pollfd fds[2] = {{socketFd_, POLLIN, 0}, {signalFd_, POLLIN, 0}};
             if (poll(fds, 2, MillisecondsToNextAnswer()) < 0 && errno != EINTR) {
                 Complain("poll");
                 return;
             }
-            if (fds[1].revents & POLLIN) stop_ = StopRequested(signal_fd_);
+            if (fds[1].revents & POLLIN) stop_ = StopRequested(signalFd_);
             if (fds[0].revents & POLLIN) ReceiveAll(buffer);
             SendDue();
         }
@@ -160,7 +160,7 @@ class Loop {
         message.msg_iovlen = 1;
         message.msg_control = control;
         message.msg_controllen = sizeof control;
-        const ssize_t length = recvmsg(socket_fd_, &message, 0);
+        const ssize_t length = recvmsg(socketFd_, &message, 0);
         if (length < 0) {
             if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) Complain("recvmsg");
             return -1;
@@ -170,7 +170,7 @@ class Loop {
                 in_pktinfo info{};
                 std::memcpy(&info, CMSG_DATA(c), sizeof info);
                 arrival.ifindex = info.ipi_ifindex;
-                arrival.local_address = info.ipi_spec_dst;
+                arrival.localAddress = info.ipi_spec_dst;
             }
         }
         return length;
@@ -178,13 +178,12 @@ class Loop {
 
     void Schedule(const Reaction& reaction, const Arrival& arrival) {
         const auto now = Clock::now();
-        std::uniform_int_distribution<unsigned> jitter(0, settings_.jitter_ms);
+        std::uniform_int_distribution<unsigned> jitter(0, settings_.jitterMs);
         for (const Answer& answer : reaction.answers) {
-            const auto delay =
-                std::chrono::milliseconds(settings_.answer_delay_ms + jitter(random_));
+            const auto delay = std::chrono::milliseconds(settings_.answerDelayMs + jitter(random_));
             std::string datagram = answer.text;
             datagram.push_back('\0');
-            pending_.push({now + delay, next_order_++, arrival, std::move(datagram)});
+            pending_.push({now + delay, nextOrder_++, arrival, std::move(datagram)});
         }
     }
 
@@ -216,18 +215,18 @@ class Loop {
             c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
             in_pktinfo info{};
             info.ipi_ifindex = outgoing.arrival.ifindex;
-            info.ipi_spec_dst = outgoing.arrival.local_address;
+            info.ipi_spec_dst = outgoing.arrival.localAddress;
             std::memcpy(CMSG_DATA(c), &info, sizeof info);
         }
         // A full buffer is waited out, not a reason to drop an answer.
         while (!stop_) {
-            if (sendmsg(socket_fd_, &message, 0) >= 0) return;
+            if (sendmsg(socketFd_, &message, 0) >= 0) return;
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
                 WaitWritable();
             } else if (errno == ENOBUFS) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                if (StopRequested(signal_fd_)) stop_ = true;
+                if (StopRequested(signalFd_)) stop_ = true;
             } else {
                 Complain("sendmsg");
                 return;
@@ -236,18 +235,18 @@ class Loop {
     }
 
     void WaitWritable() {
-        pollfd fds[2] = {{socket_fd_, POLLOUT, 0}, {signal_fd_, POLLIN, 0}};
-        if (poll(fds, 2, -1) > 0 && (fds[1].revents & POLLIN)) stop_ = StopRequested(signal_fd_);
+        pollfd fds[2] = {{socketFd_, POLLOUT, 0}, {signalFd_, POLLIN, 0}};
+        if (poll(fds, 2, -1) > 0 && (fds[1].revents & POLLIN)) stop_ = StopRequested(signalFd_);
     }
 
     Simulator& simulator_;
     const LoopSettings& settings_;
     const LoopOutput& output_;
-    int socket_fd_;
-    int signal_fd_;
+    int socketFd_;
+    int signalFd_;
     bool stop_ = false;
     std::mt19937 random_;
-    std::uint64_t next_order_ = 0;
+    std::uint64_t nextOrder_ = 0;
     std::priority_queue<Outgoing, std::vector<Outgoing>, std::greater<>> pending_;
 };
 
@@ -259,10 +258,10 @@ int RunUdpLoop(Simulator& simulator, const LoopSettings& settings, const LoopOut
         Complain("signalfd");
         return 1;
     }
-    const Fd socket_fd(OpenSocket(settings.port));
-    if (socket_fd.get() < 0) return 1;
+    const Fd socketFd(OpenSocket(settings.port));
+    if (socketFd.get() < 0) return 1;
     output.ready();
-    Loop loop(simulator, settings, output, socket_fd.get(), signals.get());
+    Loop loop(simulator, settings, output, socketFd.get(), signals.get());
     loop.Run();
     return 0;
 }

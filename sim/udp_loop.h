@@ -13,8 +13,8 @@ namespace fl::sim {
 
 struct LoopSettings {
     unsigned port = 3250;
-    unsigned answer_delay_ms = 0;
-    unsigned jitter_ms = 0;
+    unsigned answerDelayMs = 0;
+    unsigned jitterMs = 0;
 };
 
 // Lines for the log: the JSON lines when asked for, human lines on stderr.

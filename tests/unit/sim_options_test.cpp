@@ -89,7 +89,7 @@ TEST(SimOptions, ModulesFileLinesOverrideTheDefaults) {
     ASSERT_EQ(modules.size(), 2u);
     EXPECT_EQ(fl::sim::FormatMac(modules[0].mac, fl::sim::HexCase::Upper), "02-00-00-00-00-0A");
     EXPECT_EQ(fl::sim::FormatIpv4(modules[0].ip), "192.168.77.5");
-    EXPECT_FALSE(modules[0].reports_ip);
+    EXPECT_FALSE(modules[0].reportsIp);
     // The command line's password, salted with the line's own seed.
     EXPECT_EQ(*modules[0].secret, fl::sim::MakeSecret("zz", "pw"));
     EXPECT_TRUE(modules[1].dhcp);

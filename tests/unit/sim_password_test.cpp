@@ -30,10 +30,10 @@ fl::sim::Module SeededModule(const std::string& password) {
 std::string FixedSalt() { return "Zz"; }
 
 ConfigureOutcome Configure(fl::sim::Module& module, std::optional<std::string> password,
-                           std::optional<std::string> new_password = std::nullopt) {
+                           std::optional<std::string> newPassword = std::nullopt) {
     ConfigureItems items;
     items.password = std::move(password);
-    items.new_password = std::move(new_password);
+    items.newPassword = std::move(newPassword);
     items.hn = "line3";
     return fl::sim::ApplyConfigure(module, items, FixedSalt);
 }
@@ -101,8 +101,8 @@ TEST(SimPassword, SeededNewValueOfAnotherFormIsRefusedAndChangesNothing) {
 
 TEST(SimPassword, EmptyNewPasswordRemovesThePassword) {
     fl::sim::Module seeded = SeededModule("secret");
-    const auto empty_value = fl::MakeNewPasswordValue("", 'c', 'd');
-    ASSERT_EQ(Configure(seeded, kResponseForSecret, empty_value.data()),
+    const auto emptyValue = fl::MakeNewPasswordValue("", 'c', 'd');
+    ASSERT_EQ(Configure(seeded, kResponseForSecret, emptyValue.data()),
               ConfigureOutcome::Reconfigured);
     EXPECT_FALSE(seeded.secret.has_value());
 

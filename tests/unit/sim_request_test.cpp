@@ -71,7 +71,7 @@ TEST(SimRequest, ReadsEveryItemTheLibraryWrites) {
     ASSERT_EQ(request.kind, Kind::Configure);
     EXPECT_EQ(request.target, kMac);
     EXPECT_EQ(request.items.password, " p w");  // only the separating blank is taken off
-    EXPECT_EQ(request.items.new_password, "n=ew");
+    EXPECT_EQ(request.items.newPassword, "n=ew");
     EXPECT_EQ(request.items.ip, "192.168.0.20");
     EXPECT_EQ(request.items.sn, "255.255.255.0");
     EXPECT_EQ(request.items.gw, "192.168.0.1");
@@ -85,7 +85,7 @@ TEST(SimRequest, ItemsNotSentStayEmpty) {
     const fl::sim::Request request = fl::sim::ParseRequest("Configure: 02-1A-2B-3C-4D-5E;HN = ;");
     ASSERT_EQ(request.kind, Kind::Configure);
     EXPECT_EQ(request.items.hn, "");
-    EXPECT_FALSE(request.items.password || request.items.new_password || request.items.ip ||
+    EXPECT_FALSE(request.items.password || request.items.newPassword || request.items.ip ||
                  request.items.sn || request.items.gw || request.items.dhcp || request.items.dns1 ||
                  request.items.dns2);
 }

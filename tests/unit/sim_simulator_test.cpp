@@ -61,7 +61,7 @@ TEST(SimSimulator, ScanAnswerIsReadWholeByTheLibrary) {
 
 TEST(SimSimulator, AnswerLeavesOutWhatTheModuleDoesNotReport) {
     fl::sim::Module module = MakeModule(21);
-    module.reports_ip = false;
+    module.reportsIp = false;
     const ScanResponse r = Parse(fl::sim::FormatScanAnswer(module));
     EXPECT_EQ(r.ip_valid, 0);
     EXPECT_EQ(r.seed_valid, 0);
@@ -101,8 +101,8 @@ TEST(SimSimulator, ConfigureAndWinkReachOnlyTheirModule) {
     const vemo::ClassifiedAnswer classified = vemo::ClassifyAnswer(done.answers[0].text.c_str());
     EXPECT_EQ(classified.kind, vemo::AnswerKind::Reconfigured);
     EXPECT_EQ(vemo::ReadMacLenient(classified.rest).bytes[5], 0x02);
-    EXPECT_EQ(simulator.modules()[1].ip, 0xC0A8004Du);
-    EXPECT_EQ(simulator.modules()[0].hostname, "module-1");
+    EXPECT_EQ(simulator.Modules()[1].ip, 0xC0A8004Du);
+    EXPECT_EQ(simulator.Modules()[0].hostname, "module-1");
     EXPECT_EQ(
         fl::sim::ReactionJson(done, simulator),
         R"({"event":"configure","index":1,"mac":"02-1A-2B-3C-00-02","outcome":"reconfigured"})");
