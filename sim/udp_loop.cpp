@@ -51,7 +51,7 @@ class Fd {
     }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
+    [[nodiscard]] int Get() const { return fd_; }
 
   private:
     int fd_;
@@ -254,14 +254,14 @@ class Loop {
 
 int RunUdpLoop(Simulator& simulator, const LoopSettings& settings, const LoopOutput& output) {
     const Fd signals(OpenSignals());
-    if (signals.get() < 0) {
+    if (signals.Get() < 0) {
         Complain("signalfd");
         return 1;
     }
     const Fd socketFd(OpenSocket(settings.port));
-    if (socketFd.get() < 0) return 1;
+    if (socketFd.Get() < 0) return 1;
     output.ready();
-    Loop loop(simulator, settings, output, socketFd.get(), signals.get());
+    Loop loop(simulator, settings, output, socketFd.Get(), signals.Get());
     loop.Run();
     return 0;
 }

@@ -74,7 +74,7 @@ struct RunResult {
 // The IP column, the start order, ascending: addresses by value, "N/A" first.
 bool RowsSortedByIp(const CModuleListCtrl& table) {
     const auto byteOrder = [](std::string_view a, std::string_view b) { return a.compare(b); };
-    for (int row = 1; row < table.rowCount(); ++row) {
+    for (int row = 1; row < table.RowCount(); ++row) {
         if (fl::CompareRows(table.RowText(row, fl::kColumnIp),
                             table.RowText(row - 1, fl::kColumnIp), true, byteOrder) < 0) {
             return false;
@@ -99,13 +99,13 @@ TEST(ModuleTableBench, TenThousandAnswersThroughPostedEvents) {
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         guitest::Settle();
-        CModuleListCtrl& table = *dialog.moduleTable();
+        CModuleListCtrl& table = *dialog.ModuleList();
 
         const long residentBefore = ResidentBytes();
         const std::size_t heapBefore = HeapInUse();
         const Clock::time_point start = Clock::now();
         for (const ScanResponse& answer : answers) control.postAnswer(&answer);
-        ASSERT_TRUE(guitest::WaitUntil([&] { return table.rowCount() == kRows; }, 60'000));
+        ASSERT_TRUE(guitest::WaitUntil([&] { return table.RowCount() == kRows; }, 60'000));
         const double listSeconds = std::chrono::duration<double>(Clock::now() - start).count();
         const long residentDelta = ResidentBytes() - residentBefore;
         const long heapDelta = static_cast<long>(HeapInUse()) - static_cast<long>(heapBefore);

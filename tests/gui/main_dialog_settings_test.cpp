@@ -163,7 +163,7 @@ TEST_F(MainDialogSettingsTest, WithoutAFileEveryAdapterGetsAnEndpointBeforeTheEn
               0u)
         << CallSequence();
     EXPECT_TRUE(messages.empty());
-    EXPECT_FALSE(dialog_.dhcpResponderEnabled());
+    EXPECT_FALSE(dialog_.DhcpResponderEnabled());
 }
 
 TEST_F(MainDialogSettingsTest, AStoredAdapterIsTheOnlyEndpointAndCancelChangesNothing) {
@@ -174,7 +174,7 @@ TEST_F(MainDialogSettingsTest, AStoredAdapterIsTheOnlyEndpointAndCancelChangesNo
 
     const ScanResponse answer = ModuleAnswer(0xA1, guitest::Ip(10, 0, 0, 9));
     control_.postAnswer(&answer);
-    ASSERT_TRUE(WaitUntil([&] { return dialog_.moduleTable()->rowCount() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return dialog_.ModuleList()->RowCount() == 1; }));
     const std::uint32_t scans = control_.callCount("VEMO_SendModuleScan");
 
     const DialogSeen seen = RunSettings(
@@ -192,10 +192,10 @@ TEST_F(MainDialogSettingsTest, AStoredAdapterIsTheOnlyEndpointAndCancelChangesNo
 
     EXPECT_EQ(NetworkDeviceCalls().size(), 1u) << "no endpoint reopened";
     EXPECT_EQ(control_.callCount("VEMO_SendModuleScan"), scans) << "no rescan";
-    EXPECT_EQ(dialog_.moduleTable()->rowCount(), 1) << "table kept";
+    EXPECT_EQ(dialog_.ModuleList()->RowCount(), 1) << "table kept";
     EXPECT_EQ(SettingsInode(), before) << "no write";
     EXPECT_EQ(SettingsFile(), "KZT\0"s + kAddressB);
-    EXPECT_FALSE(dialog_.dhcpResponderEnabled());
+    EXPECT_FALSE(dialog_.DhcpResponderEnabled());
 
     // The cancelled choices are gone: the next dialog shows the stored one.
     const DialogSeen again = RunSettings([](CSettings*) {}, "cancelButton");
@@ -214,7 +214,7 @@ TEST_F(MainDialogSettingsTest, OkReopensTheEndpointsRescansAndRewritesTheFile) {
     Open();
     const ScanResponse answer = ModuleAnswer(0xA1, guitest::Ip(10, 0, 0, 9));
     control_.postAnswer(&answer);
-    ASSERT_TRUE(WaitUntil([&] { return dialog_.moduleTable()->rowCount() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return dialog_.ModuleList()->RowCount() == 1; }));
     control_.reset();
 
     RunSettings(
@@ -225,7 +225,7 @@ TEST_F(MainDialogSettingsTest, OkReopensTheEndpointsRescansAndRewritesTheFile) {
         "okButton");
     EXPECT_EQ(NetworkDeviceCalls(), (Calls{{0, kAddressB}}));
     EXPECT_EQ(CallSequence(), "VEMO_SetNetworkDevice\nVEMO_SendModuleScan\n");
-    EXPECT_EQ(dialog_.moduleTable()->rowCount(), 0) << "the table was emptied";
+    EXPECT_EQ(dialog_.ModuleList()->RowCount(), 0) << "the table was emptied";
     EXPECT_EQ(SettingsFile(), "KZT\0"s + kAddressB);
     EXPECT_EQ(SettingsFile().size(), 16u);
 

@@ -47,7 +47,7 @@ class ModuleEventCounter : public QObject {
 
 std::vector<std::string> Column(const CModuleListCtrl& list, int column) {
     std::vector<std::string> texts;
-    for (int row = 0; row < list.rowCount(); ++row) texts.push_back(list.RowText(row, column));
+    for (int row = 0; row < list.RowCount(); ++row) texts.push_back(list.RowText(row, column));
     return texts;
 }
 
@@ -101,7 +101,7 @@ class MainDialogTest : public ::testing::Test {
     }
 
     std::uint32_t CallCount(const char* name) { return control_.callCount(name); }
-    CModuleListCtrl& table() { return *dialog.moduleTable(); }
+    CModuleListCtrl& table() { return *dialog.ModuleList(); }
     QPushButton* Button(const char* name) { return dialog.findChild<QPushButton*>(name); }
 
     void SelectRow(int row) { table().setCurrentIndex(table().model()->index(row, 0)); }
@@ -120,7 +120,7 @@ TEST_F(MainDialogTest, OpeningStartsTheLibraryAndListsTheModulesWithoutAScanClic
     control_.addModule(&a);
     control_.addModule(&b);
     Open();
-    ASSERT_TRUE(WaitUntil([&] { return table().rowCount() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return table().RowCount() == 2; }));
 
     EXPECT_EQ(dialog.windowTitle(), QString("Fendal Ladrin"));
     EXPECT_EQ(table().objectName(), QString("moduleTable"));
@@ -155,7 +155,7 @@ TEST_F(MainDialogTest, AModuleAnsweringTwiceKeepsItsFirstRowAndUnreadableAnswers
     Deliver();
 
     EXPECT_EQ(Column(table(), fl::kColumnIp), (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
-    EXPECT_EQ(table().records().size(), 2u);
+    EXPECT_EQ(table().Records().size(), 2u);
     EXPECT_EQ(control_.queuedAnswers(), 0u);
     EXPECT_EQ(CallCount("VEMO_GetResponse"), 5u);  // one per event, the empty queue included
 }
@@ -164,15 +164,15 @@ TEST_F(MainDialogTest, ScanEmptiesTheTableAndScansAgain) {
     const ScanResponse a = ModuleAnswer(0xA1, Ip(10, 0, 0, 1));
     control_.addModule(&a);
     Open();
-    ASSERT_TRUE(WaitUntil([&] { return table().rowCount() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return table().RowCount() == 1; }));
     const ScanResponse gone = ModuleAnswer(0xB2, Ip(10, 0, 0, 2));
     control_.postAnswer(&gone);  // answered once, not to the next scan
     Deliver();
-    ASSERT_EQ(table().rowCount(), 2);
-    table().setPendingMac(kMacA);
+    ASSERT_EQ(table().RowCount(), 2);
+    table().SetPendingMac(kMacA);
 
     QTest::mouseClick(Button("scanButton"), Qt::LeftButton);
-    EXPECT_TRUE(fl::SameMac(table().pendingMac(), fl::kNoPendingMac));
+    EXPECT_TRUE(fl::SameMac(table().PendingMac(), fl::kNoPendingMac));
     EXPECT_EQ(CallCount("VEMO_SendModuleScan"), 2u);
     Deliver();
     EXPECT_EQ(Column(table(), fl::kColumnIp), (std::vector<std::string>{"10.0.0.1"}));
@@ -213,9 +213,9 @@ TEST_F(MainDialogTest, ConfigureAnswersCountOnlyForThePendingModule) {
         const ScanResponse unasked = ModuleAnswer(0xB2, Ip(10, 0, 0, 2));
         control_.postAnswer(&unasked);  // gone from the table only by an emptying
         Deliver();
-        ASSERT_EQ(table().rowCount(), 2);
+        ASSERT_EQ(table().RowCount(), 2);
         messages.clear();
-        table().setPendingMac(c.pendingA ? kMacA : fl::kNoPendingMac);
+        table().SetPendingMac(c.pendingA ? kMacA : fl::kNoPendingMac);
         const std::uint32_t scans = CallCount("VEMO_SendModuleScan");
 
         control_.postEvent(c.kind, &c.eventMac);
@@ -231,8 +231,8 @@ TEST_F(MainDialogTest, ConfigureAnswersCountOnlyForThePendingModule) {
         }
         EXPECT_EQ(CallCount("VEMO_SendModuleScan"), scans + (c.rescans ? 1u : 0u));
         // After the rescan only A, which answers every scan, is listed again.
-        EXPECT_EQ(table().rowCount(), c.rescans ? 1 : 2);
-        EXPECT_EQ(fl::SameMac(table().pendingMac(), kMacA), c.stillPending);
+        EXPECT_EQ(table().RowCount(), c.rescans ? 1 : 2);
+        EXPECT_EQ(fl::SameMac(table().PendingMac(), kMacA), c.stillPending);
 
         // The same answer once more: nothing is pending for it any more.
         if (!c.stillPending) {
@@ -270,7 +270,7 @@ TEST_F(MainDialogTest, ABurstOfAnswersGivesOneRowPerModuleWithFarFewerEventsThan
 
     EXPECT_EQ(CallCount("VEMO_GetResponse") - takesBefore, std::uint32_t{kModules * kRounds});
     EXPECT_EQ(control_.queuedAnswers(), 0u);
-    ASSERT_EQ(table().rowCount(), kModules);
+    ASSERT_EQ(table().RowCount(), kModules);
     // Every module keeps its first answer.
     for (const std::string& ip : Column(table(), fl::kColumnIp)) {
         EXPECT_EQ(ip.rfind("10.0.0.", 0), 0u) << ip;
@@ -285,8 +285,8 @@ TEST_F(MainDialogTest, AReconfiguredEventAfterABurstEmptiesTheTableAfterThoseAns
     control_.addModule(&a);
     Open();
     Deliver();
-    ASSERT_EQ(table().rowCount(), 1);
-    table().setPendingMac(kMacA);
+    ASSERT_EQ(table().RowCount(), 1);
+    table().SetPendingMac(kMacA);
     const std::uint32_t takesBefore = CallCount("VEMO_GetResponse");
     constexpr int kBefore = 150;  // MACs ...-00 to ...-95, announced before the event
     constexpr int kAfter = 5;     // ...-C8 to ...-CC, announced after it
@@ -308,7 +308,7 @@ TEST_F(MainDialogTest, AReconfiguredEventAfterABurstEmptiesTheTableAfterThoseAns
 
     EXPECT_EQ(CallCount("VEMO_GetResponse") - takesBefore, std::uint32_t{kBefore + kAfter + 1});
     EXPECT_EQ(CallCount("VEMO_SendModuleScan"), 2u);
-    EXPECT_TRUE(fl::SameMac(table().pendingMac(), fl::kNoPendingMac));
+    EXPECT_TRUE(fl::SameMac(table().PendingMac(), fl::kNoPendingMac));
     EXPECT_EQ(
         Column(table(), fl::kColumnMac),
         (std::vector<std::string>{"02-1A-2B-3C-4D-A1", "02-1A-2B-3C-4D-C8", "02-1A-2B-3C-4D-C9",
@@ -326,10 +326,10 @@ TEST_F(MainDialogTest, ARefusedConfigurationAfterABurstWarnsWithTheAnswersBefore
         SCOPED_TRACE(text);
         QTest::mouseClick(Button("scanButton"), Qt::LeftButton);  // nothing answers
         Deliver();
-        ASSERT_EQ(table().rowCount(), 0);
-        table().setPendingMac(kMacA);
+        ASSERT_EQ(table().RowCount(), 0);
+        table().SetPendingMac(kMacA);
         std::vector<int> rowsWhenShown;
-        onMessage = [&] { rowsWhenShown.push_back(table().rowCount()); };
+        onMessage = [&] { rowsWhenShown.push_back(table().RowCount()); };
         messages.clear();
         const std::uint32_t takesBefore = CallCount("VEMO_GetResponse");
         for (int i = 0; i < 60; ++i) {
@@ -346,8 +346,8 @@ TEST_F(MainDialogTest, ARefusedConfigurationAfterABurstWarnsWithTheAnswersBefore
         EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning);
         EXPECT_EQ(messages[0].icon, fl::MessageIcon::Exclamation);
         EXPECT_EQ(rowsWhenShown, (std::vector<int>{50}));
-        EXPECT_EQ(table().rowCount(), 60);
-        EXPECT_TRUE(fl::SameMac(table().pendingMac(), fl::kNoPendingMac));
+        EXPECT_EQ(table().RowCount(), 60);
+        EXPECT_TRUE(fl::SameMac(table().PendingMac(), fl::kNoPendingMac));
     }
 }
 
@@ -364,21 +364,21 @@ TEST_F(MainDialogTest, ClosingEndsLikeOkWithoutTakingTheSelectionAndUnloadsTheLi
     const ScanResponse a = ModuleAnswer(0xA1, Ip(10, 0, 0, 1));
     control_.addModule(&a);
     Open();
-    ASSERT_TRUE(WaitUntil([&] { return table().rowCount() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return table().RowCount() == 1; }));
     SelectRow(0);
 
     EXPECT_TRUE(dialog.close());
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), CMainDialog::kOk);
-    EXPECT_STREQ(dialog.selectedIp(), "");
-    EXPECT_STREQ(dialog.selectedMac(), "");
+    EXPECT_STREQ(dialog.SelectedIp(), "");
+    EXPECT_STREQ(dialog.SelectedMac(), "");
 
     // Stopped last, and unloaded: the binding is empty.
     const std::string calls = Calls();
     EXPECT_EQ(calls.substr(calls.size() - std::string("VEMO_Stop\n").size()), "VEMO_Stop\n");
     EXPECT_EQ(control_.isRunning(), 0);
     EXPECT_EQ(library.handle, nullptr);
-    EXPECT_EQ(table().rowCount(), 0);
+    EXPECT_EQ(table().RowCount(), 0);
     // A late event reaches no window and calls nothing.
     CMainDialog::ForwardModuleEvent(VEMO_EVENT_SCAN_ANSWER, &kMacA);
     Settle();
@@ -393,14 +393,14 @@ TEST_F(MainDialogTest, ExitTakesTheSelectedRowsTextsAndEndsWithOk) {
     control_.addModule(&b);
     dialog.SetExitButtonText("OK");
     QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(WaitUntil([&] { return table().rowCount() == 2; }));
+        ASSERT_TRUE(WaitUntil([&] { return table().RowCount() == 2; }));
         EXPECT_EQ(Button("exitButton")->text(), QString("OK"));
         SelectRow(0);  // "N/A" stands before every address
         QTest::mouseClick(Button("exitButton"), Qt::LeftButton);
     });
     EXPECT_EQ(dialog.exec(), CMainDialog::kOk);
-    EXPECT_STREQ(dialog.selectedIp(), "N/A");
-    EXPECT_STREQ(dialog.selectedMac(), "02-1A-2B-3C-4D-B2");
+    EXPECT_STREQ(dialog.SelectedIp(), "N/A");
+    EXPECT_STREQ(dialog.SelectedMac(), "02-1A-2B-3C-4D-B2");
     EXPECT_EQ(CallCount("VEMO_Stop"), 1u);
 }
 
@@ -408,11 +408,11 @@ TEST_F(MainDialogTest, ExitWithoutASelectedRowHandsOverEmptyTexts) {
     const ScanResponse a = ModuleAnswer(0xA1, Ip(10, 0, 0, 1));
     control_.addModule(&a);
     Open();
-    ASSERT_TRUE(WaitUntil([&] { return table().rowCount() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return table().RowCount() == 1; }));
     QTest::mouseClick(Button("exitButton"), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), CMainDialog::kOk);
-    EXPECT_STREQ(dialog.selectedIp(), "");
-    EXPECT_STREQ(dialog.selectedMac(), "");
+    EXPECT_STREQ(dialog.SelectedIp(), "");
+    EXPECT_STREQ(dialog.SelectedMac(), "");
 }
 
 TEST_F(MainDialogTest, TheTableStretchesAndTheButtonsKeepTheirDistanceFromTheLowerRightCorner) {

@@ -94,9 +94,9 @@ class ModuleActionsTest : public ::testing::Test {
                                      [this](const fl::ShownMessage& m) { messages.push_back(m); }});
         ASSERT_TRUE(window->OnInitDialog());
         window->show();
-        table = window->moduleTable();
+        table = window->ModuleList();
         ASSERT_TRUE(standin.waitDelivered(2000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() == 3; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == 3; }));
         standin.reset();  // forget the start-up calls; modules answer no more scans
     }
     void TearDown() override {
@@ -105,7 +105,7 @@ class ModuleActionsTest : public ::testing::Test {
     }
 
     int RowOf(const char* macText) const {
-        for (int row = 0; row < table->rowCount(); ++row) {
+        for (int row = 0; row < table->RowCount(); ++row) {
             if (table->RowText(row, fl::kColumnMac) == macText) return row;
         }
         return -1;
@@ -159,7 +159,7 @@ TEST_F(ModuleActionsTest, DoubleClickOnAnyCellOfARowConfiguresThatRowsModule) {
     EXPECT_EQ(answer.dialogTitles[1], answer.dialogTitles[0]);
     // Cancelled: nothing sent, nothing pending.
     EXPECT_EQ(standin.callCount("VEMO_SendConfigure"), 0u);
-    EXPECT_TRUE(fl::SameMac(table->pendingMac(), fl::kNoPendingMac));
+    EXPECT_TRUE(fl::SameMac(table->PendingMac(), fl::kNoPendingMac));
 }
 
 TEST_F(ModuleActionsTest, DoubleClickBelowTheRowsDoesNothing) {
@@ -199,7 +199,7 @@ TEST_F(ModuleActionsTest, SetSendsTheRequestBuiltFromTheRowsRecordAndMarksItPend
     EXPECT_STREQ(text,
                  "Configure: 02-1A-2B-3C-4D-5E;IP = 192.168.0.20;SN = 255.255.255.0;"
                  "GW = 192.168.0.1;DHCP = OFF;HN = line4;DNS1 = 0.0.0.0;DNS2 = 0.0.0.0;");
-    EXPECT_TRUE(fl::SameMac(table->pendingMac(), modules[0].mac));
+    EXPECT_TRUE(fl::SameMac(table->PendingMac(), modules[0].mac));
     EXPECT_EQ(standin.callCount("VEMO_SendModuleScan"), 0u);  // no scan of its own
 }
 
@@ -209,7 +209,7 @@ TEST_F(ModuleActionsTest, SeededModuleGetsThePasswordResponseAndASaltedNewPasswo
     std::strcpy(seeded.seed, "Xy7Q");
     seeded.seed_valid = 1;
     standin.postAnswer(&seeded);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() == 4; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == 4; }));
     answer.onDialog = [](CConfigureDialog& dialog) {
         QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("passwordField")), "secret");
         QTest::mouseClick(dialog.findChild<QCheckBox*>(QStringLiteral("changePasswordBox")),
@@ -228,7 +228,7 @@ TEST_F(ModuleActionsTest, SeededModuleGetsThePasswordResponseAndASaltedNewPasswo
     const std::string value = sent[0].new_password;
     ASSERT_EQ(value.size(), 34u);
     EXPECT_EQ(value.substr(2), std::string(fl::Md5Hex(value.substr(0, 2) + "newpw").data()));
-    EXPECT_TRUE(fl::SameMac(table->pendingMac(), seeded.mac));
+    EXPECT_TRUE(fl::SameMac(table->PendingMac(), seeded.mac));
 }
 
 TEST_F(ModuleActionsTest, TableClearedWhileTheDialogIsOpenStillConfiguresThatModule) {
@@ -243,7 +243,7 @@ TEST_F(ModuleActionsTest, TableClearedWhileTheDialogIsOpenStillConfiguresThatMod
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(fl::SameMac(sent[0].mac, modules[1].mac));
     EXPECT_EQ(sent[0].ip, Ip(192, 168, 0, 30));
-    EXPECT_TRUE(fl::SameMac(table->pendingMac(), modules[1].mac));
+    EXPECT_TRUE(fl::SameMac(table->PendingMac(), modules[1].mac));
 }
 
 TEST_F(ModuleActionsTest, MenuOffersConfigurationInBoldThenWebInterfaceAndWink) {
@@ -286,7 +286,7 @@ TEST_F(ModuleActionsTest, OpenWebInterfaceHandsHttpAndTheIpColumnToTheBrowser) {
     ScanResponse noIp = Module(0x99, 0);
     noIp.ip_valid = 0;
     standin.postAnswer(&noIp);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() == 4; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == 4; }));
     const int row = RowOf("02-1A-2B-3C-4D-99");
     ASSERT_EQ(table->RowText(row, fl::kColumnIp), "N/A");
     RightClick(CellCenter(row, fl::kColumnMac));
@@ -304,7 +304,7 @@ TEST_F(ModuleActionsTest, WinkSendsOneWinkForTheRowUnderThePointerNotTheSelected
     table->selectionModel()->select(
         table->model()->index(0, 0),
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    const MacAddress pendingBefore = table->pendingMac();
+    const MacAddress pendingBefore = table->PendingMac();
     answer.onMenu = [](QMenu& menu) { ChooseMenuEntry(menu, "Wink"); };
     RightClick(CellCenter(2, fl::kColumnVersion));
     const std::string clickedMac = table->RowText(2, fl::kColumnMac);
@@ -318,7 +318,7 @@ TEST_F(ModuleActionsTest, WinkSendsOneWinkForTheRowUnderThePointerNotTheSelected
                   winked.bytes[5]);
     EXPECT_EQ(clickedMac, text);
     EXPECT_NE(table->RowText(0, fl::kColumnMac), text);
-    EXPECT_TRUE(fl::SameMac(table->pendingMac(), pendingBefore));
+    EXPECT_TRUE(fl::SameMac(table->PendingMac(), pendingBefore));
     EXPECT_EQ(standin.callCount("VEMO_SendConfigure"), 0u);
 }
 
@@ -327,7 +327,7 @@ TEST_F(ModuleActionsTest, MenuActsOnTheClickedModuleEvenWhenTheTableChangesMeanw
     const ScanResponse early = Module(0x42, Ip(10, 0, 0, 1));
     answer.onMenu = [&](QMenu& menu) {
         standin.postAnswer(&early);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() == 4; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == 4; }));
         ChooseMenuEntry(menu, "Wink");
     };
     const int row = RowOf("02-1A-2B-3C-4D-5E");

@@ -25,7 +25,7 @@ using guitest::ModuleAnswer;
 
 std::vector<std::string> Column(const CModuleListCtrl& list, int column) {
     std::vector<std::string> texts;
-    for (int row = 0; row < list.rowCount(); ++row) texts.push_back(list.RowText(row, column));
+    for (int row = 0; row < list.RowCount(); ++row) texts.push_back(list.RowText(row, column));
     return texts;
 }
 
@@ -43,13 +43,13 @@ class ModuleListCtrlTest : public ::testing::Test {
     }
 
     void ClickHeading(int column) {
-        CSortHeaderCtrl* header = list.sortHeader();
+        CSortHeaderCtrl* header = list.SortHeader();
         const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                         header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     }
 
-    QImage HeaderImage() { return list.sortHeader()->viewport()->grab().toImage(); }
+    QImage HeaderImage() { return list.SortHeader()->viewport()->grab().toImage(); }
 
     // Pixels of the arrow in a heading and the colour each must have: corners
     // and the middle of the flat side, a pixel inside the triangle and one
@@ -59,7 +59,7 @@ class ModuleListCtrlTest : public ::testing::Test {
         QPalette::ColorRole role;
     };
     std::vector<Probe> ArrowProbes(int column, bool ascending) {
-        CSortHeaderCtrl* header = list.sortHeader();
+        CSortHeaderCtrl* header = list.SortHeader();
         const int r = header->sectionViewportPosition(column) + header->sectionSize(column);
         const int b = header->viewport()->height();
         const int d = b / 4;
@@ -79,7 +79,7 @@ class ModuleListCtrlTest : public ::testing::Test {
 
     void ExpectArrow(int column, bool ascending) {
         const QImage image = HeaderImage();
-        const QPalette palette = list.sortHeader()->palette();
+        const QPalette palette = list.SortHeader()->palette();
         for (const Probe& probe : ArrowProbes(column, ascending)) {
             EXPECT_EQ(image.pixelColor(probe.at).rgb(), palette.color(probe.role).rgb())
                 << "column " << column << (ascending ? " ascending" : " descending") << " at "
@@ -93,7 +93,7 @@ class ModuleListCtrlTest : public ::testing::Test {
 TEST_F(ModuleListCtrlTest, RowsStandSortedAndHeadingClicksToggleTheDirection) {
     EXPECT_EQ(Column(list, fl::kColumnIp),
               (std::vector<std::string>{"10.0.0.2", "10.0.0.10", "192.168.0.1"}));
-    ASSERT_TRUE(list.sortHeader()->IsOwnerDrawn(0));  // marked with the first row
+    ASSERT_TRUE(list.SortHeader()->IsOwnerDrawn(0));  // marked with the first row
     ExpectArrow(0, true);
 
     ClickHeading(fl::kColumnIp);
@@ -108,7 +108,7 @@ TEST_F(ModuleListCtrlTest, RowsStandSortedAndHeadingClicksToggleTheDirection) {
 }
 
 TEST_F(ModuleListCtrlTest, AnotherColumnSortsAscendingAndTheArrowMovesThere) {
-    EXPECT_FALSE(list.sortHeader()->IsOwnerDrawn(fl::kColumnType));
+    EXPECT_FALSE(list.SortHeader()->IsOwnerDrawn(fl::kColumnType));
     ClickHeading(fl::kColumnType);
     EXPECT_EQ(Column(list, fl::kColumnType), (std::vector<std::string>{"alpha", "Beta", "gamma"}));
     ExpectArrow(fl::kColumnType, true);
@@ -116,7 +116,7 @@ TEST_F(ModuleListCtrlTest, AnotherColumnSortsAscendingAndTheArrowMovesThere) {
     const QImage image = HeaderImage();
     for (const Probe& probe : ArrowProbes(fl::kColumnIp, true)) {
         EXPECT_EQ(image.pixel(probe.at),
-                  list.sortHeader()->palette().color(QPalette::Button).rgb());
+                  list.SortHeader()->palette().color(QPalette::Button).rgb());
     }
 
     ClickHeading(fl::kColumnType);
@@ -142,11 +142,11 @@ TEST_F(ModuleListCtrlTest, TheSelectionStaysWithItsRowWhenTheRowsAreSorted) {
 
 TEST_F(ModuleListCtrlTest, EmptyingKeepsTheSortOrderForTheNextRows) {
     ClickHeading(fl::kColumnIp);  // descending
-    list.setPendingMac(ModuleAnswer(1, 0).mac);
+    list.SetPendingMac(ModuleAnswer(1, 0).mac);
     list.ClearModuleTable();
-    EXPECT_EQ(list.rowCount(), 0);
-    EXPECT_TRUE(list.records().empty());
-    EXPECT_TRUE(fl::SameMac(list.pendingMac(), fl::kNoPendingMac));
+    EXPECT_EQ(list.RowCount(), 0);
+    EXPECT_TRUE(list.Records().empty());
+    EXPECT_TRUE(fl::SameMac(list.PendingMac(), fl::kNoPendingMac));
     list.AddModuleAnswer(ModuleAnswer(1, Ip(10, 0, 0, 1)));
     list.AddModuleAnswer(ModuleAnswer(2, Ip(10, 0, 0, 9)));
     EXPECT_EQ(Column(list, fl::kColumnIp), (std::vector<std::string>{"10.0.0.9", "10.0.0.1"}));
@@ -154,7 +154,7 @@ TEST_F(ModuleListCtrlTest, EmptyingKeepsTheSortOrderForTheNextRows) {
 }
 
 TEST_F(ModuleListCtrlTest, ANarrowSortedHeadingShowsOnlyFillAndArrow) {
-    CSortHeaderCtrl* header = list.sortHeader();
+    CSortHeaderCtrl* header = list.SortHeader();
     header->resizeSection(fl::kColumnIp, header->height());  // text room: width - 5d <= 0
     const QImage image = HeaderImage();
     const QPalette palette = header->palette();
@@ -173,7 +173,7 @@ TEST_F(ModuleListCtrlTest, ANarrowSortedHeadingShowsOnlyFillAndArrow) {
 
 TEST_F(ModuleListCtrlTest, AHeadingTooLongForItsRoomIsShortenedBeforeTheArrow) {
     ClickHeading(fl::kColumnVersion);
-    CSortHeaderCtrl* header = list.sortHeader();
+    CSortHeaderCtrl* header = list.SortHeader();
     const int d = header->viewport()->height() / 4;
     // Room for all but the last few pixels of the heading.
     header->resizeSection(fl::kColumnVersion,
@@ -195,7 +195,7 @@ TEST_F(ModuleListCtrlTest, AHeadingTooLongForItsRoomIsShortenedBeforeTheArrow) {
 }
 
 TEST_F(ModuleListCtrlTest, APressedHeadingMovesItsTextButNotItsArrow) {
-    CSortHeaderCtrl* header = list.sortHeader();
+    CSortHeaderCtrl* header = list.SortHeader();
     const int left = header->sectionViewportPosition(fl::kColumnIp);
     const int width = header->sectionSize(fl::kColumnIp);
     const int d = header->viewport()->height() / 4;
@@ -226,7 +226,7 @@ TEST_F(ModuleListCtrlTest, APressedHeadingMovesItsTextButNotItsArrow) {
 }
 
 TEST_F(ModuleListCtrlTest, ColumnsGrowWithTheFontSoTheirTextsFit) {
-    CSortHeaderCtrl* header = list.sortHeader();
+    CSortHeaderCtrl* header = list.SortHeader();
     const QFontMetrics metrics(list.font());
     const int margins =
         2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);

@@ -59,7 +59,7 @@ void WhenOpen(std::function<bool(CMainDialog&)> ready, std::function<void(CMainD
     timer->start(10);
 }
 
-bool HasOneRow(CMainDialog& window) { return window.moduleTable()->rowCount() == 1; }
+bool HasOneRow(CMainDialog& window) { return window.ModuleList()->RowCount() == 1; }
 bool IsOpen(CMainDialog&) { return true; }
 
 QString ExitButtonText(CMainDialog& window) {
@@ -111,7 +111,7 @@ TEST_F(ToolAppTest, OkWithARowSelectedHandsOffItsIpAndMac) {
     QString buttonText;
     WhenOpen(HasOneRow, [&](CMainDialog& window) {
         buttonText = ExitButtonText(window);
-        CModuleListCtrl* table = window.moduleTable();
+        CModuleListCtrl* table = window.ModuleList();
         table->setCurrentIndex(table->model()->index(0, 0));
         window.findChild<QPushButton*>("exitButton")->click();
     });
@@ -136,7 +136,7 @@ TEST_F(ToolAppTest, OkWithoutSelectionOrClosingTheWindowHandsOffEmptyTexts) {
          [](CMainDialog& window) { window.findChild<QPushButton*>("exitButton")->click(); }},
         {"window closed, row selected",
          [](CMainDialog& window) {
-             CModuleListCtrl* table = window.moduleTable();
+             CModuleListCtrl* table = window.ModuleList();
              table->setCurrentIndex(table->model()->index(0, 0));
              window.close();
          }},

@@ -86,7 +86,7 @@ TEST_F(FaultToolTest, ExitDuringAFloodStopsTheLibraryPromptlyAndDropsWhatIsOnIts
     auto window = OpenWindow();
     fl::test::FloodSender flood(a.netns_fd(), fl::test::Segment::kInterface);
     ASSERT_TRUE(flood.WaitStarted()) << flood.error();
-    WaitUntil([&] { return window->moduleTable()->rowCount() >= 1000; }, 10000);
+    WaitUntil([&] { return window->ModuleList()->RowCount() >= 1000; }, 10000);
     QTest::qWait(500);
     QElapsedTimer clock;
     clock.start();
@@ -198,8 +198,8 @@ TEST_F(FaultToolTest, HandOffToAPortNobodyListensOnEndsNormally) {
     const char* argv[] = {"fendal-ladrin", "SOCKETCOMM", portText.c_str()};
     bool pressed = false;
     OnNextModal<CMainDialog>([&](CMainDialog* window) {
-        WaitUntil([&] { return window->moduleTable()->rowCount() == 1; }, 5000);
-        CModuleListCtrl* table = window->moduleTable();
+        WaitUntil([&] { return window->ModuleList()->RowCount() == 1; }, 5000);
+        CModuleListCtrl* table = window->ModuleList();
         const QPoint row = table->visualRect(table->model()->index(0, fl::kColumnMac)).center();
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row);
         QTest::mouseClick(window->findChild<QPushButton*>("exitButton"), Qt::LeftButton);

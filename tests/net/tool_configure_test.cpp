@@ -60,13 +60,13 @@ class ToolConfigureTest : public ::testing::Test {
                                      [this](const fl::ShownMessage& m) { messages.push_back(m); }});
         ASSERT_TRUE(window->OnInitDialog());
         window->show();
-        table = window->moduleTable();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() == count; }, 5000))
-            << table->rowCount() << " rows";
+        table = window->ModuleList();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == count; }, 5000))
+            << table->RowCount() << " rows";
     }
 
     int RowOf(const std::string& macText) const {
-        for (int row = 0; row < table->rowCount(); ++row) {
+        for (int row = 0; row < table->RowCount(); ++row) {
             if (table->RowText(row, fl::kColumnMac) == macText) return row;
         }
         return -1;
@@ -132,12 +132,12 @@ TEST_F(ToolConfigureTest, WithoutPasswordTheModuleComesBackWithItsNewAddress) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const int row = RowOf(target);
-            return table->rowCount() == 2 && row >= 0 &&
+            return table->RowCount() == 2 && row >= 0 &&
                    table->RowText(row, fl::kColumnIp) == "10.1.0.77";
         },
         5000));
     EXPECT_EQ(JsonValue(*sim.State(target), "ip"), "10.1.0.77");
-    EXPECT_TRUE(fl::SameMac(table->pendingMac(), fl::kNoPendingMac));
+    EXPECT_TRUE(fl::SameMac(table->PendingMac(), fl::kNoPendingMac));
     EXPECT_TRUE(sim.Events("configure", "02-1A-2B-3C-00-01", mark).empty());
     EXPECT_TRUE(messages.empty());
 }
@@ -163,7 +163,7 @@ TEST_F(ToolConfigureTest, PlainPasswordIsCheckedAndARefusalShowsInvalidPassword)
     Configure(target, {.ip = "10.1.0.30", .password = "pw"});
     EXPECT_EQ(Outcome(sim, target, mark), "reconfigured");
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return table->rowCount() == 1 && table->RowText(0, fl::kColumnIp) == "10.1.0.30"; },
+        [&] { return table->RowCount() == 1 && table->RowText(0, fl::kColumnIp) == "10.1.0.30"; },
         5000));
     EXPECT_EQ(messages.size(), 1u);
 }
@@ -186,7 +186,7 @@ TEST_F(ToolConfigureTest, WithASeedOnlyTheMd5ProofOfTheRightPasswordIsTaken) {
     Configure(target, {.ip = "10.1.0.40", .password = "pw"});
     EXPECT_EQ(Outcome(sim, target, mark), "reconfigured");
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return table->rowCount() == 1 && table->RowText(0, fl::kColumnIp) == "10.1.0.40"; },
+        [&] { return table->RowCount() == 1 && table->RowText(0, fl::kColumnIp) == "10.1.0.40"; },
         5000));
 }
 
@@ -205,7 +205,7 @@ TEST_F(ToolConfigureTest, AfterANewPasswordOnlyTheNewOneIsAccepted) {
     // with the seed it answers with now.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return fl::SameMac(table->pendingMac(), fl::kNoPendingMac) && table->rowCount() == 1;
+            return fl::SameMac(table->PendingMac(), fl::kNoPendingMac) && table->RowCount() == 1;
         },
         5000));
 

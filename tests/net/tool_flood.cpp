@@ -60,7 +60,7 @@ class HandledCounter : public QObject {
         if (event->type() != ModuleEventMessage::kType) return false;
         ++handled;
         const auto* message = static_cast<ModuleEventMessage*>(event);
-        if (fl::UnpackModuleEvent(message->packed()).kind != VEMO_EVENT_SCAN_ANSWER) ++others;
+        if (fl::UnpackModuleEvent(message->Packed()).kind != VEMO_EVENT_SCAN_ANSWER) ++others;
         return false;
     }
     // Everything announced has reached the table or was tried for.
@@ -186,7 +186,7 @@ ToolFloodResult FloodTheWindow(CMainDialog& window, LibraryBinding& library, con
     r.dropped = UdpReceiveBufferErrors() - dropped_before;
     r.posted = g_posted.load();
     r.handled = counter.handled;
-    r.rows = static_cast<std::size_t>(window.moduleTable()->rowCount());
+    r.rows = static_cast<std::size_t>(window.ModuleList()->RowCount());
     window.removeEventFilter(&counter);
     library.registerCallBack(&CMainDialog::ForwardModuleEvent);
     library.getResponse = g_library_get_response;
@@ -202,7 +202,7 @@ ToolFloodResult FloodTheWindow(CMainDialog& window, LibraryBinding& library, con
         const std::size_t heap_reference = HeapInUse();
         CModuleListCtrl reference;
         reference.AddColumns(fl::text::kModuleColumns);
-        for (const ScanResponse& record : window.moduleTable()->records()) {
+        for (const ScanResponse& record : window.ModuleList()->Records()) {
             reference.AddModuleAnswer(record);
         }
         r.rows_need = HeapInUse() - heap_reference;

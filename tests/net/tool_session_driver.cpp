@@ -33,23 +33,23 @@ using guitest::WaitUntil;
 constexpr int kStepLimitMs = 60000;
 
 int RowWithIp(const CModuleListCtrl& table, const std::string& ip) {
-    for (int row = 0; row < table.rowCount(); ++row) {
+    for (int row = 0; row < table.RowCount(); ++row) {
         if (table.RowText(row, fl::kColumnIp) == ip) return row;
     }
     return -1;
 }
 
 bool Session(CMainDialog& window, int modules, const std::string& oldIp, const std::string& newIp) {
-    CModuleListCtrl& table = *window.moduleTable();
+    CModuleListCtrl& table = *window.ModuleList();
     auto fail = [](const char* step) {
         std::fprintf(stderr, "session step failed: %s\n", step);
         return false;
     };
-    if (!WaitUntil([&] { return table.rowCount() == modules; }, kStepLimitMs)) {
+    if (!WaitUntil([&] { return table.RowCount() == modules; }, kStepLimitMs)) {
         return fail("first scan");
     }
     QTest::mouseClick(window.findChild<QPushButton*>("scanButton"), Qt::LeftButton);
-    if (!WaitUntil([&] { return table.rowCount() == modules; }, kStepLimitMs)) {
+    if (!WaitUntil([&] { return table.RowCount() == modules; }, kStepLimitMs)) {
         return fail("scan");
     }
 
@@ -70,7 +70,7 @@ bool Session(CMainDialog& window, int modules, const std::string& oldIp, const s
     QTest::mouseRelease(table.viewport(), Qt::LeftButton, {}, point);
     if (!configured) return fail("configure dialog");
     // The module's reply empties the table and scans again.
-    if (!WaitUntil([&] { return table.rowCount() == modules && RowWithIp(table, newIp) >= 0; },
+    if (!WaitUntil([&] { return table.RowCount() == modules && RowWithIp(table, newIp) >= 0; },
                    kStepLimitMs)) {
         return fail("module back with its new address");
     }
@@ -82,7 +82,7 @@ bool Session(CMainDialog& window, int modules, const std::string& oldIp, const s
     });
     QTest::mouseClick(window.findChild<QPushButton*>("settingsButton"), Qt::LeftButton);
     if (!confirmed) return fail("settings dialog");
-    if (!WaitUntil([&] { return table.rowCount() == modules; }, kStepLimitMs)) {
+    if (!WaitUntil([&] { return table.RowCount() == modules; }, kStepLimitMs)) {
         return fail("scan after settings");
     }
     QTest::mouseClick(window.findChild<QPushButton*>("exitButton"), Qt::LeftButton);

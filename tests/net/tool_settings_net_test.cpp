@@ -89,7 +89,7 @@ TEST_F(ToolSettingsNetTest, TheDhcpSwitchStartsAResponderARealClientGetsItsAddre
 
     auto window = OpenWindow();
     ConfirmSettings(*window, [](CSettings* settings) { Tick(settings, "enableDhcp"); });
-    EXPECT_TRUE(window->dhcpResponderEnabled());
+    EXPECT_TRUE(window->DhcpResponderEnabled());
     EXPECT_TRUE(messages.empty());
 
     const fl::test::RunResult client =
@@ -113,7 +113,7 @@ TEST_F(ToolSettingsNetTest, APortTakenShowsTheFailureOnceAndTheSwitchStaysOn) {
     EXPECT_EQ(messages[0].text, fl::text::kDhcpInitFailed);
     EXPECT_EQ(messages[0].caption, fl::text::kProgramName);
     EXPECT_EQ(messages[0].icon, fl::MessageIcon::Exclamation);
-    EXPECT_TRUE(window->dhcpResponderEnabled());
+    EXPECT_TRUE(window->DhcpResponderEnabled());
 
     bool shownOn = false;
     ConfirmSettings(*window, [&](CSettings* settings) {
@@ -123,7 +123,7 @@ TEST_F(ToolSettingsNetTest, APortTakenShowsTheFailureOnceAndTheSwitchStaysOn) {
     EXPECT_EQ(messages.size(), 1u) << "an OK that leaves it on opens nothing again";
 
     ConfirmSettings(*window, [](CSettings* settings) { Tick(settings, "enableDhcp"); });
-    EXPECT_FALSE(window->dhcpResponderEnabled());
+    EXPECT_FALSE(window->DhcpResponderEnabled());
     EXPECT_EQ(messages.size(), 1u);
 }
 

@@ -30,8 +30,8 @@ namespace tooltest {
 
 inline std::set<std::string> ListedMacs(const fl::CMainDialog& window) {
     std::set<std::string> macs;
-    const fl::CModuleListCtrl& table = *window.moduleTable();
-    for (int row = 0; row < table.rowCount(); ++row)
+    const fl::CModuleListCtrl& table = *window.ModuleList();
+    for (int row = 0; row < table.RowCount(); ++row)
         macs.insert(table.RowText(row, fl::kColumnMac));
     return macs;
 }

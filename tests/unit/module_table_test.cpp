@@ -37,7 +37,7 @@ ScanResponse Answer(std::uint8_t macLast, std::uint32_t ip) {
 
 std::vector<std::string> Column(const fl::ModuleTable& table, int column) {
     std::vector<std::string> texts;
-    for (std::size_t row = 0; row < table.rowCount(); ++row) {
+    for (std::size_t row = 0; row < table.RowCount(); ++row) {
         texts.emplace_back(table.RowText(row, column));
     }
     return texts;
@@ -126,10 +126,10 @@ TEST(ModuleTable, AddColumnsReadsHeadingsAndWidths) {
         fl::ModuleTable table(ByteOrder);
         EXPECT_TRUE(table.AddColumns(c.spec));
         std::vector<std::pair<std::string, int>> got;
-        for (const fl::TableColumn& column : table.columns())
+        for (const fl::TableColumn& column : table.Columns())
             got.emplace_back(column.heading, column.width);
         EXPECT_EQ(got, c.columns) << c.spec;
-        EXPECT_EQ(table.columnCount(), static_cast<int>(c.columns.size()));
+        EXPECT_EQ(table.ColumnCount(), static_cast<int>(c.columns.size()));
     }
 }
 
@@ -142,10 +142,10 @@ TEST(ModuleTable, AModuleIsListedOnceWithItsFirstAnswer) {
     EXPECT_FALSE(table.AddModuleAnswer(again));
     EXPECT_FALSE(table.AddModuleAnswer(Answer(1, 0x0A000063u)));
 
-    ASSERT_EQ(table.rowCount(), 2u);
-    ASSERT_EQ(table.records().size(), 2u);
+    ASSERT_EQ(table.RowCount(), 2u);
+    ASSERT_EQ(table.Records().size(), 2u);
     EXPECT_EQ(Column(table, fl::kColumnIp), (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
-    EXPECT_EQ(table.records()[0].ip, 0x0A000001u);
+    EXPECT_EQ(table.Records()[0].ip, 0x0A000001u);
 }
 
 TEST(ModuleTable, AnAnswerWithoutAReadableMacAddsNothing) {
@@ -154,8 +154,8 @@ TEST(ModuleTable, AnAnswerWithoutAReadableMacAddsNothing) {
     r.mac_valid = 0;
     EXPECT_FALSE(table.PrepareRow(r).has_value());
     EXPECT_FALSE(table.AddModuleAnswer(r));
-    EXPECT_EQ(table.rowCount(), 0u);
-    EXPECT_TRUE(table.records().empty());
+    EXPECT_EQ(table.RowCount(), 0u);
+    EXPECT_TRUE(table.Records().empty());
 }
 
 TEST(ModuleTable, NewRowsLandAtTheirSortedPlace) {
@@ -166,7 +166,7 @@ TEST(ModuleTable, NewRowsLandAtTheirSortedPlace) {
     EXPECT_EQ(Column(table, fl::kColumnIp),
               (std::vector<std::string>{"10.0.0.2", "10.0.0.10", "192.168.0.1"}));
     // Records keep the order of arrival; rows show the sorted order.
-    EXPECT_EQ(table.records()[0].mac.bytes[5], 1);
+    EXPECT_EQ(table.Records()[0].mac.bytes[5], 1);
     EXPECT_EQ(table.RecordAt(0).mac.bytes[5], 2);
 
     const std::optional<fl::ModuleTable::NewRow> next = table.PrepareRow(Answer(4, 0x0A000005u));
@@ -185,12 +185,12 @@ TEST(ModuleTable, SortingReportsWhereEveryRowWentAndKeepsEqualRowsInOrder) {
     EXPECT_EQ(Column(table, fl::kColumnIp),
               (std::vector<std::string>{"192.168.0.1", "10.0.0.10", "10.0.0.2"}));
     EXPECT_EQ(moved, (std::vector<std::size_t>{2, 1, 0}));
-    EXPECT_FALSE(table.sortState().ascending);
+    EXPECT_FALSE(table.CurrentSort().ascending);
 
     // Every DHCP text is "N/A": a sort by it keeps the rows as they stand.
     table.OnColumnClick(fl::kColumnDhcp);
-    EXPECT_EQ(table.sortState().column, fl::kColumnDhcp);
-    EXPECT_TRUE(table.sortState().ascending);
+    EXPECT_EQ(table.CurrentSort().column, fl::kColumnDhcp);
+    EXPECT_TRUE(table.CurrentSort().ascending);
     EXPECT_EQ(Column(table, fl::kColumnIp),
               (std::vector<std::string>{"192.168.0.1", "10.0.0.10", "10.0.0.2"}));
 }
@@ -245,13 +245,13 @@ TEST(ModuleTable, ClearingEmptiesRowsRecordsAndPendingButKeepsTheSortState) {
     table.OnColumnClick(fl::kColumnType);
 
     table.ClearModuleTable();
-    EXPECT_EQ(table.rowCount(), 0u);
-    EXPECT_TRUE(table.records().empty());
+    EXPECT_EQ(table.RowCount(), 0u);
+    EXPECT_TRUE(table.Records().empty());
     EXPECT_TRUE(fl::SameMac(table.pendingMac, fl::kNoPendingMac));
     EXPECT_EQ(table.RowText(0, 0), "");
-    EXPECT_EQ(table.sortState().column, fl::kColumnType);
-    EXPECT_FALSE(table.sortState().ascending);
-    EXPECT_EQ(table.columnCount(), 2);
+    EXPECT_EQ(table.CurrentSort().column, fl::kColumnType);
+    EXPECT_FALSE(table.CurrentSort().ascending);
+    EXPECT_EQ(table.ColumnCount(), 2);
 
     // A module listed before the emptying is listed again by its next answer.
     EXPECT_TRUE(table.AddModuleAnswer(Answer(1, 5)));

@@ -96,7 +96,7 @@ TEST_F(ScopedThreadLocaleTest, SwitchesToUsEnglishAndPutsTheOldLocaleBack) {
     uselocale(before);
     {
         const fl::ScopedThreadLocale scoped;
-        EXPECT_TRUE(scoped.switched());
+        EXPECT_TRUE(scoped.Switched());
         EXPECT_NE(uselocale(nullptr), before);
         EXPECT_STREQ(nl_langinfo(CODESET), "UTF-8");
     }
@@ -110,7 +110,7 @@ TEST_F(ScopedThreadLocaleTest, LeavesTheLocaleAloneWhenUsEnglishIsMissing) {
     locale_t before = uselocale(nullptr);
     {
         const fl::ScopedThreadLocale scoped;
-        if (scoped.switched()) GTEST_SKIP() << "the system has en_US built in";
+        if (scoped.Switched()) GTEST_SKIP() << "the system has en_US built in";
         EXPECT_EQ(uselocale(nullptr), before);
     }
     EXPECT_EQ(uselocale(nullptr), before);

@@ -28,7 +28,7 @@ int CToolApp::InitInstance(int argc, const char* const* argv) {
     // Cancel means the library could not be used: nothing is handed off then.
     // Nothing listening on the port is no concern of the tool.
     if (result == CMainDialog::kOk && handOff) {
-        SendHandOff(arguments.port, dialog.selectedIp(), dialog.selectedMac());
+        SendHandOff(arguments.port, dialog.SelectedIp(), dialog.SelectedMac());
     }
     return 0;
 }

@@ -165,7 +165,7 @@ std::vector<ListedModule> LibrarySession::Scan(std::chrono::milliseconds timeout
     table.SortByColumn(true, kColumnMac);
     table.SortByColumn(true, kColumnIp);
     std::vector<ListedModule> modules;
-    for (std::size_t row = 0; row < table.rowCount(); ++row) {
+    for (std::size_t row = 0; row < table.RowCount(); ++row) {
         ListedModule module{table.RecordAt(row), {}};
         for (int column = 0; column < kModuleColumnCount; ++column) {
             module.cells[static_cast<std::size_t>(column)] =
@@ -180,7 +180,7 @@ std::optional<ListedModule> LibrarySession::FindModule(const MacAddress& mac,
                                                        std::chrono::milliseconds timeout) {
     ModuleTable table(CompareByCollation);
     if (!CollectAnswers(table, timeout, &mac)) return std::nullopt;
-    for (std::size_t row = 0; row < table.rowCount(); ++row) {
+    for (std::size_t row = 0; row < table.RowCount(); ++row) {
         if (SameMac(table.RecordAt(row).mac, mac)) {
             return ListedModule{table.RecordAt(row), ModuleCellTexts(table.RecordAt(row))};
         }

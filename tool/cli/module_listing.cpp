@@ -108,11 +108,11 @@ std::string FormatModuleTable(const std::vector<ListedModule>& modules) {
     ModuleTable headings([](std::string_view, std::string_view) { return 0; });
     headings.AddColumns(text::kModuleColumns);
     const std::size_t columns =
-        std::min<std::size_t>(headings.columns().size(), kModuleColumnCount);
+        std::min<std::size_t>(headings.Columns().size(), kModuleColumnCount);
 
     std::vector<std::vector<std::string>> lines;
     lines.emplace_back();
-    for (std::size_t c = 0; c < columns; ++c) lines.back().push_back(headings.columns()[c].heading);
+    for (std::size_t c = 0; c < columns; ++c) lines.back().push_back(headings.Columns()[c].heading);
     for (const ListedModule& module : modules) {
         lines.emplace_back();
         for (std::size_t c = 0; c < columns; ++c)

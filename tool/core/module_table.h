@@ -42,8 +42,8 @@ class ModuleTable {
     // Appends columns from "heading,width;heading,width;...": an entry without
     // "," ends the list, a width reads like atoi. True when every column was added.
     bool AddColumns(std::string_view spec);
-    [[nodiscard]] const std::vector<TableColumn>& columns() const { return columns_; }
-    [[nodiscard]] int columnCount() const { return static_cast<int>(columns_.size()); }
+    [[nodiscard]] const std::vector<TableColumn>& Columns() const { return columns_; }
+    [[nodiscard]] int ColumnCount() const { return static_cast<int>(columns_.size()); }
 
     // Where a new answer's row goes, and its texts.
     struct NewRow {
@@ -62,21 +62,21 @@ class ModuleTable {
     // so the next scan's rows arrive in the last chosen order.
     void ClearModuleTable();
 
-    [[nodiscard]] SortState sortState() const { return sort_; }
+    [[nodiscard]] SortState CurrentSort() const { return sort_; }
     // Orders all rows by column in the given direction. Gives, for each row's
     // old position, its new one. Rows that compare equal keep their order.
     std::vector<std::size_t> SortByColumn(bool ascending, int column);
     // The click on a column heading: toggles or sorts ascending, then SortByColumn.
     std::vector<std::size_t> OnColumnClick(int column);
 
-    [[nodiscard]] std::size_t rowCount() const { return order_.size(); }
+    [[nodiscard]] std::size_t RowCount() const { return order_.size(); }
     // The text in a row (display position) and column; empty outside the table.
     [[nodiscard]] std::string_view RowText(std::size_t row, int column) const;
     // The answer behind the row at a display position.
     [[nodiscard]] const ScanResponse& RecordAt(std::size_t row) const;
 
     // Every listed answer, in the order of arrival.
-    [[nodiscard]] const std::vector<ScanResponse>& records() const { return records_; }
+    [[nodiscard]] const std::vector<ScanResponse>& Records() const { return records_; }
 
   private:
     static std::uint64_t MacKey(const MacAddress& mac);

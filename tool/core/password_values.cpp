@@ -12,7 +12,7 @@ Md5HexText SaltedMd5Hex(std::string_view salt, std::string_view text) {
     WipedText input(salt.size() + text.size());
     input.Append(salt.data(), salt.size());
     input.Append(text.data(), text.size());
-    return Md5Hex(std::string_view(input.data(), input.size()));
+    return Md5Hex(input.Text());
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ Md5HexText MakePasswordResponse(std::string_view password, std::string_view seed
     outer.Append(inner.data(), kMd5HexLength);
     outer.Append(seed.data(), seed.size());
     SecureWipeObject(inner);
-    return Md5Hex(std::string_view(outer.data(), outer.size()));
+    return Md5Hex(outer.Text());
 }
 
 NewPasswordValue MakeNewPasswordValue(std::string_view newPassword, char c0, char c1) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace fl {
 
@@ -28,8 +29,7 @@ class WipedText {
 
     // Appends what fits into the capacity.
     void Append(const char* data, std::size_t size);
-    const char* data() const { return data_; }
-    std::size_t size() const { return size_; }
+    [[nodiscard]] std::string_view Text() const { return {data_, size_}; }
 
   private:
     char* data_;

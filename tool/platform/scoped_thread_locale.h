@@ -15,7 +15,7 @@ class ScopedThreadLocale {
     ScopedThreadLocale& operator=(const ScopedThreadLocale&) = delete;
 
     // Whether US English was found and is in force.
-    [[nodiscard]] bool switched() const { return chosen_ != nullptr; }
+    [[nodiscard]] bool Switched() const { return chosen_ != nullptr; }
 
   private:
     locale_t saved_;

@@ -16,8 +16,8 @@ class CAboutDlg : public QDialog {
     // program unless a test names another).
     explicit CAboutDlg(QWidget* parent = nullptr, std::string executablePath = {});
 
-    [[nodiscard]] QString versionText() const { return versionText_; }
-    [[nodiscard]] QString copyrightText() const { return copyrightText_; }
+    [[nodiscard]] QString VersionText() const { return versionText_; }
+    [[nodiscard]] QString CopyrightText() const { return copyrightText_; }
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -64,7 +64,7 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
       exitButton_(new QPushButton(QString::fromUtf8("Exit"), this)),
       scanButton_(new QPushButton(QString::fromUtf8("Scan"), this)),
       settingsButton_(new QPushButton(QString::fromUtf8("Settings"), this)),
-      moduleTable_(new CModuleListCtrl(this)),
+      moduleList_(new CModuleListCtrl(this)),
       aboutAction_(new QAction(QString::fromUtf8(text::kAboutEntry), this)),
       exitButtonText_(QString::fromUtf8("Exit")),
       adapterSource_(BuildAdapterList) {
@@ -73,9 +73,9 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setWindowFlag(Qt::WindowMinimizeButtonHint, true);
 
-    moduleTable_->SetLibrary(library_);
-    moduleTable_->SetMessageAnswerer(options_.answerMessage);
-    moduleTable_->setObjectName("moduleTable");
+    moduleList_->SetLibrary(library_);
+    moduleList_->SetMessageAnswerer(options_.answerMessage);
+    moduleList_->setObjectName("moduleTable");
     exitButton_->setObjectName("exitButton");
     scanButton_->setObjectName("scanButton");
     settingsButton_->setObjectName("settingsButton");
@@ -84,7 +84,7 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
     const LayoutScale scale = LayoutScaleFor(font());
     resize(Scaled(kClientSize, scale));
     setMinimumSize(kMinimumSize);
-    moduleTable_->setGeometry(Scaled(kTableRect, scale));
+    moduleList_->setGeometry(Scaled(kTableRect, scale));
     settingsButton_->setGeometry(Scaled(kSettingsRect, scale));
     scanButton_->setGeometry(Scaled(kScanRect, scale));
     exitButton_->setGeometry(Scaled(kExitRect, scale));
@@ -132,7 +132,7 @@ bool CMainDialog::OnInitDialog() {
     }
     libraryBound_ = true;
 
-    moduleTable_->AddColumns(text::kModuleColumns);
+    moduleList_->AddColumns(text::kModuleColumns);
     eventTarget_.store(this);
     // The library opened its endpoint on any address when it was loaded; the
     // settings decide which endpoints it has from now on.
@@ -144,7 +144,7 @@ bool CMainDialog::OnInitDialog() {
     ApplyAdapterChoice(adapterSettings_, library_.setNetworkDevice);
     library_.registerCallBack(&CMainDialog::ForwardModuleEvent);
     library_.start();
-    moduleTable_->ClearModuleTable();
+    moduleList_->ClearModuleTable();
     library_.sendModuleScan();
     return true;
 }
@@ -180,7 +180,7 @@ void CMainDialog::PostAnswerEvent(const MacAddress& mac) {
 bool CMainDialog::event(QEvent* event) {
     if (event->type() == ModuleEventMessage::kType) {
         const auto* message = static_cast<ModuleEventMessage*>(event);
-        OnModuleEvent(message->packed(), message->answersBefore());
+        OnModuleEvent(message->Packed(), message->AnswersBefore());
         return true;
     }
     return QDialog::event(event);
@@ -193,7 +193,7 @@ void CMainDialog::OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t a
     const ModuleEventGate::TakeRecord takeRecord = [&] {
         ScanResponse record{};
         if (library_.getResponse(&record) == 0) return false;
-        moduleTable_->AddModuleAnswer(record);
+        moduleList_->AddModuleAnswer(record);
         return true;
     };
     const ModuleEvent event = UnpackModuleEvent(packed);
@@ -204,13 +204,13 @@ void CMainDialog::OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t a
     // The answers that came before this event are listed before it counts, so
     // a reconfigured module's emptying of the table is never undone by them.
     eventGate_.TakeAnswersBefore(answersBefore, takeRecord);
-    const bool forPendingModule = SameMac(event.mac, moduleTable_->pendingMac());
+    const bool forPendingModule = SameMac(event.mac, moduleList_->PendingMac());
     // Before any message box, so an answer arriving meanwhile doesn't count twice.
-    if (forPendingModule) moduleTable_->setPendingMac(kNoPendingMac);
+    if (forPendingModule) moduleList_->SetPendingMac(kNoPendingMac);
     switch (event.kind) {
         case VEMO_EVENT_RECONFIGURED:
             if (forPendingModule) {
-                moduleTable_->ClearModuleTable();
+                moduleList_->ClearModuleTable();
                 library_.sendModuleScan();
             }
             break;
@@ -232,14 +232,14 @@ void CMainDialog::OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t a
 }
 
 void CMainDialog::OnScan() {
-    moduleTable_->ClearModuleTable();
+    moduleList_->ClearModuleTable();
     if (libraryBound_) library_.sendModuleScan();
 }
 
 void CMainDialog::OnExit() {
-    const int row = moduleTable_->SelectedRow();
-    CopySelectionText(selectedIp_, moduleTable_->RowText(row, kColumnIp));
-    CopySelectionText(selectedMac_, moduleTable_->RowText(row, kColumnMac));
+    const int row = moduleList_->SelectedRow();
+    CopySelectionText(selectedIp_, moduleList_->RowText(row, kColumnIp));
+    CopySelectionText(selectedMac_, moduleList_->RowText(row, kColumnMac));
     done(kOk);
 }
 
@@ -254,7 +254,7 @@ void CMainDialog::OnSettings() {
     // Every OK reopens the endpoints, rebuilds the table and rewrites the
     // file, also when nothing was changed.
     ApplyAdapterChoice(adapterSettings_, library_.setNetworkDevice);
-    moduleTable_->ClearModuleTable();
+    moduleList_->ClearModuleTable();
     library_.sendModuleScan();
     if (settings.enableDhcp && !dhcpResponder_.IsEnabled()) {
         if (!dhcpResponder_.Start()) {
@@ -275,14 +275,14 @@ void CMainDialog::OnAbout() {
 void CMainDialog::LayoutControls(bool capture) {
     const ClientSize client = ToClientSize(size());
     if (capture) {
-        tableAnchor_ = CaptureStretch(client, ToControlRect(moduleTable_->geometry()));
+        tableAnchor_ = CaptureStretch(client, ToControlRect(moduleList_->geometry()));
         scanAnchor_ = CaptureCorner(client, ToControlRect(scanButton_->geometry()));
         exitAnchor_ = CaptureCorner(client, ToControlRect(exitButton_->geometry()));
         settingsAnchor_ = CaptureCorner(client, ToControlRect(settingsButton_->geometry()));
         anchorsCaptured_ = true;
         return;
     }
-    moduleTable_->setGeometry(ToQRect(ApplyStretch(client, tableAnchor_)));
+    moduleList_->setGeometry(ToQRect(ApplyStretch(client, tableAnchor_)));
     scanButton_->setGeometry(ToQRect(ApplyCorner(client, scanAnchor_)));
     exitButton_->setGeometry(ToQRect(ApplyCorner(client, exitAnchor_)));
     settingsButton_->setGeometry(ToQRect(ApplyCorner(client, settingsAnchor_)));
@@ -313,7 +313,7 @@ void CMainDialog::OnDestroy() {
     CMainDialog* self = this;
     eventTarget_.compare_exchange_strong(self, nullptr);
     dhcpResponder_.Stop();
-    moduleTable_->ClearModuleTable();
+    moduleList_->ClearModuleTable();
     if (libraryBound_) {
         UnbindLibrary(library_);  // stops the engine, then unloads the library
         libraryBound_ = false;

@@ -59,17 +59,17 @@ class CMainDialog : public QDialog {
 
     // The IP and MAC texts of the row selected when "Exit"/"OK" was pressed,
     // at most 17 characters each; empty when none was selected or the window was closed.
-    [[nodiscard]] const char* selectedIp() const { return selectedIp_.data(); }
-    [[nodiscard]] const char* selectedMac() const { return selectedMac_.data(); }
+    [[nodiscard]] const char* SelectedIp() const { return selectedIp_.data(); }
+    [[nodiscard]] const char* SelectedMac() const { return selectedMac_.data(); }
 
-    [[nodiscard]] CModuleListCtrl* moduleTable() const { return moduleTable_; }
+    [[nodiscard]] CModuleListCtrl* ModuleList() const { return moduleList_; }
 
     // Fills the adapter list at start-up; false when the list can't be built.
     // The system's interfaces unless a test sets another source before OnInitDialog.
     using AdapterSource = std::function<bool(AdapterSettings&)>;
     void SetAdapterSource(AdapterSource source) { adapterSource_ = std::move(source); }
 
-    [[nodiscard]] bool dhcpResponderEnabled() const { return dhcpResponder_.IsEnabled(); }
+    [[nodiscard]] bool DhcpResponderEnabled() const { return dhcpResponder_.IsEnabled(); }
 
     // The library's callback, on its receive thread: counts a scan answer and
     // posts an event to the open window, if any, when it has none outstanding
@@ -108,7 +108,7 @@ class CMainDialog : public QDialog {
     QPushButton* exitButton_;
     QPushButton* scanButton_;
     QPushButton* settingsButton_;
-    CModuleListCtrl* moduleTable_;
+    CModuleListCtrl* moduleList_;
     QAction* aboutAction_;
     QString exitButtonText_;
     std::array<char, 18> selectedIp_{};

@@ -20,7 +20,7 @@
 namespace fl {
 
 std::optional<ScanResponse> CModuleListCtrl::FindRecordForRow(int row) const {
-    return FindRecordForMacText(records(), RowText(row, kColumnMac));
+    return FindRecordForMacText(Records(), RowText(row, kColumnMac));
 }
 
 void CModuleListCtrl::ConfigureModule(int row) {
@@ -38,7 +38,7 @@ void CModuleListCtrl::ConfigureModule(int row) {
 
     ConfigureRequest request = BuildConfigureRequest(*record, dialog.values);
     WipeSecrets(dialog.values);
-    setPendingMac(request.mac);
+    SetPendingMac(request.mac);
     if (library_ != nullptr && library_->sendConfigure != nullptr)
         library_->sendConfigure(&request);
     WipeRequest(request);
@@ -68,7 +68,7 @@ void CModuleListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
 namespace {
 
 int RowShowingMac(const CModuleListCtrl& table, const std::string& macText) {
-    for (int row = 0; row < table.rowCount(); ++row) {
+    for (int row = 0; row < table.RowCount(); ++row) {
         if (table.RowText(row, kColumnMac) == macText) return row;
     }
     return -1;

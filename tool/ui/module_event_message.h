@@ -17,9 +17,9 @@ class ModuleEventMessage : public QEvent {
     ModuleEventMessage(const PackedModuleEvent& packed, std::uint64_t answersBefore)
         : QEvent(kType), packed_(packed), answersBefore_(answersBefore) {}
 
-    [[nodiscard]] const PackedModuleEvent& packed() const { return packed_; }
+    [[nodiscard]] const PackedModuleEvent& Packed() const { return packed_; }
     // Scan answers announced before this event (not used by a scan-answer event).
-    [[nodiscard]] std::uint64_t answersBefore() const { return answersBefore_; }
+    [[nodiscard]] std::uint64_t AnswersBefore() const { return answersBefore_; }
 
   private:
     PackedModuleEvent packed_;

@@ -36,7 +36,7 @@ CModuleListCtrl::CModuleListCtrl(TextComparer compareText, QWidget* parent)
 
 bool CModuleListCtrl::AddColumns(std::string_view spec) {
     const bool added = model_->AddColumns(spec);
-    const std::vector<TableColumn>& columns = model_->table().columns();
+    const std::vector<TableColumn>& columns = model_->Table().Columns();
     const LayoutScale scale = LayoutScaleFor(font());
     for (std::size_t i = 0; i < columns.size(); ++i) {
         header_->resizeSection(static_cast<int>(i), ScaledX(std::max(columns[i].width, 0), scale));
@@ -47,7 +47,7 @@ bool CModuleListCtrl::AddColumns(std::string_view spec) {
 bool CModuleListCtrl::AddModuleAnswer(const ScanResponse& record) {
     if (!model_->AddModuleAnswer(record)) return false;
     // The row already stands at its sorted place; the heading shows the order it follows.
-    const SortState sort = model_->table().sortState();
+    const SortState sort = model_->Table().CurrentSort();
     header_->SetSortMark(sort.ascending, sort.column);
     return true;
 }
@@ -55,7 +55,7 @@ bool CModuleListCtrl::AddModuleAnswer(const ScanResponse& record) {
 void CModuleListCtrl::ClearModuleTable() { model_->ClearModuleTable(); }
 
 void CModuleListCtrl::OnColumnClick(int column) {
-    const SortState next = model_->table().sortState().AfterColumnClick(column);
+    const SortState next = model_->Table().CurrentSort().AfterColumnClick(column);
     SortByColumn(next.ascending, next.column);
 }
 
@@ -64,23 +64,23 @@ void CModuleListCtrl::SortByColumn(bool ascending, int column) {
     model_->SortByColumn(ascending, column);
 }
 
-const MacAddress& CModuleListCtrl::pendingMac() const { return model_->table().pendingMac; }
+const MacAddress& CModuleListCtrl::PendingMac() const { return model_->Table().pendingMac; }
 
-void CModuleListCtrl::setPendingMac(const MacAddress& mac) { model_->setPendingMac(mac); }
+void CModuleListCtrl::SetPendingMac(const MacAddress& mac) { model_->SetPendingMac(mac); }
 
-const std::vector<ScanResponse>& CModuleListCtrl::records() const {
-    return model_->table().records();
+const std::vector<ScanResponse>& CModuleListCtrl::Records() const {
+    return model_->Table().Records();
 }
 
 const ScanResponse& CModuleListCtrl::RecordAt(int row) const {
-    return model_->table().RecordAt(static_cast<std::size_t>(row));
+    return model_->Table().RecordAt(static_cast<std::size_t>(row));
 }
 
-int CModuleListCtrl::rowCount() const { return model_->rowCount(); }
+int CModuleListCtrl::RowCount() const { return model_->rowCount(); }
 
 std::string CModuleListCtrl::RowText(int row, int column) const {
     if (row < 0) return {};
-    return std::string(model_->table().RowText(static_cast<std::size_t>(row), column));
+    return std::string(model_->Table().RowText(static_cast<std::size_t>(row), column));
 }
 
 int CModuleListCtrl::SelectedRow() const {
@@ -91,6 +91,6 @@ int CModuleListCtrl::SelectedRow() const {
     return first;
 }
 
-const ModuleTable& CModuleListCtrl::table() const { return model_->table(); }
+const ModuleTable& CModuleListCtrl::Table() const { return model_->Table(); }
 
 }  // namespace fl

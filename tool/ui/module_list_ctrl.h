@@ -42,22 +42,22 @@ class CModuleListCtrl : public QTreeView {
     void SortByColumn(bool ascending, int column);
 
     // The module of the last configure request; kNoPendingMac when none.
-    [[nodiscard]] const MacAddress& pendingMac() const;
-    void setPendingMac(const MacAddress& mac);
+    [[nodiscard]] const MacAddress& PendingMac() const;
+    void SetPendingMac(const MacAddress& mac);
 
     // Every listed answer, in the order of arrival.
-    [[nodiscard]] const std::vector<ScanResponse>& records() const;
-    // The answer behind the row at a display position (0 <= row < rowCount()).
+    [[nodiscard]] const std::vector<ScanResponse>& Records() const;
+    // The answer behind the row at a display position (0 <= row < RowCount()).
     [[nodiscard]] const ScanResponse& RecordAt(int row) const;
 
-    [[nodiscard]] int rowCount() const;
+    [[nodiscard]] int RowCount() const;
     // A cell's text; empty outside the table.
     [[nodiscard]] std::string RowText(int row, int column) const;
     // The first selected row from the top, -1 when none is selected.
     [[nodiscard]] int SelectedRow() const;
 
-    [[nodiscard]] const ModuleTable& table() const;
-    [[nodiscard]] CSortHeaderCtrl* sortHeader() const { return header_; }
+    [[nodiscard]] const ModuleTable& Table() const;
+    [[nodiscard]] CSortHeaderCtrl* SortHeader() const { return header_; }
 
     // What the module actions send through, and what answers the messages of
     // their dialogs; until a library is set, the actions send nothing.

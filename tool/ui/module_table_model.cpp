@@ -46,11 +46,11 @@ void ModuleTableModel::SortByColumn(bool ascending, int column) {
 }
 
 int ModuleTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(table_.rowCount());
+    return parent.isValid() ? 0 : static_cast<int>(table_.RowCount());
 }
 
 int ModuleTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : table_.columnCount();
+    return parent.isValid() ? 0 : table_.ColumnCount();
 }
 
 QVariant ModuleTableModel::data(const QModelIndex& index, int role) const {
@@ -61,9 +61,9 @@ QVariant ModuleTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ModuleTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= table_.columnCount()) return {};
+    if (orientation != Qt::Horizontal || section < 0 || section >= table_.ColumnCount()) return {};
     if (role == Qt::DisplayRole) {
-        return QString::fromStdString(table_.columns()[static_cast<std::size_t>(section)].heading);
+        return QString::fromStdString(table_.Columns()[static_cast<std::size_t>(section)].heading);
     }
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     return {};

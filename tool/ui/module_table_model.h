@@ -14,8 +14,8 @@ class ModuleTableModel : public QAbstractTableModel {
   public:
     explicit ModuleTableModel(TextComparer compareText, QObject* parent = nullptr);
 
-    [[nodiscard]] const ModuleTable& table() const { return table_; }
-    void setPendingMac(const MacAddress& mac) { table_.pendingMac = mac; }
+    [[nodiscard]] const ModuleTable& Table() const { return table_; }
+    void SetPendingMac(const MacAddress& mac) { table_.pendingMac = mac; }
 
     bool AddColumns(std::string_view spec);
     // True when the answer became a row (at its sorted place).

@@ -17,8 +17,8 @@ class CSortHeaderCtrl : public QHeaderView {
     // being drawn by this header (without a triangle while another is sorted).
     void SetSortMark(bool ascending, int column);
 
-    [[nodiscard]] bool sortAscending() const { return sortAscending_; }
-    [[nodiscard]] int sortColumn() const { return sortColumn_; }
+    [[nodiscard]] bool SortAscending() const { return sortAscending_; }
+    [[nodiscard]] int SortColumn() const { return sortColumn_; }
     [[nodiscard]] bool IsOwnerDrawn(int logicalIndex) const {
         return ownerDrawn_.contains(logicalIndex);
     }
