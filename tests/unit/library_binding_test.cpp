@@ -471,6 +471,22 @@ TEST_F(BindingTest, RelativePathsAreRefusedEvenWhereTheyNameAGoodFile) {
     EXPECT_TRUE(fl::CheckLibraryVersion((current.path() / fl::kLibraryFileName).string()));
 }
 
+TEST(FolderOfAbsolutePath, GivesTheFolderAndNothingForARelativePath) {
+    struct Case {
+        const char* path;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"/usr/bin/vemo", "/usr/bin"},
+        {"/opt/fendal-ladrin/bin/fendal-ladrin", "/opt/fendal-ladrin/bin"},
+        {"/vemo", "/"},
+        {"", ""},
+        {"vemo", ""},
+        {"bin/vemo", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fl::FolderOfAbsolutePath(c.path), c.folder) << c.path;
+}
+
 TEST(RunningExecutablePath, IsThisTestProgram) {
     const std::string path = fl::RunningExecutablePath();
     ASSERT_FALSE(path.empty());

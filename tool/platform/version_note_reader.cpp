@@ -160,11 +160,12 @@ std::string RunningExecutablePath() {
     return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
-std::string RunningExecutableFolder() {
-    const std::string path = RunningExecutablePath();
+std::string FolderOfAbsolutePath(const std::string& path) {
+    if (path.empty() || path.front() != '/') return {};
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {};
     return path.substr(0, slash == 0 ? 1 : slash);
 }
+
+std::string RunningExecutableFolder() { return FolderOfAbsolutePath(RunningExecutablePath()); }
 
 }  // namespace fl

@@ -20,8 +20,12 @@ std::optional<VersionTexts> ReadVersionNote(const std::string& path);
 // The absolute path of the running executable (/proc/self/exe); empty on failure.
 std::string RunningExecutablePath();
 
-// The folder of the running executable, as an absolute path ("/" for a program
-// in the root folder); empty when the executable's path can't be read.
+// The folder an absolute file path lies in ("/" for a file in the root
+// folder); empty for an empty or relative path, which names no folder to search.
+std::string FolderOfAbsolutePath(const std::string& path);
+
+// The folder of the running executable, as FolderOfAbsolutePath gives it;
+// empty when the executable's path can't be read.
 std::string RunningExecutableFolder();
 
 }  // namespace fl
