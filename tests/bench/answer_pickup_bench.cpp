@@ -9,7 +9,7 @@
 
 #include "engine_fixture.h"
 
-namespace engine_test {
+namespace fl::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -42,4 +42,4 @@ TEST_F(PickupBench, AnswerReachesTheCallbackWithinAMillisecond) {
 }
 
 }  // namespace
-}  // namespace engine_test
+}  // namespace fl::test

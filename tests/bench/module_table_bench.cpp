@@ -19,8 +19,9 @@
 
 #include "core/module_cells.h"
 #include "core/row_order.h"
-#include "gui_test_support.h"
+#include "event_loop_wait.h"
 #include "platform/library_binding.h"
+#include "scan_response_builder.h"
 #include "standin_control.h"
 #include "statistics.h"
 #include "ui/main_dialog.h"
@@ -52,8 +53,8 @@ std::vector<ScanResponse> Answers() {
     std::vector<ScanResponse> answers;
     answers.reserve(kRows);
     for (int i = 0; i < kRows; ++i) {
-        ScanResponse r = guitest::ModuleAnswer(
-            0, guitest::Ip(10, random() % 256, random() % 256, random() % 256),
+        ScanResponse r = fl::test::ModuleAnswer(
+            0, fl::test::Ipv4(10, random() % 256, random() % 256, random() % 256),
             i % 2 == 0 ? "Gateway Pro" : "IO Node 16");
         r.mac.bytes[3] = static_cast<std::uint8_t>(i >> 16);
         r.mac.bytes[4] = static_cast<std::uint8_t>(i >> 8);
@@ -98,14 +99,14 @@ TEST(ModuleTableBench, TenThousandAnswersThroughPostedEvents) {
         ASSERT_TRUE(dialog.OnInitDialog());
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        guitest::Settle();
+        fl::test::Settle();
         CModuleListCtrl& table = *dialog.ModuleList();
 
         const long residentBefore = ResidentBytes();
         const std::size_t heapBefore = HeapInUse();
         const Clock::time_point start = Clock::now();
         for (const ScanResponse& answer : answers) control.postAnswer(&answer);
-        ASSERT_TRUE(guitest::WaitUntil([&] { return table.RowCount() == kRows; }, 60'000));
+        ASSERT_TRUE(fl::test::WaitUntil([&] { return table.RowCount() == kRows; }, 60'000));
         const double listSeconds = std::chrono::duration<double>(Clock::now() - start).count();
         const long residentDelta = ResidentBytes() - residentBefore;
         const long heapDelta = static_cast<long>(HeapInUse()) - static_cast<long>(heapBefore);
@@ -114,7 +115,7 @@ TEST(ModuleTableBench, TenThousandAnswersThroughPostedEvents) {
         // A click on "Type" re-sorts all rows by text.
         const Clock::time_point resortStart = Clock::now();
         table.OnColumnClick(fl::kColumnType);
-        guitest::Settle();
+        fl::test::Settle();
         const double resortSeconds =
             std::chrono::duration<double>(Clock::now() - resortStart).count();
 

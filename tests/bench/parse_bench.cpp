@@ -9,6 +9,7 @@
 
 #include "protocol/protocol.h"
 #include "reference_scan_parser.h"
+#include "scan_response_builder.h"
 #include "statistics.h"
 #include "timed_answer.h"
 
@@ -33,7 +34,7 @@ bool EveryFieldRead(const ScanResponse& r) {
 template <Parser Parse>
 std::uint32_t HandleOnce(const char* text, ScanResponse& record) {
     if (vemo::ClassifyAnswer(text).kind != vemo::AnswerKind::ScanAnswer) return 0;
-    std::memset(&record, 0xFF, sizeof record);
+    fl::test::Preset(record);
     Parse(text, record);
     return record.ip ^ record.mac.bytes[5];
 }

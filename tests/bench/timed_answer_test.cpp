@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "protocol/protocol.h"
+#include "scan_response_builder.h"
 
 namespace bench {
 namespace {
@@ -18,8 +19,7 @@ TEST(TimedAnswerTest, ClockReadingSurvivesTheLibraryParser) {
     ASSERT_EQ(length, std::strlen(text));
     ASSERT_EQ(vemo::ClassifyAnswer(text).kind, vemo::AnswerKind::ScanAnswer);
 
-    ScanResponse record;
-    std::memset(&record, 0xFF, sizeof record);
+    ScanResponse record = fl::test::PresetRecord();
     vemo::ParseScanAnswer(text, record);
     ASSERT_EQ(record.hn_valid, 1);
     EXPECT_EQ(SentTimeOfHostName(record.hn), sent);

@@ -15,14 +15,14 @@
 
 #include "protocol/protocol.h"
 #include "reference_scan_parser.h"
+#include "scan_response_builder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 ScanResponse ParsedBy(void (*parse)(const char*, ScanResponse&), const std::string& text) {
-    ScanResponse record;
-    std::memset(&record, 0xFF, sizeof record);
+    ScanResponse record = fl::test::PresetRecord();
     parse(text.c_str(), record);
     return record;
 }

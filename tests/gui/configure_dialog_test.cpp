@@ -354,9 +354,3 @@ TEST(IpAddressEdit, ReadsBlankPartsAsZeroAndRefusesWhatIsNoAddress) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

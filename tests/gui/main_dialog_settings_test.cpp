@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "core/strings.h"
-#include "gui_test_support.h"
+#include "event_loop_wait.h"
+#include "modal_answerer.h"
 #include "platform/library_binding.h"
+#include "scan_response_builder.h"
 #include "standin_control.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
@@ -30,9 +32,8 @@ using fl::CMainDialog;
 using fl::CSettings;
 
 using namespace std::string_literals;
-using guitest::ModuleAnswer;
-using guitest::OnNextModal;
-using guitest::WaitUntil;
+using fl::test::ModuleAnswer;
+using fl::test::WaitUntil;
 using Calls = std::vector<std::pair<std::uint32_t, std::string>>;
 
 const std::string kAddressA = "10.0.0.5";
@@ -118,17 +119,18 @@ class MainDialogSettingsTest : public ::testing::Test {
     DialogSeen RunSettings(const std::function<void(CSettings*)>& act, const char* finish) {
         DialogSeen seen;
         bool answered = false;
-        OnNextModal<CSettings>([&](CSettings* settings) {
-            auto* box = settings->findChild<QCheckBox*>("useSpecificAdapter");
-            auto* combo = settings->findChild<QComboBox*>("adapterCombo");
-            auto* dhcp = settings->findChild<QCheckBox*>("enableDhcp");
+        fl::test::ModalAnswerer answer;
+        answer.Next<CSettings>([&](CSettings& settings) {
+            auto* box = settings.findChild<QCheckBox*>("useSpecificAdapter");
+            auto* combo = settings.findChild<QComboBox*>("adapterCombo");
+            auto* dhcp = settings.findChild<QCheckBox*>("enableDhcp");
             seen.useSpecificAdapterTicked = box->isChecked();
             seen.comboEnabled = combo->isEnabled();
             seen.comboSelection = combo->currentIndex();
             for (int i = 0; i < combo->count(); ++i) seen.items << combo->itemText(i);
             seen.dhcpTicked = dhcp->isChecked();
-            act(settings);
-            QTest::mouseClick(settings->findChild<QPushButton*>(finish), Qt::LeftButton);
+            act(&settings);
+            QTest::mouseClick(settings.findChild<QPushButton*>(finish), Qt::LeftButton);
             answered = true;
         });
         QTest::mouseClick(dialog_.findChild<QPushButton*>("settingsButton"), Qt::LeftButton);
@@ -172,7 +174,7 @@ TEST_F(MainDialogSettingsTest, AStoredAdapterIsTheOnlyEndpointAndCancelChangesNo
     Open();
     EXPECT_EQ(NetworkDeviceCalls(), (Calls{{0, kAddressB}}));
 
-    const ScanResponse answer = ModuleAnswer(0xA1, guitest::Ip(10, 0, 0, 9));
+    const ScanResponse answer = ModuleAnswer(0xA1, fl::test::Ipv4(10, 0, 0, 9));
     control_.postAnswer(&answer);
     ASSERT_TRUE(WaitUntil([&] { return dialog_.ModuleList()->RowCount() == 1; }));
     const std::uint32_t scans = control_.callCount("VEMO_SendModuleScan");
@@ -212,7 +214,7 @@ TEST_F(MainDialogSettingsTest, AStoredAddressNoAdapterHasMeansTheFirstAdapterAlo
 
 TEST_F(MainDialogSettingsTest, OkReopensTheEndpointsRescansAndRewritesTheFile) {
     Open();
-    const ScanResponse answer = ModuleAnswer(0xA1, guitest::Ip(10, 0, 0, 9));
+    const ScanResponse answer = ModuleAnswer(0xA1, fl::test::Ipv4(10, 0, 0, 9));
     control_.postAnswer(&answer);
     ASSERT_TRUE(WaitUntil([&] { return dialog_.ModuleList()->RowCount() == 1; }));
     control_.reset();

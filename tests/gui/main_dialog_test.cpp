@@ -12,8 +12,10 @@
 
 #include "core/module_cells.h"
 #include "core/strings.h"
-#include "gui_test_support.h"
+#include "event_loop_wait.h"
+#include "modal_answerer.h"
 #include "platform/library_binding.h"
+#include "scan_response_builder.h"
 #include "standin_control.h"
 #include "ui/about_dialog.h"
 #include "ui/message_box.h"
@@ -27,10 +29,10 @@ using fl::CMainDialog;
 using fl::CModuleListCtrl;
 using fl::ModuleEventMessage;
 
-using guitest::Ip;
-using guitest::ModuleAnswer;
-using guitest::Settle;
-using guitest::WaitUntil;
+using fl::test::Ipv4;
+using fl::test::ModuleAnswer;
+using fl::test::Settle;
+using fl::test::WaitUntil;
 
 const MacAddress kMacA = ModuleAnswer(0xA1, 0).mac;
 const MacAddress kMacB = ModuleAnswer(0xB2, 0).mac;
@@ -115,8 +117,8 @@ class MainDialogTest : public ::testing::Test {
 };
 
 TEST_F(MainDialogTest, OpeningStartsTheLibraryAndListsTheModulesWithoutAScanClick) {
-    const ScanResponse a = ModuleAnswer(0xA1, Ip(10, 0, 0, 10), "Gateway");
-    const ScanResponse b = ModuleAnswer(0xB2, Ip(10, 0, 0, 2), "Sensor");
+    const ScanResponse a = ModuleAnswer(0xA1, Ipv4(10, 0, 0, 10), "Gateway");
+    const ScanResponse b = ModuleAnswer(0xB2, Ipv4(10, 0, 0, 2), "Sensor");
     control_.addModule(&a);
     control_.addModule(&b);
     Open();
@@ -142,11 +144,11 @@ TEST_F(MainDialogTest, OpeningStartsTheLibraryAndListsTheModulesWithoutAScanClic
 
 TEST_F(MainDialogTest, AModuleAnsweringTwiceKeepsItsFirstRowAndUnreadableAnswersAddNothing) {
     Open();
-    const ScanResponse first = ModuleAnswer(0xA1, Ip(10, 0, 0, 1));
-    const ScanResponse second = ModuleAnswer(0xA1, Ip(10, 0, 0, 99));
-    ScanResponse withoutMac = ModuleAnswer(0xC3, Ip(10, 0, 0, 3));
+    const ScanResponse first = ModuleAnswer(0xA1, Ipv4(10, 0, 0, 1));
+    const ScanResponse second = ModuleAnswer(0xA1, Ipv4(10, 0, 0, 99));
+    ScanResponse withoutMac = ModuleAnswer(0xC3, Ipv4(10, 0, 0, 3));
     withoutMac.mac_valid = 0;
-    const ScanResponse other = ModuleAnswer(0xB2, Ip(10, 0, 0, 2));
+    const ScanResponse other = ModuleAnswer(0xB2, Ipv4(10, 0, 0, 2));
     control_.postAnswer(&first);
     control_.postAnswer(&second);
     control_.postAnswer(&withoutMac);
@@ -161,11 +163,11 @@ TEST_F(MainDialogTest, AModuleAnsweringTwiceKeepsItsFirstRowAndUnreadableAnswers
 }
 
 TEST_F(MainDialogTest, ScanEmptiesTheTableAndScansAgain) {
-    const ScanResponse a = ModuleAnswer(0xA1, Ip(10, 0, 0, 1));
+    const ScanResponse a = ModuleAnswer(0xA1, Ipv4(10, 0, 0, 1));
     control_.addModule(&a);
     Open();
     ASSERT_TRUE(WaitUntil([&] { return table().RowCount() == 1; }));
-    const ScanResponse gone = ModuleAnswer(0xB2, Ip(10, 0, 0, 2));
+    const ScanResponse gone = ModuleAnswer(0xB2, Ipv4(10, 0, 0, 2));
     control_.postAnswer(&gone);  // answered once, not to the next scan
     Deliver();
     ASSERT_EQ(table().RowCount(), 2);
@@ -204,13 +206,13 @@ TEST_F(MainDialogTest, ConfigureAnswersCountOnlyForThePendingModule) {
         {"reconfigured, nothing pending", false, VEMO_EVENT_RECONFIGURED, kMacA, nullptr, false,
          false},
     };
-    const ScanResponse a = ModuleAnswer(0xA1, Ip(10, 0, 0, 1));
+    const ScanResponse a = ModuleAnswer(0xA1, Ipv4(10, 0, 0, 1));
     control_.addModule(&a);
     Open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Deliver();
-        const ScanResponse unasked = ModuleAnswer(0xB2, Ip(10, 0, 0, 2));
+        const ScanResponse unasked = ModuleAnswer(0xB2, Ipv4(10, 0, 0, 2));
         control_.postAnswer(&unasked);  // gone from the table only by an emptying
         Deliver();
         ASSERT_EQ(table().RowCount(), 2);
@@ -259,7 +261,7 @@ TEST_F(MainDialogTest, ABurstOfAnswersGivesOneRowPerModuleWithFarFewerEventsThan
         for (int module = 0; module < kModules; ++module) {
             const ScanResponse answer = ModuleAnswer(
                 static_cast<std::uint8_t>(module),
-                Ip(10, 0, static_cast<unsigned>(round), static_cast<unsigned>(module)));
+                Ipv4(10, 0, static_cast<unsigned>(round), static_cast<unsigned>(module)));
             control_.postAnswer(&answer);
         }
     }
@@ -281,7 +283,7 @@ TEST_F(MainDialogTest, ABurstOfAnswersGivesOneRowPerModuleWithFarFewerEventsThan
 }
 
 TEST_F(MainDialogTest, AReconfiguredEventAfterABurstEmptiesTheTableAfterThoseAnswersOnly) {
-    const ScanResponse a = ModuleAnswer(0xA1, Ip(10, 0, 0, 1));
+    const ScanResponse a = ModuleAnswer(0xA1, Ipv4(10, 0, 0, 1));
     control_.addModule(&a);
     Open();
     Deliver();
@@ -292,13 +294,13 @@ TEST_F(MainDialogTest, AReconfiguredEventAfterABurstEmptiesTheTableAfterThoseAns
     constexpr int kAfter = 5;     // ...-C8 to ...-CC, announced after it
     for (int i = 0; i < kBefore; ++i) {
         const ScanResponse answer =
-            ModuleAnswer(static_cast<std::uint8_t>(i), Ip(10, 1, 0, static_cast<unsigned>(i)));
+            ModuleAnswer(static_cast<std::uint8_t>(i), Ipv4(10, 1, 0, static_cast<unsigned>(i)));
         control_.postAnswer(&answer);
     }
     control_.postEvent(VEMO_EVENT_RECONFIGURED, &kMacA);
     for (int i = 0; i < kAfter; ++i) {
         const ScanResponse answer = ModuleAnswer(static_cast<std::uint8_t>(200 + i),
-                                                 Ip(10, 2, 0, static_cast<unsigned>(i)));
+                                                 Ipv4(10, 2, 0, static_cast<unsigned>(i)));
         control_.postAnswer(&answer);
     }
     // The answers, then A's answer to the rescan.
@@ -333,8 +335,8 @@ TEST_F(MainDialogTest, ARefusedConfigurationAfterABurstWarnsWithTheAnswersBefore
         messages.clear();
         const std::uint32_t takesBefore = CallCount("VEMO_GetResponse");
         for (int i = 0; i < 60; ++i) {
-            const ScanResponse answer =
-                ModuleAnswer(static_cast<std::uint8_t>(i), Ip(10, 1, 0, static_cast<unsigned>(i)));
+            const ScanResponse answer = ModuleAnswer(static_cast<std::uint8_t>(i),
+                                                     Ipv4(10, 1, 0, static_cast<unsigned>(i)));
             control_.postAnswer(&answer);
             if (i == 49) control_.postEvent(kind, &kMacA);
         }
@@ -361,7 +363,7 @@ TEST_F(MainDialogTest, EscapeLeavesTheWindowOpen) {
 }
 
 TEST_F(MainDialogTest, ClosingEndsLikeOkWithoutTakingTheSelectionAndUnloadsTheLibrary) {
-    const ScanResponse a = ModuleAnswer(0xA1, Ip(10, 0, 0, 1));
+    const ScanResponse a = ModuleAnswer(0xA1, Ipv4(10, 0, 0, 1));
     control_.addModule(&a);
     Open();
     ASSERT_TRUE(WaitUntil([&] { return table().RowCount() == 1; }));
@@ -386,8 +388,8 @@ TEST_F(MainDialogTest, ClosingEndsLikeOkWithoutTakingTheSelectionAndUnloadsTheLi
 }
 
 TEST_F(MainDialogTest, ExitTakesTheSelectedRowsTextsAndEndsWithOk) {
-    const ScanResponse a = ModuleAnswer(0xA1, Ip(10, 0, 0, 1));
-    ScanResponse b = ModuleAnswer(0xB2, Ip(10, 0, 0, 2));
+    const ScanResponse a = ModuleAnswer(0xA1, Ipv4(10, 0, 0, 1));
+    ScanResponse b = ModuleAnswer(0xB2, Ipv4(10, 0, 0, 2));
     b.ip_valid = 0;  // shows "N/A", which is what is handed over
     control_.addModule(&a);
     control_.addModule(&b);
@@ -405,7 +407,7 @@ TEST_F(MainDialogTest, ExitTakesTheSelectedRowsTextsAndEndsWithOk) {
 }
 
 TEST_F(MainDialogTest, ExitWithoutASelectedRowHandsOverEmptyTexts) {
-    const ScanResponse a = ModuleAnswer(0xA1, Ip(10, 0, 0, 1));
+    const ScanResponse a = ModuleAnswer(0xA1, Ipv4(10, 0, 0, 1));
     control_.addModule(&a);
     Open();
     ASSERT_TRUE(WaitUntil([&] { return table().RowCount() == 1; }));
@@ -454,9 +456,10 @@ TEST_F(MainDialogTest, TheTableStretchesAndTheButtonsKeepTheirDistanceFromTheLow
 TEST_F(MainDialogTest, TheAboutEntryOpensTheAboutBox) {
     Open();
     QString title;
-    guitest::OnNextModal<CAboutDlg>([&](CAboutDlg* about) {
-        title = about->windowTitle();
-        about->accept();
+    fl::test::ModalAnswerer answer;
+    answer.Next<CAboutDlg>([&](CAboutDlg& about) {
+        title = about.windowTitle();
+        about.accept();
     });
     QTest::keyClick(&dialog, Qt::Key_F1);
     EXPECT_EQ(title, QString(fl::text::kAboutTitle));

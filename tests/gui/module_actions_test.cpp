@@ -25,6 +25,7 @@
 #include "modal_answerer.h"
 #include "platform/library_binding.h"
 #include "protocol/protocol.h"
+#include "scan_response_builder.h"
 #include "standin_control.h"
 #include "ui/configure_dialog.h"
 #include "ui/main_dialog.h"
@@ -36,36 +37,21 @@ namespace {
 using fl::CConfigureDialog;
 using fl::CMainDialog;
 using fl::CModuleListCtrl;
+using fl::test::Ipv4;
 
-constexpr std::uint32_t Ip(unsigned a, unsigned b, unsigned c, unsigned d) {
-    return a << 24 | b << 16 | c << 8 | d;
-}
-
+// dns1, dns2 and the seed not reported.
 ScanResponse Module(std::uint8_t lastMacByte, std::uint32_t ip) {
-    ScanResponse r;
-    std::memset(&r, 0xFF, sizeof r);
-    r.mac = MacAddress{{0x02, 0x1A, 0x2B, 0x3C, 0x4D, lastMacByte}};
-    r.mac_valid = 1;
-    r.ip = ip;
-    r.ip_valid = 1;
-    r.sn = Ip(255, 255, 255, 0);
-    r.sn_valid = 1;
-    r.gw = Ip(192, 168, 0, 1);
-    r.gw_valid = 1;
-    r.dhcp = 0;
-    r.dhcp_valid = 1;
-    r.pswd = 0;
-    r.pswd_valid = 1;
-    std::strcpy(r.hn, "line3");
-    r.hn_valid = 1;
-    r.version_major = 1;
-    r.version_minor = 5;
-    r.version_build = 3;
-    r.version_valid = 1;
-    std::strcpy(r.fb_type, "TYPE-A");
-    r.fb_type_valid = 1;
-    r.seed_valid = 0;  // dns1, dns2 not reported
-    return r;
+    return fl::test::ScanResponseBuilder()
+        .Mac(fl::test::ModuleMac(lastMacByte))
+        .Ip(ip)
+        .Sn(Ipv4(255, 255, 255, 0))
+        .Gw(Ipv4(192, 168, 0, 1))
+        .Dhcp(0)
+        .Pswd(0)
+        .Hn("line3")
+        .Version(1, 5, 3)
+        .FbType("TYPE-A")
+        .Build();
 }
 
 // Receives the URLs the tool hands to the browser.
@@ -80,6 +66,8 @@ class UrlCatcher : public QObject {
 class ModuleActionsTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        answer.Cancel<CConfigureDialog>();
+        answer.Cancel<QMenu>();
         // The same loaded copy the window binds: scripted before the first scan.
         handle_ = dlopen(FL_STANDIN_PATH_STANDIN_SCRIPTED, RTLD_NOW);
         ASSERT_NE(handle_, nullptr) << dlerror();
@@ -134,15 +122,15 @@ class ModuleActionsTest : public ::testing::Test {
         return sent;
     }
 
-    const ScanResponse modules[3] = {Module(0x5E, Ip(192, 168, 0, 20)),
-                                     Module(0x01, Ip(192, 168, 0, 30)),
-                                     Module(0x77, Ip(192, 168, 0, 10))};
+    const ScanResponse modules[3] = {Module(0x5E, Ipv4(192, 168, 0, 20)),
+                                     Module(0x01, Ipv4(192, 168, 0, 30)),
+                                     Module(0x77, Ipv4(192, 168, 0, 10))};
     StandinControl standin;
     fl::LibraryBinding library;
     std::unique_ptr<CMainDialog> window;
     CModuleListCtrl* table = nullptr;
     std::vector<fl::ShownMessage> messages;
-    ModalAnswerer answer;
+    fl::test::ModalAnswerer answer;  // cancels what a test does not answer itself
 
   private:
     void* handle_ = nullptr;
@@ -152,11 +140,11 @@ TEST_F(ModuleActionsTest, DoubleClickOnAnyCellOfARowConfiguresThatRowsModule) {
     const int row = RowOf("02-1A-2B-3C-4D-5E");
     ASSERT_GE(row, 0);
     DoubleClick(CellCenter(row, fl::kColumnMac));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.dialogs == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
     DoubleClick(CellCenter(row, fl::kColumnIp));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.dialogs == 2; }));
-    EXPECT_EQ(answer.dialogTitles[0], QStringLiteral("Configure: 02-1A-2B-3C-4D-5E"));
-    EXPECT_EQ(answer.dialogTitles[1], answer.dialogTitles[0]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 2; }));
+    EXPECT_EQ(answer.Titles<CConfigureDialog>()[0], QStringLiteral("Configure: 02-1A-2B-3C-4D-5E"));
+    EXPECT_EQ(answer.Titles<CConfigureDialog>()[1], answer.Titles<CConfigureDialog>()[0]);
     // Cancelled: nothing sent, nothing pending.
     EXPECT_EQ(standin.callCount("VEMO_SendConfigure"), 0u);
     EXPECT_TRUE(fl::SameMac(table->PendingMac(), fl::kNoPendingMac));
@@ -167,28 +155,28 @@ TEST_F(ModuleActionsTest, DoubleClickBelowTheRowsDoesNothing) {
     ASSERT_LT(last.bottom() + 20, table->viewport()->height());
     DoubleClick(QPoint(last.center().x(), last.bottom() + 15));
     QTest::qWait(50);
-    EXPECT_EQ(answer.dialogs, 0);
+    EXPECT_EQ(answer.Seen<CConfigureDialog>(), 0);
     EXPECT_EQ(standin.callCount("VEMO_SendConfigure"), 0u);
 }
 
 TEST_F(ModuleActionsTest, SetSendsTheRequestBuiltFromTheRowsRecordAndMarksItPending) {
-    answer.onDialog = [](CConfigureDialog& dialog) {
+    answer.Always<CConfigureDialog>([](CConfigureDialog& dialog) {
         auto* hostname = dialog.findChild<QLineEdit*>(QStringLiteral("hostnameField"));
         hostname->selectAll();
         QTest::keyClicks(hostname, "line4");
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
                           Qt::LeftButton);
-    };
+    });
     DoubleClick(CellCenter(RowOf("02-1A-2B-3C-4D-5E"), fl::kColumnType));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.dialogs == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
     const std::vector<ConfigureRequest> sent = Configures();
     ASSERT_EQ(sent.size(), 1u);
 
     ConfigureRequest expected{};
     expected.mac = modules[0].mac;
-    expected.ip = Ip(192, 168, 0, 20);
-    expected.sn = Ip(255, 255, 255, 0);
-    expected.gw = Ip(192, 168, 0, 1);
+    expected.ip = Ipv4(192, 168, 0, 20);
+    expected.sn = Ipv4(255, 255, 255, 0);
+    expected.gw = Ipv4(192, 168, 0, 1);
     expected.dhcp = 0;
     std::strcpy(expected.hn, "line4");
     expected.dns1 = 0;
@@ -204,22 +192,22 @@ TEST_F(ModuleActionsTest, SetSendsTheRequestBuiltFromTheRowsRecordAndMarksItPend
 }
 
 TEST_F(ModuleActionsTest, SeededModuleGetsThePasswordResponseAndASaltedNewPassword) {
-    ScanResponse seeded = Module(0x33, Ip(192, 168, 0, 40));
+    ScanResponse seeded = Module(0x33, Ipv4(192, 168, 0, 40));
     seeded.pswd = 1;
     std::strcpy(seeded.seed, "Xy7Q");
     seeded.seed_valid = 1;
     standin.postAnswer(&seeded);
     ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == 4; }));
-    answer.onDialog = [](CConfigureDialog& dialog) {
+    answer.Always<CConfigureDialog>([](CConfigureDialog& dialog) {
         QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("passwordField")), "secret");
         QTest::mouseClick(dialog.findChild<QCheckBox*>(QStringLiteral("changePasswordBox")),
                           Qt::LeftButton);
         QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("newPasswordField")), "newpw");
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
                           Qt::LeftButton);
-    };
+    });
     DoubleClick(CellCenter(RowOf("02-1A-2B-3C-4D-33"), fl::kColumnDhcp));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.dialogs == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
     const std::vector<ConfigureRequest> sent = Configures();
     ASSERT_EQ(sent.size(), 1u);
     // Md5Hex("Xy" + Md5Hex("Xysecret") + "Xy7Q"), computed with Python's hashlib.
@@ -232,54 +220,55 @@ TEST_F(ModuleActionsTest, SeededModuleGetsThePasswordResponseAndASaltedNewPasswo
 }
 
 TEST_F(ModuleActionsTest, TableClearedWhileTheDialogIsOpenStillConfiguresThatModule) {
-    answer.onDialog = [this](CConfigureDialog& dialog) {
+    answer.Always<CConfigureDialog>([this](CConfigureDialog& dialog) {
         table->ClearModuleTable();
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
                           Qt::LeftButton);
-    };
+    });
     DoubleClick(CellCenter(RowOf("02-1A-2B-3C-4D-01"), fl::kColumnIp));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.dialogs == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
     const std::vector<ConfigureRequest> sent = Configures();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(fl::SameMac(sent[0].mac, modules[1].mac));
-    EXPECT_EQ(sent[0].ip, Ip(192, 168, 0, 30));
+    EXPECT_EQ(sent[0].ip, Ipv4(192, 168, 0, 30));
     EXPECT_TRUE(fl::SameMac(table->PendingMac(), modules[1].mac));
 }
 
 TEST_F(ModuleActionsTest, MenuOffersConfigurationInBoldThenWebInterfaceAndWink) {
     QStringList entries;
     QString defaultEntry;
-    answer.onMenu = [&](QMenu& menu) {
+    answer.Always<QMenu>([&](QMenu& menu) {
         for (QAction* action : menu.actions()) entries << action->text();
         if (menu.defaultAction() != nullptr) defaultEntry = menu.defaultAction()->text();
         QTest::keyClick(&menu, Qt::Key_Escape);
-    };
+    });
     RightClick(CellCenter(0, fl::kColumnGw));
-    EXPECT_EQ(answer.menus, 1);
+    EXPECT_EQ(answer.Seen<QMenu>(), 1);
     EXPECT_EQ(entries, (QStringList{QStringLiteral("Configuration"),
                                     QStringLiteral("Open Web-Interface"), QStringLiteral("Wink")}));
     EXPECT_EQ(defaultEntry, QStringLiteral("Configuration"));
-    EXPECT_EQ(answer.dialogs, 0);
+    EXPECT_EQ(answer.Seen<CConfigureDialog>(), 0);
     EXPECT_EQ(standin.callCount("VEMO_SendWink"), 0u);
 
     // Below the rows: no menu at all.
     const QRect last = table->visualRect(table->model()->index(2, 0));
     RightClick(QPoint(last.center().x(), last.bottom() + 15));
     QTest::qWait(30);
-    EXPECT_EQ(answer.menus, 1);
+    EXPECT_EQ(answer.Seen<QMenu>(), 1);
 }
 
 TEST_F(ModuleActionsTest, MenuConfigurationOpensTheDialogForTheClickedRow) {
-    answer.onMenu = [](QMenu& menu) { ChooseMenuEntry(menu, "Configuration"); };
+    answer.Always<QMenu>([](QMenu& menu) { fl::test::ChooseMenuEntry(menu, "Configuration"); });
     RightClick(CellCenter(RowOf("02-1A-2B-3C-4D-77"), fl::kColumnSn));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.dialogs == 1; }));
-    EXPECT_EQ(answer.dialogTitles[0], QStringLiteral("Configure: 02-1A-2B-3C-4D-77"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
+    EXPECT_EQ(answer.Titles<CConfigureDialog>()[0], QStringLiteral("Configure: 02-1A-2B-3C-4D-77"));
 }
 
 TEST_F(ModuleActionsTest, OpenWebInterfaceHandsHttpAndTheIpColumnToTheBrowser) {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "Open");
-    answer.onMenu = [](QMenu& menu) { ChooseMenuEntry(menu, "Open Web-Interface"); };
+    answer.Always<QMenu>(
+        [](QMenu& menu) { fl::test::ChooseMenuEntry(menu, "Open Web-Interface"); });
     RightClick(CellCenter(RowOf("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
 
     // A module that reported no IP address shows and opens N/A.
@@ -305,7 +294,7 @@ TEST_F(ModuleActionsTest, WinkSendsOneWinkForTheRowUnderThePointerNotTheSelected
         table->model()->index(0, 0),
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     const MacAddress pendingBefore = table->PendingMac();
-    answer.onMenu = [](QMenu& menu) { ChooseMenuEntry(menu, "Wink"); };
+    answer.Always<QMenu>([](QMenu& menu) { fl::test::ChooseMenuEntry(menu, "Wink"); });
     RightClick(CellCenter(2, fl::kColumnVersion));
     const std::string clickedMac = table->RowText(2, fl::kColumnMac);
 
@@ -324,12 +313,12 @@ TEST_F(ModuleActionsTest, WinkSendsOneWinkForTheRowUnderThePointerNotTheSelected
 
 TEST_F(ModuleActionsTest, MenuActsOnTheClickedModuleEvenWhenTheTableChangesMeanwhile) {
     // A new answer sorts in above the clicked row while the menu is open.
-    const ScanResponse early = Module(0x42, Ip(10, 0, 0, 1));
-    answer.onMenu = [&](QMenu& menu) {
+    const ScanResponse early = Module(0x42, Ipv4(10, 0, 0, 1));
+    answer.Always<QMenu>([&](QMenu& menu) {
         standin.postAnswer(&early);
         ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == 4; }));
-        ChooseMenuEntry(menu, "Wink");
-    };
+        fl::test::ChooseMenuEntry(menu, "Wink");
+    });
     const int row = RowOf("02-1A-2B-3C-4D-5E");
     RightClick(CellCenter(row, fl::kColumnIp));
     MacAddress winked{};
@@ -337,20 +326,14 @@ TEST_F(ModuleActionsTest, MenuActsOnTheClickedModuleEvenWhenTheTableChangesMeanw
     EXPECT_TRUE(fl::SameMac(winked, modules[0].mac));
 
     // The table emptied while the menu is open: nothing is done.
-    answer.onMenu = [this](QMenu& menu) {
+    answer.Always<QMenu>([this](QMenu& menu) {
         table->ClearModuleTable();
-        ChooseMenuEntry(menu, "Wink");
-    };
+        fl::test::ChooseMenuEntry(menu, "Wink");
+    });
     RightClick(CellCenter(0, fl::kColumnIp));
     EXPECT_EQ(standin.callCount("VEMO_SendWink"), 1u);
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
 
 #include "module_actions_test.moc"

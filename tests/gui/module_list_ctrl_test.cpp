@@ -11,7 +11,8 @@
 
 #include "core/module_cells.h"
 #include "core/strings.h"
-#include "gui_test_support.h"
+#include "event_loop_wait.h"
+#include "scan_response_builder.h"
 #include "ui/sort_header_ctrl.h"
 #include "ui/text_collation.h"
 
@@ -20,8 +21,8 @@ namespace {
 using fl::CModuleListCtrl;
 using fl::CSortHeaderCtrl;
 
-using guitest::Ip;
-using guitest::ModuleAnswer;
+using fl::test::Ipv4;
+using fl::test::ModuleAnswer;
 
 std::vector<std::string> Column(const CModuleListCtrl& list, int column) {
     std::vector<std::string> texts;
@@ -37,9 +38,9 @@ class ModuleListCtrlTest : public ::testing::Test {
         list.AddColumns(fl::text::kModuleColumns);
         list.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
-        list.AddModuleAnswer(ModuleAnswer(1, Ip(10, 0, 0, 10), "gamma"));
-        list.AddModuleAnswer(ModuleAnswer(2, Ip(10, 0, 0, 2), "Beta"));
-        list.AddModuleAnswer(ModuleAnswer(3, Ip(192, 168, 0, 1), "alpha"));
+        list.AddModuleAnswer(ModuleAnswer(1, Ipv4(10, 0, 0, 10), "gamma"));
+        list.AddModuleAnswer(ModuleAnswer(2, Ipv4(10, 0, 0, 2), "Beta"));
+        list.AddModuleAnswer(ModuleAnswer(3, Ipv4(192, 168, 0, 1), "alpha"));
     }
 
     void ClickHeading(int column) {
@@ -136,7 +137,7 @@ TEST_F(ModuleListCtrlTest, TheSelectionStaysWithItsRowWhenTheRowsAreSorted) {
     EXPECT_EQ(list.SelectedRow(), 2);
     EXPECT_EQ(list.RowText(list.SelectedRow(), fl::kColumnIp), "10.0.0.2");
     // A new row placed above it moves it down and keeps it selected.
-    list.AddModuleAnswer(ModuleAnswer(4, Ip(172, 16, 0, 1)));
+    list.AddModuleAnswer(ModuleAnswer(4, Ipv4(172, 16, 0, 1)));
     EXPECT_EQ(list.RowText(list.SelectedRow(), fl::kColumnIp), "10.0.0.2");
 }
 
@@ -147,8 +148,8 @@ TEST_F(ModuleListCtrlTest, EmptyingKeepsTheSortOrderForTheNextRows) {
     EXPECT_EQ(list.RowCount(), 0);
     EXPECT_TRUE(list.Records().empty());
     EXPECT_TRUE(fl::SameMac(list.PendingMac(), fl::kNoPendingMac));
-    list.AddModuleAnswer(ModuleAnswer(1, Ip(10, 0, 0, 1)));
-    list.AddModuleAnswer(ModuleAnswer(2, Ip(10, 0, 0, 9)));
+    list.AddModuleAnswer(ModuleAnswer(1, Ipv4(10, 0, 0, 1)));
+    list.AddModuleAnswer(ModuleAnswer(2, Ipv4(10, 0, 0, 9)));
     EXPECT_EQ(Column(list, fl::kColumnIp), (std::vector<std::string>{"10.0.0.9", "10.0.0.1"}));
     ExpectArrow(0, false);
 }

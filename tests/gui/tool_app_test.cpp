@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "../support/loopback_receiver.h"
 #include "core/strings.h"
+#include "loopback_receiver.h"
 #include "platform/library_binding.h"
+#include "scan_response_builder.h"
 #include "standin_control.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
@@ -67,13 +68,10 @@ QString ExitButtonText(CMainDialog& window) {
 }
 
 ScanResponse ModuleAnswer() {
-    ScanResponse answer;
-    std::memset(&answer, 0xFF, sizeof answer);
-    answer.mac = MacAddress{{0x00, 0x11, 0x22, 0x33, 0x44, 0x55}};
-    answer.mac_valid = 1;
-    answer.ip = 0x0A000005;  // 10.0.0.5
-    answer.ip_valid = 1;
-    return answer;
+    return fl::test::ScanResponseBuilder()
+        .Mac(MacAddress{{0x00, 0x11, 0x22, 0x33, 0x44, 0x55}})
+        .Ip(fl::test::Ipv4(10, 0, 0, 5))
+        .Build();
 }
 
 class ToolAppTest : public testing::Test {
@@ -198,9 +196,3 @@ TEST_F(ToolAppTest, HandOffWithoutUsablePortSaysSoAndRunsNormally) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

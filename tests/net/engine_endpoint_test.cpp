@@ -8,7 +8,7 @@
 
 #include "engine_fixture.h"
 
-namespace engine_test {
+namespace fl::test {
 namespace {
 
 using EndpointTest = EngineTest;
@@ -124,4 +124,4 @@ TEST_F(EndpointTest, AdapterEndpointNeedsNoPrivilege) {
 }
 
 }  // namespace
-}  // namespace engine_test
+}  // namespace fl::test

@@ -13,7 +13,7 @@
 #include "engine_fixture.h"
 #include "process_probes.h"
 
-namespace engine_test {
+namespace fl::test {
 namespace {
 
 using LifecycleTest = EngineTest;
@@ -149,4 +149,4 @@ TEST_F(LifecycleTest, CallsThatCantHaveTheLockChangeNothing) {
 }
 
 }  // namespace
-}  // namespace engine_test
+}  // namespace fl::test

@@ -5,7 +5,7 @@
 
 #include "engine_fixture.h"
 
-namespace engine_test {
+namespace fl::test {
 namespace {
 
 using ReceiveTest = EngineTest;
@@ -188,4 +188,4 @@ TEST_F(ReceiveTest, CallbackMayStopTheEngine) {
 }
 
 }  // namespace
-}  // namespace engine_test
+}  // namespace fl::test

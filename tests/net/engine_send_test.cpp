@@ -4,7 +4,7 @@
 
 #include "engine_fixture.h"
 
-namespace engine_test {
+namespace fl::test {
 namespace {
 
 class SendTest : public EngineTest {
@@ -111,4 +111,4 @@ TEST_F(SendTest, FailedSendCountsForTheScanOnly) {
 }
 
 }  // namespace
-}  // namespace engine_test
+}  // namespace fl::test

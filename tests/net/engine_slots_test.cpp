@@ -1,9 +1,10 @@
 // Several endpoints at once, on lo and two veth pairs made inside the test's
 // namespace: what opening a slot closes, and how a failed send ends a round.
+#include "child_process.h"
 #include "engine_fixture.h"
 #include "private_netns.h"
 
-namespace engine_test {
+namespace fl::test {
 namespace {
 
 class SlotsTest : public EngineTest {
@@ -13,8 +14,8 @@ class SlotsTest : public EngineTest {
         if (IsSkipped() || HasFatalFailure()) return;
         // Only inside the test's own namespace: TearDown deletes what is made here.
         made_pairs_ = true;
-        ASSERT_EQ(test_net::AddVethPair("va0", "10.77.0.1/24", "vb0", "10.77.0.2/24"), "");
-        ASSERT_EQ(test_net::AddVethPair("va1", "10.77.1.1/24", "vb1", "10.77.1.2/24"), "");
+        ASSERT_EQ(fl::test::AddVethPair("va0", "10.77.0.1/24", "vb0", "10.77.0.2/24"), "");
+        ASSERT_EQ(fl::test::AddVethPair("va1", "10.77.1.1/24", "vb1", "10.77.1.2/24"), "");
         ASSERT_EQ(library_->SetNetworkDevice(0, "127.0.0.1"), 1);
         ASSERT_EQ(library_->SetNetworkDevice(1, "10.77.0.1"), 1);
         ASSERT_EQ(library_->SetNetworkDevice(2, "10.77.1.1"), 1);
@@ -24,8 +25,8 @@ class SlotsTest : public EngineTest {
         EngineTest::TearDown();
         if (!made_pairs_) return;
         // Deleting one end removes the pair.
-        (void)test_net::RunProgram({"ip", "link", "del", "va0"});
-        (void)test_net::RunProgram({"ip", "link", "del", "va1"});
+        (void)fl::test::RunToSuccess({"ip", "link", "del", "va0"});
+        (void)fl::test::RunToSuccess({"ip", "link", "del", "va1"});
     }
 
     // The devices a send's datagrams left through, in the order sent.
@@ -76,7 +77,7 @@ TEST_F(SlotsTest, RequestsLeaveFromEveryEndpointInSlotOrder) {
 
 TEST_F(SlotsTest, FailedSendEndsAConfigureOrWinkButNotAScan) {
     // With its device down, slot 1's sends fail.
-    ASSERT_EQ(test_net::RunProgram({"ip", "link", "set", "va0", "down"}), "");
+    ASSERT_EQ(fl::test::RunToSuccess({"ip", "link", "set", "va0", "down"}), "");
     BroadcastCapture capture(nullptr);
     ASSERT_TRUE(capture.Ready());
 
@@ -96,4 +97,4 @@ TEST_F(SlotsTest, FailedSendEndsAConfigureOrWinkButNotAScan) {
 }
 
 }  // namespace
-}  // namespace engine_test
+}  // namespace fl::test

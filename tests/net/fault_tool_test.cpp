@@ -23,8 +23,9 @@
 #include "app/tool_app.h"
 #include "core/module_cells.h"
 #include "core/strings.h"
+#include "event_loop_wait.h"
 #include "fault_probes.h"
-#include "gui_test_support.h"
+#include "modal_answerer.h"
 #include "packet_capture.h"
 #include "platform/library_binding.h"
 #include "tool_flood.h"
@@ -43,12 +44,11 @@ using fl::CModuleListCtrl;
 using fl::CSettings;
 
 using namespace std::chrono_literals;
+using fl::test::ConfirmSettings;
+using fl::test::ExpectRows;
 using fl::test::SimulatedMacs;
-using guitest::OnNextModal;
-using guitest::WaitUntil;
-using tooltest::ConfirmSettings;
-using tooltest::ExpectRows;
-using tooltest::Tick;
+using fl::test::Tick;
+using fl::test::WaitUntil;
 namespace fs = std::filesystem;
 
 std::set<std::string> Union(std::initializer_list<std::set<std::string>> sets) {
@@ -61,7 +61,7 @@ void ClickScan(CMainDialog& window) {
     QTest::mouseClick(window.findChild<QPushButton*>("scanButton"), Qt::LeftButton);
 }
 
-class FaultToolTest : public tooltest::ToolWindowTest {};
+class FaultToolTest : public fl::test::ToolWindowTest {};
 
 TEST_F(FaultToolTest, FloodOfGarbageAndAnswersEndsWithOneRowPerModuleAndAResponsiveWindow) {
     FL_TOPOLOGY_OR_SKIP(topo);
@@ -197,12 +197,13 @@ TEST_F(FaultToolTest, HandOffToAPortNobodyListensOnEndsNormally) {
     const std::string portText = std::to_string(port);
     const char* argv[] = {"fendal-ladrin", "SOCKETCOMM", portText.c_str()};
     bool pressed = false;
-    OnNextModal<CMainDialog>([&](CMainDialog* window) {
-        WaitUntil([&] { return window->ModuleList()->RowCount() == 1; }, 5000);
-        CModuleListCtrl* table = window->ModuleList();
+    fl::test::ModalAnswerer answer;
+    answer.Next<CMainDialog>([&](CMainDialog& window) {
+        WaitUntil([&] { return window.ModuleList()->RowCount() == 1; }, 5000);
+        CModuleListCtrl* table = window.ModuleList();
         const QPoint row = table->visualRect(table->model()->index(0, fl::kColumnMac)).center();
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row);
-        QTest::mouseClick(window->findChild<QPushButton*>("exitButton"), Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QPushButton*>("exitButton"), Qt::LeftButton);
         pressed = true;
     });
     fl::CToolApp tool(library, Options());

@@ -20,6 +20,7 @@
 #include "modal_answerer.h"
 #include "platform/library_binding.h"
 #include "topology.h"
+#include "ui/configure_dialog.h"
 #include "ui/ip_address_edit.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
@@ -49,6 +50,10 @@ void Retype(QLineEdit* field, const char* text) {
 
 class ToolConfigureTest : public ::testing::Test {
   protected:
+    void SetUp() override {
+        answer.Cancel<CConfigureDialog>();
+        answer.Cancel<QMenu>();
+    }
     void TearDown() override {
         window.reset();  // unbinds the library before the topology goes
     }
@@ -76,7 +81,7 @@ class ToolConfigureTest : public ::testing::Test {
     void Configure(const std::string& macText, const DialogInput& input) {
         const int row = RowOf(macText);
         ASSERT_GE(row, 0) << macText;
-        answer.onDialog = [input](CConfigureDialog& dialog) {
+        answer.Always<CConfigureDialog>([input](CConfigureDialog& dialog) {
             if (input.ip != nullptr) {
                 Retype(dialog.findChild<QLineEdit*>(QStringLiteral("ipAddressField")), input.ip);
             }
@@ -92,14 +97,14 @@ class ToolConfigureTest : public ::testing::Test {
             }
             QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
                               Qt::LeftButton);
-        };
-        const int before = answer.dialogs;
+        });
+        const int before = answer.Seen<CConfigureDialog>();
         const QPoint point = table->visualRect(table->model()->index(row, fl::kColumnMac)).center();
         QWidget* viewport = table->viewport();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
-        ASSERT_EQ(answer.dialogs, before + 1);
+        ASSERT_EQ(answer.Seen<CConfigureDialog>(), before + 1);
     }
 
     // The outcome the simulator logged for the module's configure request.
@@ -110,7 +115,7 @@ class ToolConfigureTest : public ::testing::Test {
     }
 
     std::vector<fl::ShownMessage> messages;
-    ModalAnswerer answer;
+    fl::test::ModalAnswerer answer;
     fl::LibraryBinding library;
     std::unique_ptr<CMainDialog> window;
     CModuleListCtrl* table = nullptr;
@@ -231,12 +236,12 @@ TEST_F(ToolConfigureTest, WinkReachesExactlyTheChosenModule) {
     ASSERT_GE(row, 0);
 
     const std::size_t mark = sim.LineCount();
-    answer.onMenu = [](QMenu& menu) { ChooseMenuEntry(menu, "Wink"); };
+    answer.Always<QMenu>([](QMenu& menu) { fl::test::ChooseMenuEntry(menu, "Wink"); });
     QWidget* viewport = table->viewport();
     const QPoint point = table->visualRect(table->model()->index(row, fl::kColumnIp)).center();
     QContextMenuEvent click(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
     QApplication::sendEvent(viewport, &click);
-    ASSERT_EQ(answer.menus, 1);
+    ASSERT_EQ(answer.Seen<QMenu>(), 1);
 
     EXPECT_TRUE(sim.WaitForEvent("wink", target, 2s, mark).has_value());
     QTest::qWait(200);  // time for a stray wink to arrive
@@ -245,9 +250,3 @@ TEST_F(ToolConfigureTest, WinkReachesExactlyTheChosenModule) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -12,7 +12,8 @@
 #include <string>
 
 #include "core/module_cells.h"
-#include "gui_test_support.h"
+#include "event_loop_wait.h"
+#include "modal_answerer.h"
 #include "ui/configure_dialog.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
@@ -26,8 +27,7 @@ using fl::CMainDialog;
 using fl::CModuleListCtrl;
 using fl::CSettings;
 
-using guitest::OnNextModal;
-using guitest::WaitUntil;
+using fl::test::WaitUntil;
 
 // Generous: under valgrind everything runs some fifty times slower.
 constexpr int kStepLimitMs = 60000;
@@ -56,12 +56,13 @@ bool Session(CMainDialog& window, int modules, const std::string& oldIp, const s
     const int row = RowWithIp(table, oldIp);
     if (row < 0) return fail("row of the module to configure");
     bool configured = false;
-    OnNextModal<CConfigureDialog>([&](CConfigureDialog* dialog) {
-        auto* field = dialog->findChild<QLineEdit*>("ipAddressField");
+    fl::test::ModalAnswerer answer;
+    answer.Next<CConfigureDialog>([&](CConfigureDialog& dialog) {
+        auto* field = dialog.findChild<QLineEdit*>("ipAddressField");
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Delete);
         QTest::keyClicks(field, QString::fromStdString(newIp));
-        QTest::mouseClick(dialog->findChild<QPushButton*>("setButton"), Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("setButton"), Qt::LeftButton);
         configured = true;
     });
     const QPoint point = table.visualRect(table.model()->index(row, fl::kColumnMac)).center();
@@ -76,8 +77,8 @@ bool Session(CMainDialog& window, int modules, const std::string& oldIp, const s
     }
 
     bool confirmed = false;
-    OnNextModal<CSettings>([&](CSettings* settings) {
-        QTest::mouseClick(settings->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    answer.Next<CSettings>([&](CSettings& settings) {
+        QTest::mouseClick(settings.findChild<QPushButton*>("okButton"), Qt::LeftButton);
         confirmed = true;
     });
     QTest::mouseClick(window.findChild<QPushButton*>("settingsButton"), Qt::LeftButton);

@@ -17,7 +17,7 @@
 
 #include "core/module_cells.h"
 #include "core/strings.h"
-#include "gui_test_support.h"
+#include "event_loop_wait.h"
 #include "tool_window_test.h"
 #include "topology.h"
 #include "udp_socket.h"
@@ -32,13 +32,13 @@ using fl::CSettings;
 
 using namespace std::chrono_literals;
 using namespace std::string_literals;
-using guitest::WaitUntil;
-using tooltest::ConfirmSettings;
-using tooltest::ExpectRows;
-using tooltest::ListedMacs;
-using tooltest::Tick;
+using fl::test::ConfirmSettings;
+using fl::test::ExpectRows;
+using fl::test::ListedMacs;
+using fl::test::Tick;
+using fl::test::WaitUntil;
 
-class ToolSettingsNetTest : public tooltest::ToolWindowTest {
+class ToolSettingsNetTest : public fl::test::ToolWindowTest {
   protected:
     std::string SettingsFile() const {
         std::ifstream in(configHome_ + "/Ostrel/Tessary Ladrin/settings.dat", std::ios::binary);

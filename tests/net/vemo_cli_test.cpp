@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "core/strings.h"
 #include "packet_capture.h"
-#include "program_run.h"
 #include "topology.h"
 #include "udp_socket.h"
 #include "vemo/vemo_version.h"
@@ -22,12 +22,12 @@ namespace {
 
 using namespace std::chrono_literals;
 using fl::test::JsonValue;
-using fl::test::ProgramRun;
+using fl::test::RunResult;
 using fl::test::RunWithInput;
 
 const std::string kVemo = FL_VEMO_CLI_PATH;
 
-ProgramRun Vemo(const std::vector<std::string>& args, const std::string& input = {}) {
+RunResult Vemo(const std::vector<std::string>& args, const std::string& input = {}) {
     std::vector<std::string> argv{kVemo};
     argv.insert(argv.end(), args.begin(), args.end());
     return RunWithInput(argv, input);
@@ -67,8 +67,8 @@ struct ThreeSegments {
 TEST(VemoCli, ScanTableListsEveryModuleByIp) {
     FL_TOPOLOGY_OR_SKIP(topo);
     ThreeSegments net(*topo);
-    const ProgramRun run = Vemo({"scan"});
-    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const RunResult run = Vemo({"scan"});
+    ASSERT_EQ(run.exit_code, 0) << run.error_text;
     const auto lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 5u) << run.out;
     EXPECT_EQ(Words(lines[0]),
@@ -93,8 +93,8 @@ TEST(VemoCli, ScanTableListsEveryModuleByIp) {
 TEST(VemoCli, ScanJsonAndCsvCarryEveryField) {
     FL_TOPOLOGY_OR_SKIP(topo);
     ThreeSegments net(*topo);
-    const ProgramRun json = Vemo({"scan", "--json"});
-    ASSERT_EQ(json.exit_code, 0) << json.err;
+    const RunResult json = Vemo({"scan", "--json"});
+    ASSERT_EQ(json.exit_code, 0) << json.error_text;
     const auto objects = Lines(json.out);
     ASSERT_EQ(objects.size(), 6u) << json.out;  // "[", four objects, "]"
     EXPECT_EQ(objects[0], "[");
@@ -111,8 +111,8 @@ TEST(VemoCli, ScanJsonAndCsvCarryEveryField) {
               "\"protocol\": \"1.2\", \"seed\": \"Xy12ab\"}");
     EXPECT_EQ(objects[5], "]");
 
-    const ProgramRun csv = Vemo({"scan", "--csv"});
-    ASSERT_EQ(csv.exit_code, 0) << csv.err;
+    const RunResult csv = Vemo({"scan", "--csv"});
+    ASSERT_EQ(csv.exit_code, 0) << csv.error_text;
     const auto rows = Lines(csv.out);
     ASSERT_EQ(rows.size(), 5u) << csv.out;
     EXPECT_EQ(rows[0],
@@ -128,16 +128,16 @@ TEST(VemoCli, ScanJsonAndCsvCarryEveryField) {
 TEST(VemoCli, ScanAdapterChoiceByNameOrAddress) {
     FL_TOPOLOGY_OR_SKIP(topo);
     ThreeSegments net(*topo);
-    const ProgramRun byName = Vemo({"scan", "--csv", "--adapter", net.a.host_interface()});
-    ASSERT_EQ(byName.exit_code, 0) << byName.err;
+    const RunResult byName = Vemo({"scan", "--csv", "--adapter", net.a.host_interface()});
+    ASSERT_EQ(byName.exit_code, 0) << byName.error_text;
     const auto rows = Lines(byName.out);
     ASSERT_EQ(rows.size(), 3u) << byName.out;
     EXPECT_EQ(rows[1].substr(0, 17), "02-1A-2B-3C-00-01");
     EXPECT_EQ(rows[2].substr(0, 17), "02-1A-2B-3C-00-02");
 
-    const ProgramRun two = Vemo(
+    const RunResult two = Vemo(
         {"scan", "--csv", "--adapter", net.b.host_address(), "--adapter", net.c.host_interface()});
-    ASSERT_EQ(two.exit_code, 0) << two.err;
+    ASSERT_EQ(two.exit_code, 0) << two.error_text;
     const auto both = Lines(two.out);
     ASSERT_EQ(both.size(), 3u) << two.out;
     EXPECT_EQ(both[1].substr(0, 17), "02-1A-2B-3C-00-30");
@@ -147,24 +147,26 @@ TEST(VemoCli, ScanAdapterChoiceByNameOrAddress) {
 TEST(VemoCli, ScanExitStatusesAndUsageErrors) {
     FL_TOPOLOGY_OR_SKIP(topo);
     fl::test::Segment& e = topo->AddSegment("e", "10.9.0");  // an adapter, nobody behind it
-    const ProgramRun none = Vemo({"scan", "--timeout", "300"});
+    const RunResult none = Vemo({"scan", "--timeout", "300"});
     EXPECT_EQ(none.exit_code, 1);
     EXPECT_EQ(none.out, "");
-    EXPECT_NE(none.err.find("no module answered within 300 ms"), std::string::npos) << none.err;
-    const ProgramRun emptyJson = Vemo({"scan", "--json", "--timeout=200"});
+    EXPECT_NE(none.error_text.find("no module answered within 300 ms"), std::string::npos)
+        << none.error_text;
+    const RunResult emptyJson = Vemo({"scan", "--json", "--timeout=200"});
     EXPECT_EQ(emptyJson.exit_code, 1);
     EXPECT_EQ(emptyJson.out, "[]\n");
 
     {
         // Another program holds the port on the only adapter.
         const fl::test::UdpSocket holder(3250, e.host_interface());
-        const ProgramRun busy = Vemo({"scan", "--timeout", "200"});
+        const RunResult busy = Vemo({"scan", "--timeout", "200"});
         EXPECT_EQ(busy.exit_code, 2);
-        EXPECT_NE(busy.err.find("can't open an endpoint on UDP port 3250 of " + e.host_interface() +
-                                " (10.9.0.1)"),
+        EXPECT_NE(busy.error_text.find("can't open an endpoint on UDP port 3250 of " +
+                                       e.host_interface() + " (10.9.0.1)"),
                   std::string::npos)
-            << busy.err;
-        EXPECT_NE(busy.err.find("no endpoint could be opened"), std::string::npos) << busy.err;
+            << busy.error_text;
+        EXPECT_NE(busy.error_text.find("no endpoint could be opened"), std::string::npos)
+            << busy.error_text;
     }
 
     struct Case {
@@ -190,23 +192,23 @@ TEST(VemoCli, ScanExitStatusesAndUsageErrors) {
         {{"frob"}, "'frob'"},
     };
     for (const Case& c : cases) {
-        const ProgramRun run = Vemo(c.args);
+        const RunResult run = Vemo(c.args);
         EXPECT_EQ(run.exit_code, 2) << c.args[0] << " " << c.named;
-        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+        EXPECT_NE(run.error_text.find(c.named), std::string::npos) << run.error_text;
         EXPECT_EQ(run.out, "");
     }
 }
 
 TEST(VemoCli, HelpAndVersionOnEveryCommand) {
     for (const std::string command : {"scan", "configure", "wink", "dhcp"}) {
-        const ProgramRun help = Vemo({command, "--help"});
+        const RunResult help = Vemo({command, "--help"});
         EXPECT_EQ(help.exit_code, 0);
         EXPECT_EQ(help.out.rfind("Usage: vemo " + command, 0), 0u) << help.out;
-        const ProgramRun version = Vemo({command, "--version"});
+        const RunResult version = Vemo({command, "--version"});
         EXPECT_EQ(version.exit_code, 0);
         EXPECT_EQ(version.out, "vemo " VEMO_VERSION_TEXT "\n");
     }
-    const ProgramRun help = Vemo({"--help"});
+    const RunResult help = Vemo({"--help"});
     EXPECT_EQ(help.exit_code, 0);
     for (const char* status :
          {"3 the module", "4 invalid password", "5 invalid configuration", "6 no answer"}) {
@@ -223,10 +225,10 @@ TEST(VemoCli, ConfigureWithoutSeedChangesWhatIsGivenAndKeepsTheRest) {
                                             "10.1.0.1", "--password", "secret"});
     const std::string mac = "02-1A-2B-3C-00-02";
     const std::size_t mark = sim.LineCount();
-    const ProgramRun run = Vemo({"configure", "02:1a:2b:3c:00:02", "--ip", "10.1.0.99",
-                                 "--hostname", "line-3_A", "--dhcp", "on", "--dns2", "10.1.0.53"},
-                                "secret\n");
-    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const RunResult run = Vemo({"configure", "02:1a:2b:3c:00:02", "--ip", "10.1.0.99", "--hostname",
+                                "line-3_A", "--dhcp", "on", "--dns2", "10.1.0.53"},
+                               "secret\n");
+    ASSERT_EQ(run.exit_code, 0) << run.error_text;
     EXPECT_EQ(run.out, "Reconfigured: " + mac + "\n");
     const auto event = sim.WaitForEvent("configure", mac, 2s, mark);
     ASSERT_TRUE(event);
@@ -253,8 +255,8 @@ TEST(VemoCli, ConfigureWithSeedSetsANewPasswordThatAloneWorksAfterwards) {
     // What reaches the module's side of the segment.
     std::unique_ptr<fl::test::PacketCapture> wire;
     a.RunInside([&] { wire = std::make_unique<fl::test::PacketCapture>("eth0"); });
-    const ProgramRun change = Vemo({"configure", mac, "--new-password"}, "old\nfresh;1\n");
-    ASSERT_EQ(change.exit_code, 0) << change.err;
+    const RunResult change = Vemo({"configure", mac, "--new-password"}, "old\nfresh;1\n");
+    ASSERT_EQ(change.exit_code, 0) << change.error_text;
     EXPECT_EQ(change.out, "Reconfigured: " + mac + "\n");
     // On the wire only the proof and the salted hash: neither password itself.
     std::size_t requests = 0;
@@ -271,12 +273,13 @@ TEST(VemoCli, ConfigureWithSeedSetsANewPasswordThatAloneWorksAfterwards) {
     }
     EXPECT_EQ(requests, 1u);
 
-    const ProgramRun oldOne = Vemo({"configure", mac, "--hostname", "x1"}, "old\n");
+    const RunResult oldOne = Vemo({"configure", mac, "--hostname", "x1"}, "old\n");
     EXPECT_EQ(oldOne.exit_code, 4);
-    EXPECT_NE(oldOne.err.find(fl::text::kInvalidPassword), std::string::npos) << oldOne.err;
+    EXPECT_NE(oldOne.error_text.find(fl::text::kInvalidPassword), std::string::npos)
+        << oldOne.error_text;
     const std::size_t mark = sim.LineCount();
-    const ProgramRun newOne = Vemo({"configure", mac, "--hostname", "x2"}, "fresh;1\n");
-    EXPECT_EQ(newOne.exit_code, 0) << newOne.err;
+    const RunResult newOne = Vemo({"configure", mac, "--hostname", "x2"}, "fresh;1\n");
+    EXPECT_EQ(newOne.exit_code, 0) << newOne.error_text;
     // The module's reply can reach vemo before the test has read the simulator's report.
     ASSERT_TRUE(sim.WaitForEvent("configure", mac, 2s, mark));
     const auto state = sim.State(mac);
@@ -369,9 +372,9 @@ TEST(VemoCli, ConfigureFailuresHaveTheirOwnStatusAndMessage) {
         const std::size_t mark = sim.LineCount();
         std::vector<std::string> args{"configure"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const ProgramRun run = Vemo(args, c.input);
-        EXPECT_EQ(run.exit_code, c.status) << run.err;
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        const RunResult run = Vemo(args, c.input);
+        EXPECT_EQ(run.exit_code, c.status) << run.error_text;
+        EXPECT_NE(run.error_text.find(c.message), std::string::npos) << run.error_text;
         EXPECT_EQ(run.out, "");
         if (c.sent) {
             EXPECT_TRUE(sim.WaitForEvent("configure", mac, 2s, mark));
@@ -392,35 +395,35 @@ TEST(VemoCli, PasswordFromAPipeOrATerminalNeverShows) {
     const std::string mac = "02-1A-2B-3C-00-01";
     std::string cmdline;
     std::string environ;
-    const ProgramRun piped = RunWithInput({kVemo, "configure", mac, "--new-password"},
-                                          "Sesame-4711\nKumquat-0815\n", 30s, [&](pid_t pid) {
-                                              cmdline = fl::test::ProcText(pid, "cmdline");
-                                              environ = fl::test::ProcText(pid, "environ");
-                                          });
-    ASSERT_EQ(piped.exit_code, 0) << piped.err;
+    const RunResult piped = RunWithInput({kVemo, "configure", mac, "--new-password"},
+                                         "Sesame-4711\nKumquat-0815\n", 30s, [&](pid_t pid) {
+                                             cmdline = fl::test::ProcText(pid, "cmdline");
+                                             environ = fl::test::ProcText(pid, "environ");
+                                         });
+    ASSERT_EQ(piped.exit_code, 0) << piped.error_text;
     EXPECT_NE(cmdline.find("configure"), std::string::npos);
     for (const std::string secret : {"Sesame", "Kumquat"}) {
         EXPECT_EQ(piped.out.find(secret), std::string::npos) << piped.out;
-        EXPECT_EQ(piped.err.find(secret), std::string::npos) << piped.err;
+        EXPECT_EQ(piped.error_text.find(secret), std::string::npos) << piped.error_text;
         EXPECT_EQ(cmdline.find(secret), std::string::npos);
         EXPECT_EQ(environ.find(secret), std::string::npos);
     }
 
     // Typed at prompts: echo is off, so nothing of the passwords comes back.
-    const ProgramRun typed = fl::test::RunOnTerminal({kVemo, "configure", mac, "--new-password"},
-                                                     {{"Password of " + mac + ": ", "Kumquat-0815"},
-                                                      {"New password: ", "Walnut-42"},
-                                                      {"Repeat the new password: ", "Walnut-42"}});
+    const RunResult typed = fl::test::RunOnTerminal({kVemo, "configure", mac, "--new-password"},
+                                                    {{"Password of " + mac + ": ", "Kumquat-0815"},
+                                                     {"New password: ", "Walnut-42"},
+                                                     {"Repeat the new password: ", "Walnut-42"}});
     ASSERT_EQ(typed.exit_code, 0) << typed.out;
     EXPECT_NE(typed.out.find("Reconfigured: " + mac), std::string::npos) << typed.out;
     for (const std::string secret : {"Kumquat", "Walnut"}) {
         EXPECT_EQ(typed.out.find(secret), std::string::npos) << typed.out;
     }
     // The repeat must match.
-    const ProgramRun differs = fl::test::RunOnTerminal({kVemo, "configure", mac, "--new-password"},
-                                                       {{"Password of " + mac + ": ", "Walnut-42"},
-                                                        {"New password: ", "Pecan-1"},
-                                                        {"Repeat the new password: ", "Pecan-2"}});
+    const RunResult differs = fl::test::RunOnTerminal({kVemo, "configure", mac, "--new-password"},
+                                                      {{"Password of " + mac + ": ", "Walnut-42"},
+                                                       {"New password: ", "Pecan-1"},
+                                                       {"Repeat the new password: ", "Pecan-2"}});
     EXPECT_EQ(differs.exit_code, 2);
     EXPECT_NE(differs.out.find("the two new passwords differ"), std::string::npos) << differs.out;
 }
@@ -430,15 +433,15 @@ TEST(VemoCli, WinkReachesTheModuleOnly) {
     fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
     fl::test::SimProcess& sim = a.StartSim({"--count", "2", "--ip-base", "10.1.0.20"});
     const std::size_t mark = sim.LineCount();
-    const ProgramRun run = Vemo({"wink", "02-1a-2b-3c-00-02"});
-    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const RunResult run = Vemo({"wink", "02-1a-2b-3c-00-02"});
+    ASSERT_EQ(run.exit_code, 0) << run.error_text;
     EXPECT_EQ(run.out, "Wink sent to 02-1A-2B-3C-00-02\n");
     EXPECT_TRUE(sim.WaitForEvent("wink", "02-1A-2B-3C-00-02", 2s, mark));
     EXPECT_TRUE(sim.Events("wink", "02-1A-2B-3C-00-01", mark).empty());
 
-    const ProgramRun absent = Vemo({"wink", "02-1A-2B-3C-00-07", "--timeout", "300"});
+    const RunResult absent = Vemo({"wink", "02-1A-2B-3C-00-07", "--timeout", "300"});
     EXPECT_EQ(absent.exit_code, 3);
-    EXPECT_NE(absent.err.find("02-1A-2B-3C-00-07 did not answer"), std::string::npos);
+    EXPECT_NE(absent.error_text.find("02-1A-2B-3C-00-07 did not answer"), std::string::npos);
     EXPECT_EQ(sim.Events("wink", {}, mark).size(), 1u);  // no wink for a module not found
 }
 

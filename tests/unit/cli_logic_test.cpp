@@ -10,6 +10,7 @@
 #include "cli/arguments.h"
 #include "cli/module_listing.h"
 #include "core/module_cells.h"
+#include "scan_response_builder.h"
 
 namespace {
 
@@ -71,25 +72,11 @@ TEST(CliArguments, ValuesAreReadStrictly) {
 
 // A module as the library hands it over: unread fields 0xFF, flags 0.
 fl::cli::ListedModule Module(const char* type, const char* hostname) {
-    ScanResponse record;
-    std::memset(&record, 0xFF, sizeof record);
-    record.mac = MacAddress{{0x02, 0x1A, 0x2B, 0x3C, 0x00, 0x01}};
-    record.mac_valid = 1;
-    record.ip = 0x0A010014;
-    record.ip_valid = 1;
-    record.fb_type_valid = 0;
-    record.hn_valid = 0;
-    record.sn_valid = record.gw_valid = record.dhcp_valid = record.version_valid = 0;
-    record.dns1_valid = record.dns2_valid = record.pswd_valid = record.protocol_valid = 0;
-    record.seed_valid = 0;
-    if (type != nullptr) {
-        std::strcpy(record.fb_type, type);
-        record.fb_type_valid = 1;
-    }
-    if (hostname != nullptr) {
-        std::strcpy(record.hn, hostname);
-        record.hn_valid = 1;
-    }
+    fl::test::ScanResponseBuilder answer;
+    answer.Mac(MacAddress{{0x02, 0x1A, 0x2B, 0x3C, 0x00, 0x01}}).Ip(fl::test::Ipv4(10, 1, 0, 20));
+    if (type != nullptr) answer.FbType(type);
+    if (hostname != nullptr) answer.Hn(hostname);
+    const ScanResponse record = answer.Build();
     return {record, fl::ModuleCellTexts(record)};
 }
 

@@ -8,38 +8,27 @@
 
 #include "crypto/md5.h"
 #include "protocol/protocol.h"
+#include "scan_response_builder.h"
 
 namespace {
 
 using fl::ConfigureDialogValues;
 
-constexpr std::uint32_t Ip(unsigned a, unsigned b, unsigned c, unsigned d) {
-    return a << 24 | b << 16 | c << 8 | d;
-}
+using fl::test::Ipv4;
 
-// A scan answer as the parser leaves it: every byte 0xFF, then the fields read.
+// A scan answer of a module without a seed.
 ScanResponse Answer() {
-    ScanResponse r;
-    std::memset(&r, 0xFF, sizeof r);
-    r.mac = MacAddress{{0x02, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}};
-    r.mac_valid = 1;
-    const auto address = [](std::uint32_t& field, std::uint8_t& valid, std::uint32_t value) {
-        field = value;
-        valid = 1;
-    };
-    address(r.ip, r.ip_valid, Ip(192, 168, 0, 20));
-    address(r.sn, r.sn_valid, Ip(255, 255, 255, 0));
-    address(r.gw, r.gw_valid, Ip(192, 168, 0, 1));
-    address(r.dns1, r.dns1_valid, Ip(192, 168, 0, 1));
-    address(r.dns2, r.dns2_valid, Ip(0, 0, 0, 0));
-    r.dhcp = 0;
-    r.dhcp_valid = 1;
-    r.pswd = 0;
-    r.pswd_valid = 1;
-    std::strcpy(r.hn, "line3");
-    r.hn_valid = 1;
-    r.seed_valid = 0;
-    return r;
+    return fl::test::ScanResponseBuilder()
+        .Mac(fl::test::ModuleMac(0x5E))
+        .Ip(Ipv4(192, 168, 0, 20))
+        .Sn(Ipv4(255, 255, 255, 0))
+        .Gw(Ipv4(192, 168, 0, 1))
+        .Dns1(Ipv4(192, 168, 0, 1))
+        .Dns2(Ipv4(0, 0, 0, 0))
+        .Dhcp(0)
+        .Pswd(0)
+        .Hn("line3")
+        .Build();
 }
 
 void SetSeed(ScanResponse& r, const char* seed) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/loopback_receiver.h"
+#include "loopback_receiver.h"
 
 namespace {
 

@@ -1,8 +1,6 @@
 #include "crypto/md5.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -10,7 +8,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace {
 
@@ -55,43 +53,9 @@ TEST(Md5Hex, HashesEmbeddedZeroBytesAndHighBytes) {
 
 // md5sum run with an argument vector (no shell), the input on its stdin.
 std::string Md5sumOf(const std::string& input) {
-    int toChild[2];
-    int fromChild[2];
-    if (pipe(toChild) != 0 || pipe(fromChild) != 0) return "pipe failed";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-    posix_spawn_file_actions_addclose(&actions, toChild[1]);
-    posix_spawn_file_actions_addclose(&actions, fromChild[0]);
-    char program[] = "/usr/bin/md5sum";
-    char* const argv[] = {program, nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(toChild[0]);
-    close(fromChild[1]);
-    if (spawned != 0) {
-        close(toChild[1]);
-        close(fromChild[0]);
-        return "spawn failed";
-    }
-    std::size_t written = 0;
-    while (written < input.size()) {
-        const ssize_t n = write(toChild[1], input.data() + written, input.size() - written);
-        if (n <= 0) break;
-        written += static_cast<std::size_t>(n);
-    }
-    close(toChild[1]);
-    std::string output;
-    char buffer[256];
-    for (ssize_t n; (n = read(fromChild[0], buffer, sizeof buffer)) > 0;) {
-        output.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fromChild[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return output.substr(0, 32);
+    const fl::test::RunResult run = fl::test::RunWithInput({"/usr/bin/md5sum"}, input);
+    if (run.exit_code != 0) return "md5sum failed: " + run.error_text;
+    return run.out.substr(0, 32);
 }
 
 TEST(Md5Hex, AgreesWithMd5sumOnRandomInputs) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/module_cells.h"
+#include "scan_response_builder.h"
 
 namespace {
 
@@ -17,22 +18,10 @@ int ByteOrder(std::string_view a, std::string_view b) { return a.compare(b); }
 
 // An answer as the library hands it out for a text without any key: every
 // byte 0xFF, every validity flag 0.
-ScanResponse EmptyAnswer() {
-    ScanResponse r;
-    std::memset(&r, 0xFF, sizeof r);
-    r.protocol_valid = r.fb_type_valid = r.version_valid = r.mac_valid = r.ip_valid = 0;
-    r.sn_valid = r.gw_valid = r.dhcp_valid = r.pswd_valid = r.hn_valid = 0;
-    r.dns1_valid = r.dns2_valid = r.seed_valid = 0;
-    return r;
-}
+ScanResponse EmptyAnswer() { return fl::test::ScanResponseBuilder().Build(); }
 
 ScanResponse Answer(std::uint8_t macLast, std::uint32_t ip) {
-    ScanResponse r = EmptyAnswer();
-    r.mac = MacAddress{{0x02, 0x1A, 0x2B, 0x3C, 0x4D, macLast}};
-    r.mac_valid = 1;
-    r.ip = ip;
-    r.ip_valid = 1;
-    return r;
+    return fl::test::ModuleAnswer(macLast, ip);
 }
 
 std::vector<std::string> Column(const fl::ModuleTable& table, int column) {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "reference_scan_parser.h"
+#include "scan_response_builder.h"
 
 namespace {
 
@@ -364,11 +365,9 @@ std::string DifferingBytes(const ScanResponse& a, const ScanResponse& b) {
 // Every record parsed here must also be, byte for byte, the one of the
 // reference parser (a case-blind search per key over the whole text).
 ScanResponse Parse(const std::string& text) {
-    ScanResponse record;
-    std::memset(&record, 0xFF, sizeof record);
+    ScanResponse record = fl::test::PresetRecord();
     vemo::ParseScanAnswer(text.c_str(), record);
-    ScanResponse reference;
-    std::memset(&reference, 0xFF, sizeof reference);
+    ScanResponse reference = fl::test::PresetRecord();
     fl::test::ReferenceParseScanAnswer(text.c_str(), reference);
     EXPECT_EQ(DifferingBytes(record, reference), "") << "differing record bytes for: " << text;
     return record;
@@ -530,12 +529,7 @@ TEST(ParseScanAnswer, KeysInsideOtherValuesCountAndTheirFirstPlaceWins) {
 
 TEST(ParseScanAnswer, TextWithoutKeysLeavesEveryBytePresetButTheFlags) {
     for (const char* text : {"To: 02-1A-2B-3C-4D-5E;WINK;", "", "ip =1.2.3.4;hn=x;mac 02"}) {
-        ScanResponse expected;
-        std::memset(&expected, 0xFF, sizeof expected);
-        expected.protocol_valid = expected.fb_type_valid = expected.version_valid = 0;
-        expected.mac_valid = expected.ip_valid = expected.sn_valid = expected.gw_valid = 0;
-        expected.dhcp_valid = expected.pswd_valid = expected.hn_valid = 0;
-        expected.dns1_valid = expected.dns2_valid = expected.seed_valid = 0;
+        const ScanResponse expected = fl::test::ScanResponseBuilder().Build();
         const ScanResponse r = Parse(text);
         EXPECT_EQ(std::memcmp(&r, &expected, sizeof r), 0) << text;
     }

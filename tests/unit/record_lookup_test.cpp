@@ -6,14 +6,13 @@
 #include <string>
 
 #include "core/field_text.h"
+#include "scan_response_builder.h"
 
 namespace {
 
+// The host name's first byte marks which record a lookup found.
 ScanResponse Module(std::uint8_t last, std::uint8_t hnMark) {
-    ScanResponse r;
-    std::memset(&r, 0xFF, sizeof r);
-    r.mac = MacAddress{{0x02, 0x1A, 0x2B, 0x3C, 0x4D, last}};
-    r.mac_valid = 1;
+    ScanResponse r = fl::test::ScanResponseBuilder().Mac(fl::test::ModuleMac(last)).Build();
     r.hn[0] = static_cast<char>(hnMark);
     return r;
 }
@@ -43,8 +42,7 @@ TEST(ReadMacTextLenient, ReadsSixHexNumbersAndKeepsTheirLowBits) {
 }
 
 TEST(FieldText, EndsAtTheFirstZeroAndNeverPassesTheLastTextByte) {
-    ScanResponse r;
-    std::memset(&r, 0xFF, sizeof r);
+    ScanResponse r = fl::test::PresetRecord();
     std::memcpy(r.hn, "line3\0rest", 11);
     EXPECT_EQ(fl::FieldText(r.hn), "line3");
     r.hn[0] = '\0';

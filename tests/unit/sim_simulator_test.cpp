@@ -6,6 +6,7 @@
 #include <string>
 
 #include "protocol/protocol.h"
+#include "scan_response_builder.h"
 #include "sim/simulator.h"
 #include "sim/state_json.h"
 
@@ -30,8 +31,7 @@ fl::sim::Module MakeModule(std::uint8_t last, const char* seed = "") {
 std::string Salt() { return "Sa"; }
 
 ScanResponse Parse(const std::string& text) {
-    ScanResponse record;
-    std::memset(&record, 0xFF, sizeof record);
+    ScanResponse record = fl::test::PresetRecord();
     vemo::ParseScanAnswer(text.c_str(), record);
     return record;
 }

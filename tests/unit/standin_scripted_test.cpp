@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/library_binding.h"
+#include "scan_response_builder.h"
 #include "standin_control.h"
 
 namespace {
@@ -39,13 +40,7 @@ std::vector<Delivered> DeliveredSoFar() {
 
 MacAddress Mac(uint8_t last) { return MacAddress{{0x02, 0x1A, 0x00, 0x00, 0x00, last}}; }
 
-ScanResponse Answer(uint8_t last) {
-    ScanResponse answer;
-    std::memset(&answer, 0xFF, sizeof answer);
-    answer.mac = Mac(last);
-    answer.mac_valid = 1;
-    return answer;
-}
+ScanResponse Answer(uint8_t last) { return fl::test::ScanResponseBuilder().Mac(Mac(last)).Build(); }
 
 bool SameMac(const MacAddress& a, const MacAddress& b) {
     return std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0;

@@ -19,14 +19,15 @@
 #include <vector>
 
 #include "core/module_cells.h"
-#include "gui_test_support.h"
+#include "event_loop_wait.h"
+#include "modal_answerer.h"
 #include "platform/library_binding.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
 #include "ui/module_list_ctrl.h"
 #include "ui/settings_dialog.h"
 
-namespace tooltest {
+namespace fl::test {
 
 inline std::set<std::string> ListedMacs(const fl::CMainDialog& window) {
     std::set<std::string> macs;
@@ -37,8 +38,8 @@ inline std::set<std::string> ListedMacs(const fl::CMainDialog& window) {
 }
 
 // Waits for exactly these rows, then a little longer to see that no other comes.
-inline void ExpectRows(const fl::CMainDialog& window, const std::set<std::string>& macs) {
-    guitest::WaitUntil([&] { return ListedMacs(window).size() >= macs.size(); }, 5000);
+inline void ExpectRows(const CMainDialog& window, const std::set<std::string>& macs) {
+    fl::test::WaitUntil([&] { return ListedMacs(window).size() >= macs.size(); }, 5000);
     QTest::qWait(300);
     EXPECT_EQ(ListedMacs(window), macs);
 }
@@ -48,9 +49,10 @@ inline void ExpectRows(const fl::CMainDialog& window, const std::set<std::string
 inline void ConfirmSettings(fl::CMainDialog& window,
                             const std::function<void(fl::CSettings*)>& act = {}) {
     bool answered = false;
-    guitest::OnNextModal<fl::CSettings>([&](fl::CSettings* settings) {
-        if (act) act(settings);
-        QTest::mouseClick(settings->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    fl::test::ModalAnswerer answer;
+    answer.Next<CSettings>([&](CSettings& settings) {
+        if (act) act(&settings);
+        QTest::mouseClick(settings.findChild<QPushButton*>("okButton"), Qt::LeftButton);
         answered = true;
     });
     QTest::mouseClick(window.findChild<QPushButton*>("settingsButton"), Qt::LeftButton);
@@ -97,4 +99,4 @@ class ToolWindowTest : public ::testing::Test {
     fl::LibraryBinding library;  // the windows' binding; outlives them
 };
 
-}  // namespace tooltest
+}  // namespace fl::test

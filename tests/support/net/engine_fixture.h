@@ -19,7 +19,7 @@
 #include "vemo/vemo.h"
 #include "vemo_exports.h"
 
-namespace engine_test {
+namespace fl::test {
 
 using Mac = std::array<std::uint8_t, 6>;
 
@@ -101,4 +101,4 @@ inline constexpr Mac kMacB = {0x02, 0x00, 0x00, 0x00, 0x00, 0x0B};
 inline constexpr Mac kMacC = {0x0A, 0xBC, 0xDE, 0xF0, 0x12, 0x34};
 inline constexpr Mac kNoMac = {0, 0, 0, 0, 0, 0};
 
-}  // namespace engine_test
+}  // namespace fl::test

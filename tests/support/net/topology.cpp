@@ -34,13 +34,9 @@ int OpenOwnNamespace() { return open("/proc/thread-self/ns/net", O_RDONLY | O_CL
 void RunIp(const std::string& ip, int netns_fd, std::vector<std::string> args,
            bool must_succeed = true) {
     args.insert(args.begin(), ip);
-    const RunResult result =
-        RunProgram(args, SpawnOptions{netns_fd, false}, std::chrono::seconds(10));
-    if (must_succeed && result.exit_code != 0) {
-        std::string command;
-        for (const std::string& arg : args) command += arg + " ";
-        throw std::runtime_error(command + "failed: " + result.error_text);
-    }
+    const std::string failure =
+        RunToSuccess(args, SpawnOptions{netns_fd, false}, std::chrono::seconds(10));
+    if (must_succeed && !failure.empty()) throw std::runtime_error(failure);
 }
 
 // A veth end set up passes nothing until the kernel's link watch has seen its
@@ -187,7 +183,7 @@ std::unique_ptr<Topology> Topology::Create(std::string& why) {
         why = std::string("cannot open this thread's network namespace: ") + std::strerror(errno);
         return nullptr;
     }
-    why = test_net::EnterPrivateNetworkNamespace();
+    why = fl::test::EnterPrivateNetworkNamespace();
     topology->host_netns_fd_ = OpenOwnNamespace();
     if (!why.empty() || topology->host_netns_fd_ < 0) {
         if (why.empty()) why = "cannot open the new network namespace";

@@ -6,16 +6,11 @@
 #include <string>
 #include <vector>
 
-namespace test_net {
+namespace fl::test {
 
 // Gives an empty text on success, else why it could not be done (not root,
 // or the kernel refused), for the caller to skip with.
 std::string EnterPrivateNetworkNamespace();
-
-// Runs a program of the system (found on PATH, started with this argument
-// vector, never through a shell) in the caller's namespace and waits for it.
-// Gives an empty text when it exited with 0, else what went wrong.
-std::string RunProgram(const std::vector<std::string>& argv);
 
 // Adds a veth pair in the caller's namespace, both ends up with an address
 // of the form "a.b.c.d/len", and lets each end take broadcasts whose source
@@ -23,4 +18,4 @@ std::string RunProgram(const std::vector<std::string>& argv);
 std::string AddVethPair(const std::string& name, const std::string& address,
                         const std::string& peer, const std::string& peer_address);
 
-}  // namespace test_net
+}  // namespace fl::test

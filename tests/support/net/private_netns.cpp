@@ -2,10 +2,8 @@
 
 #include <net/if.h>
 #include <sched.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,9 +12,9 @@
 #include <fstream>
 #include <thread>
 
-extern char** environ;
+#include "child_process.h"
 
-namespace test_net {
+namespace fl::test {
 namespace {
 
 std::string Failure(const char* step) { return std::string(step) + ": " + std::strerror(errno); }
@@ -72,22 +70,6 @@ std::string EnterPrivateNetworkNamespace() {
     return BringLoopbackUp();
 }
 
-std::string RunProgram(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, args[0], nullptr, nullptr, args.data(), environ);
-    if (spawned != 0) return argv[0] + ": " + std::strerror(spawned);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
-    std::string command;
-    for (const std::string& arg : argv) command += arg + " ";
-    return command + "failed";
-}
-
 std::string AddVethPair(const std::string& name, const std::string& address,
                         const std::string& peer, const std::string& peer_address) {
     const std::vector<std::vector<std::string>> steps = {
@@ -98,7 +80,7 @@ std::string AddVethPair(const std::string& name, const std::string& address,
         {"ip", "link", "set", peer, "up"},
     };
     for (const auto& step : steps) {
-        if (std::string error = RunProgram(step); !error.empty()) return error;
+        if (std::string error = RunToSuccess(step); !error.empty()) return error;
     }
     // Both ends' addresses are local here: without this the kernel drops
     // what one end sends to the other as coming from a martian source.
@@ -111,4 +93,4 @@ std::string AddVethPair(const std::string& name, const std::string& address,
     return {};
 }
 
-}  // namespace test_net
+}  // namespace fl::test

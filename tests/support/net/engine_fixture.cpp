@@ -14,7 +14,7 @@
 
 #include "private_netns.h"
 
-namespace engine_test {
+namespace fl::test {
 namespace {
 
 std::mutex g_events_mutex;
@@ -172,7 +172,7 @@ bool PortFree(const char* device) {
 
 void EngineTest::SetUp() {
     // Once per process, on the main thread, before any socket exists.
-    static const std::string not_isolated = test_net::EnterPrivateNetworkNamespace();
+    static const std::string not_isolated = fl::test::EnterPrivateNetworkNamespace();
     if (!not_isolated.empty()) GTEST_SKIP() << "engine tests skipped: " << not_isolated;
     ASSERT_FALSE(fl::test::VemoLibraryResident()) << "an earlier test left the library loaded";
     EventLog::Clear();
@@ -201,4 +201,4 @@ std::vector<ScanResponse> EngineTest::TakeAll() const {
     return records;
 }
 
-}  // namespace engine_test
+}  // namespace fl::test
