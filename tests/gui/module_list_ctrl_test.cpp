@@ -12,6 +12,7 @@
 #include "core/module_cells.h"
 #include "core/strings.h"
 #include "event_loop_wait.h"
+#include "model_checker.h"
 #include "scan_response_builder.h"
 #include "ui/sort_header_ctrl.h"
 #include "ui/text_collation.h"
@@ -89,6 +90,8 @@ class ModuleListCtrlTest : public ::testing::Test {
     }
 
     CModuleListCtrl list;
+    // Every test's inserts, clears and sorts are checked as the view sees them.
+    fl::test::ModelChecker checker{list.model()};
 };
 
 TEST_F(ModuleListCtrlTest, RowsStandSortedAndHeadingClicksToggleTheDirection) {
@@ -139,6 +142,33 @@ TEST_F(ModuleListCtrlTest, TheSelectionStaysWithItsRowWhenTheRowsAreSorted) {
     // A new row placed above it moves it down and keeps it selected.
     list.AddModuleAnswer(ModuleAnswer(4, Ipv4(172, 16, 0, 1)));
     EXPECT_EQ(list.RowText(list.SelectedRow(), fl::kColumnIp), "10.0.0.2");
+}
+
+// Rows inserted above, between and below the others, answers of modules
+// already listed, an emptied table, and every column sorted both ways, with
+// a selection and current row that must follow their row: the model's
+// announcements must match what it then reports at every step.
+TEST_F(ModuleListCtrlTest, TheTableModelStaysConsistentThroughInsertsClearsAndSorts) {
+    EXPECT_TRUE(list.AddModuleAnswer(ModuleAnswer(4, Ipv4(10, 0, 0, 1), "delta")));
+    EXPECT_TRUE(list.AddModuleAnswer(ModuleAnswer(5, Ipv4(10, 0, 0, 5), "")));
+    EXPECT_TRUE(list.AddModuleAnswer(ModuleAnswer(6, Ipv4(255, 255, 255, 255))));
+    EXPECT_FALSE(list.AddModuleAnswer(ModuleAnswer(2, Ipv4(10, 9, 9, 9), "again")));
+    ASSERT_EQ(list.RowCount(), 6);
+    list.setCurrentIndex(list.model()->index(3, 0));
+    const std::string current = list.RowText(3, fl::kColumnMac);
+    for (int column = 0; column < list.model()->columnCount(); ++column) {
+        for (const bool ascending : {false, true}) {
+            list.SortByColumn(ascending, column);
+            ASSERT_EQ(list.RowCount(), 6) << "column " << column;
+            EXPECT_EQ(list.RowText(list.currentIndex().row(), fl::kColumnMac), current)
+                << "column " << column << (ascending ? " ascending" : " descending");
+        }
+    }
+    list.ClearModuleTable();
+    EXPECT_EQ(list.model()->rowCount(), 0);
+    list.ClearModuleTable();  // already empty
+    EXPECT_TRUE(list.AddModuleAnswer(ModuleAnswer(7, Ipv4(10, 0, 0, 7))));
+    EXPECT_EQ(list.model()->rowCount(), 1);
 }
 
 TEST_F(ModuleListCtrlTest, EmptyingKeepsTheSortOrderForTheNextRows) {
