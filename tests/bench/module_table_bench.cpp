@@ -3,7 +3,6 @@
 // event, into a shown window over the scripted stand-in library. Measures the
 // time until every row stands in the table in sorted order, and the memory a
 // row costs. The goal is under 0.2 s for the 10,000 rows.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -22,7 +21,7 @@
 #include "event_loop_wait.h"
 #include "platform/library_binding.h"
 #include "scan_response_builder.h"
-#include "standin_control.h"
+#include "standin_window_test.h"
 #include "statistics.h"
 #include "ui/main_dialog.h"
 #include "ui/module_list_ctrl.h"
@@ -84,28 +83,23 @@ bool RowsSortedByIp(const CModuleListCtrl& table) {
     return true;
 }
 
-TEST(ModuleTableBench, TenThousandAnswersThroughPostedEvents) {
-    void* handle = ::dlopen(FL_STANDIN_PATH_STANDIN_SCRIPTED, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(handle, nullptr) << ::dlerror();
-    StandinControl control;
-    ASSERT_TRUE(control.Bind(handle));
+class ModuleTableBench : public fl::test::StandinWindowTest {};
+
+TEST_F(ModuleTableBench, TenThousandAnswersThroughPostedEvents) {
     const std::vector<ScanResponse> answers = Answers();
 
     std::vector<RunResult> runs;
     for (int run = 0; run < kRuns; ++run) {
-        control.reset();
-        fl::LibraryBinding library;
-        CMainDialog dialog(library, {FL_STANDIN_PATH_STANDIN_SCRIPTED, {}});
-        ASSERT_TRUE(dialog.OnInitDialog());
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        control_.reset();
+        CMainDialog dialog(library, Options());
+        ASSERT_NO_FATAL_FAILURE(Open(dialog));
         fl::test::Settle();
         CModuleListCtrl& table = *dialog.ModuleList();
 
         const long residentBefore = ResidentBytes();
         const std::size_t heapBefore = HeapInUse();
         const Clock::time_point start = Clock::now();
-        for (const ScanResponse& answer : answers) control.postAnswer(&answer);
+        for (const ScanResponse& answer : answers) control_.postAnswer(&answer);
         ASSERT_TRUE(fl::test::WaitUntil([&] { return table.RowCount() == kRows; }, 60'000));
         const double listSeconds = std::chrono::duration<double>(Clock::now() - start).count();
         const long residentDelta = ResidentBytes() - residentBefore;

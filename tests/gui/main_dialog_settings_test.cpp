@@ -1,6 +1,5 @@
 // The main window's adapter list, settings file and Settings dialog, over the
 // scripted stand-in library, which records every VEMO_SetNetworkDevice call.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -20,7 +19,7 @@
 #include "modal_answerer.h"
 #include "platform/library_binding.h"
 #include "scan_response_builder.h"
-#include "standin_control.h"
+#include "standin_window_test.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
 #include "ui/module_list_ctrl.h"
@@ -48,19 +47,10 @@ struct DialogSeen {
     bool dhcpTicked = false;
 };
 
-class MainDialogSettingsTest : public ::testing::Test {
+class MainDialogSettingsTest : public fl::test::StandinWindowTest {
   protected:
-    static void SetUpTestSuite() {
-        handle_ = ::dlopen(FL_STANDIN_PATH_STANDIN_SCRIPTED, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle_, nullptr) << ::dlerror();
-        ASSERT_TRUE(control_.Bind(handle_));
-    }
-
     void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "main_settings_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        configHome_ = pattern;
-        setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+        StandinWindowTest::SetUp();
         settingsFile_ = configHome_ + "/Ostrel/Tessary Ladrin/settings.dat";
         dialog_.SetAdapterSource([](fl::AdapterSettings& settings) {
             settings.adapters[0] = {"eth0", "10.0.0.5"};
@@ -68,11 +58,6 @@ class MainDialogSettingsTest : public ::testing::Test {
             settings.adapterCount = 2;
             return true;
         });
-        control_.reset();
-    }
-
-    void TearDown() override {
-        EXPECT_EQ(std::system(("rm -rf '" + configHome_ + "'").c_str()), 0);
     }
 
     void WriteSettingsFile(const std::string& bytes) {
@@ -90,11 +75,7 @@ class MainDialogSettingsTest : public ::testing::Test {
         return stat(settingsFile_.c_str(), &info) == 0 ? info.st_ino : 0;
     }
 
-    void Open() {
-        ASSERT_TRUE(dialog_.OnInitDialog());
-        dialog_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog_));
-    }
+    void Open() { WindowTest::Open(dialog_); }
 
     Calls NetworkDeviceCalls() {
         Calls calls;
@@ -107,13 +88,6 @@ class MainDialogSettingsTest : public ::testing::Test {
         }
         return calls;
     }
-    std::string CallSequence() {
-        std::string calls(control_.callSequence(nullptr, 0) + 1, '\0');
-        control_.callSequence(calls.data(), static_cast<std::uint32_t>(calls.size()));
-        calls.pop_back();
-        return calls;
-    }
-
     // Clicks "Settings"; in the dialog, notes what it shows, lets act change
     // it, then presses the button named finish ("okButton" or "cancelButton").
     DialogSeen RunSettings(const std::function<void(CSettings*)>& act, const char* finish) {
@@ -145,15 +119,8 @@ class MainDialogSettingsTest : public ::testing::Test {
         settings->findChild<QComboBox*>("adapterCombo")->setCurrentIndex(index);
     }
 
-    static inline void* handle_ = nullptr;
-    static inline StandinControl control_;
-    std::string configHome_;
     std::string settingsFile_;
-    std::vector<fl::ShownMessage> messages;
-    fl::LibraryBinding library_;
-    CMainDialog dialog_{library_,
-                        {FL_STANDIN_PATH_STANDIN_SCRIPTED,
-                         [this](const fl::ShownMessage& shown) { messages.push_back(shown); }}};
+    CMainDialog dialog_{library, Options()};
 };
 
 TEST_F(MainDialogSettingsTest, WithoutAFileEveryAdapterGetsAnEndpointBeforeTheEngineStarts) {

@@ -16,7 +16,7 @@
 #include "modal_answerer.h"
 #include "platform/library_binding.h"
 #include "scan_response_builder.h"
-#include "standin_control.h"
+#include "standin_window_test.h"
 #include "ui/about_dialog.h"
 #include "ui/message_box.h"
 #include "ui/module_event_message.h"
@@ -53,38 +53,16 @@ std::vector<std::string> Column(const CModuleListCtrl& list, int column) {
     return texts;
 }
 
-// The main window over the scripted stand-in library. The test holds the
-// stand-in loaded itself, so its record of calls outlives the window's unloading.
-class MainDialogTest : public ::testing::Test {
+// The main window over the scripted stand-in library.
+class MainDialogTest : public fl::test::StandinWindowTest {
   protected:
-    static void SetUpTestSuite() {
-        handle_ = ::dlopen(FL_STANDIN_PATH_STANDIN_SCRIPTED, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle_, nullptr) << ::dlerror();
-        ASSERT_TRUE(control_.Bind(handle_));
-    }
-
     void SetUp() override {
+        StandinWindowTest::SetUp();
         // No adapter and no settings file: the library keeps its one endpoint.
         dialog.SetAdapterSource([](fl::AdapterSettings&) { return true; });
-        const std::string noConfig = ::testing::TempDir() + "main_dialog_test_no_config";
-        setenv("XDG_CONFIG_HOME", noConfig.c_str(), 1);
-        control_.reset();
     }
 
-    // The stand-in as the library; every message is recorded, then onMessage runs.
-    fl::ToolOptions Options() {
-        return {FL_STANDIN_PATH_STANDIN_SCRIPTED, [this](const fl::ShownMessage& shown) {
-                    messages.push_back(shown);
-                    if (onMessage) onMessage();
-                }};
-    }
-
-    // Opens the window as exec() would, without its modal loop.
-    void Open() {
-        ASSERT_TRUE(dialog.OnInitDialog());
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    }
+    void Open() { WindowTest::Open(dialog); }
 
     // Waits until the stand-in has delivered every event and the window has
     // taken them; twice, for the answers to a scan the window sent meanwhile.
@@ -95,12 +73,7 @@ class MainDialogTest : public ::testing::Test {
         }
     }
 
-    std::string Calls() {
-        std::string calls(control_.callSequence(nullptr, 0) + 1, '\0');
-        control_.callSequence(calls.data(), static_cast<std::uint32_t>(calls.size()));
-        calls.pop_back();
-        return calls;
-    }
+    static std::string Calls() { return CallSequence(); }
 
     std::uint32_t CallCount(const char* name) { return control_.callCount(name); }
     CModuleListCtrl& table() { return *dialog.ModuleList(); }
@@ -108,11 +81,6 @@ class MainDialogTest : public ::testing::Test {
 
     void SelectRow(int row) { table().setCurrentIndex(table().model()->index(row, 0)); }
 
-    static inline void* handle_ = nullptr;
-    static inline StandinControl control_;
-    std::vector<fl::ShownMessage> messages;
-    std::function<void()> onMessage;
-    fl::LibraryBinding library;
     CMainDialog dialog{library, Options()};
 };
 

@@ -2,7 +2,6 @@
 // library: double-click and the right-click menu, what reaches the library.
 #include "ui/module_actions.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -26,7 +25,7 @@
 #include "platform/library_binding.h"
 #include "protocol/protocol.h"
 #include "scan_response_builder.h"
-#include "standin_control.h"
+#include "standin_window_test.h"
 #include "ui/configure_dialog.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
@@ -63,33 +62,25 @@ class UrlCatcher : public QObject {
     void Open(const QUrl& url) { urls.push_back(url); }
 };
 
-class ModuleActionsTest : public ::testing::Test {
+class ModuleActionsTest : public fl::test::StandinWindowTest {
   protected:
     void SetUp() override {
+        StandinWindowTest::SetUp();
         answer.Cancel<CConfigureDialog>();
         answer.Cancel<QMenu>();
-        // The same loaded copy the window binds: scripted before the first scan.
-        handle_ = dlopen(FL_STANDIN_PATH_STANDIN_SCRIPTED, RTLD_NOW);
-        ASSERT_NE(handle_, nullptr) << dlerror();
-        ASSERT_TRUE(standin.Bind(handle_));
-        standin.reset();
-        // In display order once sorted by IP: .10, .20, .30
-        standin.addModule(&modules[0]);
-        standin.addModule(&modules[1]);
-        standin.addModule(&modules[2]);
-        window = std::make_unique<CMainDialog>(
-            library, fl::ToolOptions{FL_STANDIN_PATH_STANDIN_SCRIPTED,
-                                     [this](const fl::ShownMessage& m) { messages.push_back(m); }});
-        ASSERT_TRUE(window->OnInitDialog());
-        window->show();
+        // Scripted before the first scan. In display order once sorted by IP: .10, .20, .30
+        control_.addModule(&modules[0]);
+        control_.addModule(&modules[1]);
+        control_.addModule(&modules[2]);
+        ASSERT_NO_FATAL_FAILURE(window = OpenWindow());
         table = window->ModuleList();
-        ASSERT_TRUE(standin.waitDelivered(2000));
+        ASSERT_TRUE(control_.waitDelivered(2000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == 3; }));
-        standin.reset();  // forget the start-up calls; modules answer no more scans
+        control_.reset();  // forget the start-up calls; modules answer no more scans
     }
     void TearDown() override {
         window.reset();
-        if (handle_ != nullptr) dlclose(handle_);
+        StandinWindowTest::TearDown();
     }
 
     int RowOf(const char* macText) const {
@@ -116,7 +107,7 @@ class ModuleActionsTest : public ::testing::Test {
     std::vector<ConfigureRequest> Configures() {
         std::vector<ConfigureRequest> sent;
         ConfigureRequest request;
-        while (standin.getConfigure(static_cast<std::uint32_t>(sent.size()), &request)) {
+        while (control_.getConfigure(static_cast<std::uint32_t>(sent.size()), &request)) {
             sent.push_back(request);
         }
         return sent;
@@ -125,15 +116,9 @@ class ModuleActionsTest : public ::testing::Test {
     const ScanResponse modules[3] = {Module(0x5E, Ipv4(192, 168, 0, 20)),
                                      Module(0x01, Ipv4(192, 168, 0, 30)),
                                      Module(0x77, Ipv4(192, 168, 0, 10))};
-    StandinControl standin;
-    fl::LibraryBinding library;
     std::unique_ptr<CMainDialog> window;
     CModuleListCtrl* table = nullptr;
-    std::vector<fl::ShownMessage> messages;
     fl::test::ModalAnswerer answer;  // cancels what a test does not answer itself
-
-  private:
-    void* handle_ = nullptr;
 };
 
 TEST_F(ModuleActionsTest, DoubleClickOnAnyCellOfARowConfiguresThatRowsModule) {
@@ -146,7 +131,7 @@ TEST_F(ModuleActionsTest, DoubleClickOnAnyCellOfARowConfiguresThatRowsModule) {
     EXPECT_EQ(answer.Titles<CConfigureDialog>()[0], QStringLiteral("Configure: 02-1A-2B-3C-4D-5E"));
     EXPECT_EQ(answer.Titles<CConfigureDialog>()[1], answer.Titles<CConfigureDialog>()[0]);
     // Cancelled: nothing sent, nothing pending.
-    EXPECT_EQ(standin.callCount("VEMO_SendConfigure"), 0u);
+    EXPECT_EQ(control_.callCount("VEMO_SendConfigure"), 0u);
     EXPECT_TRUE(fl::SameMac(table->PendingMac(), fl::kNoPendingMac));
 }
 
@@ -156,7 +141,7 @@ TEST_F(ModuleActionsTest, DoubleClickBelowTheRowsDoesNothing) {
     DoubleClick(QPoint(last.center().x(), last.bottom() + 15));
     QTest::qWait(50);
     EXPECT_EQ(answer.Seen<CConfigureDialog>(), 0);
-    EXPECT_EQ(standin.callCount("VEMO_SendConfigure"), 0u);
+    EXPECT_EQ(control_.callCount("VEMO_SendConfigure"), 0u);
 }
 
 TEST_F(ModuleActionsTest, SetSendsTheRequestBuiltFromTheRowsRecordAndMarksItPending) {
@@ -188,7 +173,7 @@ TEST_F(ModuleActionsTest, SetSendsTheRequestBuiltFromTheRowsRecordAndMarksItPend
                  "Configure: 02-1A-2B-3C-4D-5E;IP = 192.168.0.20;SN = 255.255.255.0;"
                  "GW = 192.168.0.1;DHCP = OFF;HN = line4;DNS1 = 0.0.0.0;DNS2 = 0.0.0.0;");
     EXPECT_TRUE(fl::SameMac(table->PendingMac(), modules[0].mac));
-    EXPECT_EQ(standin.callCount("VEMO_SendModuleScan"), 0u);  // no scan of its own
+    EXPECT_EQ(control_.callCount("VEMO_SendModuleScan"), 0u);  // no scan of its own
 }
 
 TEST_F(ModuleActionsTest, SeededModuleGetsThePasswordResponseAndASaltedNewPassword) {
@@ -196,7 +181,7 @@ TEST_F(ModuleActionsTest, SeededModuleGetsThePasswordResponseAndASaltedNewPasswo
     seeded.pswd = 1;
     std::strcpy(seeded.seed, "Xy7Q");
     seeded.seed_valid = 1;
-    standin.postAnswer(&seeded);
+    control_.postAnswer(&seeded);
     ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == 4; }));
     answer.Always<CConfigureDialog>([](CConfigureDialog& dialog) {
         QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("passwordField")), "secret");
@@ -248,7 +233,7 @@ TEST_F(ModuleActionsTest, MenuOffersConfigurationInBoldThenWebInterfaceAndWink) 
                                     QStringLiteral("Open Web-Interface"), QStringLiteral("Wink")}));
     EXPECT_EQ(defaultEntry, QStringLiteral("Configuration"));
     EXPECT_EQ(answer.Seen<CConfigureDialog>(), 0);
-    EXPECT_EQ(standin.callCount("VEMO_SendWink"), 0u);
+    EXPECT_EQ(control_.callCount("VEMO_SendWink"), 0u);
 
     // Below the rows: no menu at all.
     const QRect last = table->visualRect(table->model()->index(2, 0));
@@ -274,7 +259,7 @@ TEST_F(ModuleActionsTest, OpenWebInterfaceHandsHttpAndTheIpColumnToTheBrowser) {
     // A module that reported no IP address shows and opens N/A.
     ScanResponse noIp = Module(0x99, 0);
     noIp.ip_valid = 0;
-    standin.postAnswer(&noIp);
+    control_.postAnswer(&noIp);
     ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == 4; }));
     const int row = RowOf("02-1A-2B-3C-4D-99");
     ASSERT_EQ(table->RowText(row, fl::kColumnIp), "N/A");
@@ -286,7 +271,7 @@ TEST_F(ModuleActionsTest, OpenWebInterfaceHandsHttpAndTheIpColumnToTheBrowser) {
     // The URL keeps host names in lower case, as they compare in any case.
     EXPECT_EQ(catcher.urls[1], QUrl(QStringLiteral("http://N/A")));
     EXPECT_EQ(catcher.urls[1].toString().toStdString(), "http://n/A");
-    EXPECT_EQ(standin.callCount("VEMO_SendWink"), 0u);
+    EXPECT_EQ(control_.callCount("VEMO_SendWink"), 0u);
 }
 
 TEST_F(ModuleActionsTest, WinkSendsOneWinkForTheRowUnderThePointerNotTheSelectedOne) {
@@ -298,9 +283,9 @@ TEST_F(ModuleActionsTest, WinkSendsOneWinkForTheRowUnderThePointerNotTheSelected
     RightClick(CellCenter(2, fl::kColumnVersion));
     const std::string clickedMac = table->RowText(2, fl::kColumnMac);
 
-    EXPECT_EQ(standin.callCount("VEMO_SendWink"), 1u);
+    EXPECT_EQ(control_.callCount("VEMO_SendWink"), 1u);
     MacAddress winked{};
-    ASSERT_TRUE(standin.getWink(0, &winked));
+    ASSERT_TRUE(control_.getWink(0, &winked));
     char text[18];
     std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", winked.bytes[0],
                   winked.bytes[1], winked.bytes[2], winked.bytes[3], winked.bytes[4],
@@ -308,21 +293,21 @@ TEST_F(ModuleActionsTest, WinkSendsOneWinkForTheRowUnderThePointerNotTheSelected
     EXPECT_EQ(clickedMac, text);
     EXPECT_NE(table->RowText(0, fl::kColumnMac), text);
     EXPECT_TRUE(fl::SameMac(table->PendingMac(), pendingBefore));
-    EXPECT_EQ(standin.callCount("VEMO_SendConfigure"), 0u);
+    EXPECT_EQ(control_.callCount("VEMO_SendConfigure"), 0u);
 }
 
 TEST_F(ModuleActionsTest, MenuActsOnTheClickedModuleEvenWhenTheTableChangesMeanwhile) {
     // A new answer sorts in above the clicked row while the menu is open.
     const ScanResponse early = Module(0x42, Ipv4(10, 0, 0, 1));
     answer.Always<QMenu>([&](QMenu& menu) {
-        standin.postAnswer(&early);
+        control_.postAnswer(&early);
         ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == 4; }));
         fl::test::ChooseMenuEntry(menu, "Wink");
     });
     const int row = RowOf("02-1A-2B-3C-4D-5E");
     RightClick(CellCenter(row, fl::kColumnIp));
     MacAddress winked{};
-    ASSERT_TRUE(standin.getWink(0, &winked));
+    ASSERT_TRUE(control_.getWink(0, &winked));
     EXPECT_TRUE(fl::SameMac(winked, modules[0].mac));
 
     // The table emptied while the menu is open: nothing is done.
@@ -331,7 +316,7 @@ TEST_F(ModuleActionsTest, MenuActsOnTheClickedModuleEvenWhenTheTableChangesMeanw
         fl::test::ChooseMenuEntry(menu, "Wink");
     });
     RightClick(CellCenter(0, fl::kColumnIp));
-    EXPECT_EQ(standin.callCount("VEMO_SendWink"), 1u);
+    EXPECT_EQ(control_.callCount("VEMO_SendWink"), 1u);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // one datagram reaches a socket on 127.0.0.1.
 #include "app/tool_app.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,7 +18,7 @@
 #include "loopback_receiver.h"
 #include "platform/library_binding.h"
 #include "scan_response_builder.h"
-#include "standin_control.h"
+#include "standin_window_test.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
 #include "ui/module_list_ctrl.h"
@@ -74,33 +73,21 @@ ScanResponse ModuleAnswer() {
         .Build();
 }
 
-class ToolAppTest : public testing::Test {
+// The tool opens its own window over the scripted stand-in.
+class ToolAppTest : public fl::test::StandinWindowTest {
   protected:
     void SetUp() override {
-        // Our own reference lets the test script the file the tool loads.
-        own = ::dlopen(FL_STANDIN_PATH_STANDIN_SCRIPTED, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(own, nullptr);
-        ASSERT_TRUE(control.Bind(own));
-        control.reset();
+        StandinWindowTest::SetUp();
         const ScanResponse answer = ModuleAnswer();
-        control.addModule(&answer);
-    }
-    void TearDown() override {
-        if (own != nullptr) ::dlclose(own);
+        control_.addModule(&answer);
     }
 
     int Run(std::vector<const char*> arguments) {
         arguments.insert(arguments.begin(), "fendal-ladrin");
-        fl::CToolApp tool(library,
-                          {libraryPath, [this](const fl::ShownMessage& m) { shown.push_back(m); }});
+        fl::CToolApp tool(library, Options());
         return tool.InitInstance(static_cast<int>(arguments.size()), arguments.data());
     }
 
-    std::string libraryPath = FL_STANDIN_PATH_STANDIN_SCRIPTED;
-    fl::LibraryBinding library;
-    void* own = nullptr;
-    StandinControl control;
-    std::vector<fl::ShownMessage> shown;
     LoopbackReceiver receiver;
 };
 
@@ -123,9 +110,9 @@ TEST_F(ToolAppTest, OkWithARowSelectedHandsOffItsIpAndMac) {
         "<SELECTED_IP>10.0.0.5</SELECTED_IP>\n<SELECTED_MAC>00-11-22-33-44-55</SELECTED_MAC>");
     EXPECT_EQ(datagram->size(), 82u);
     EXPECT_FALSE(receiver.Receive(200).has_value()) << "more than one datagram";
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(messages.empty());
     EXPECT_EQ(library.handle, nullptr) << "the library is unbound before the hand-off";
-    EXPECT_EQ(control.callCount("VEMO_Stop"), 1u);
+    EXPECT_EQ(control_.callCount("VEMO_Stop"), 1u);
 }
 
 TEST_F(ToolAppTest, OkWithoutSelectionOrClosingTheWindowHandsOffEmptyTexts) {
@@ -154,8 +141,8 @@ TEST_F(ToolAppTest, WrongLibraryVersionSendsNothing) {
     libraryPath = FL_STANDIN_PATH_STANDIN_V2050;
     const std::string port = std::to_string(receiver.port());
     EXPECT_EQ(Run({"SOCKETCOMM", port.c_str()}), 0);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, fl::text::kIncorrectLibraryVersion);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, fl::text::kIncorrectLibraryVersion);
     EXPECT_FALSE(receiver.Receive(300).has_value()) << "sent after the window ended with Cancel";
 }
 
@@ -171,13 +158,13 @@ TEST_F(ToolAppTest, NormalModeReadsExitAndSendsNothing) {
         EXPECT_EQ(Run(arguments), 0);
         EXPECT_EQ(buttonText, QStringLiteral("Exit"));
     }
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(receiver.Receive(200).has_value());
 }
 
 TEST_F(ToolAppTest, HandOffWithoutUsablePortSaysSoAndRunsNormally) {
     for (const char* port : {static_cast<const char*>(nullptr), "none", "0", "65536"}) {
-        shown.clear();
+        messages.clear();
         QString buttonText;
         WhenOpen(IsOpen, [&](CMainDialog& window) {
             buttonText = ExitButtonText(window);
@@ -187,10 +174,10 @@ TEST_F(ToolAppTest, HandOffWithoutUsablePortSaysSoAndRunsNormally) {
         if (port != nullptr) arguments.push_back(port);
         EXPECT_EQ(Run(arguments), 0);
         const std::string shownPort = port != nullptr ? port : "(missing)";
-        ASSERT_EQ(shown.size(), 1u) << shownPort;
-        EXPECT_EQ(shown[0].text, fl::text::kHandOffWithoutPort) << shownPort;
-        EXPECT_EQ(shown[0].caption, fl::text::kProgramName) << shownPort;
-        EXPECT_EQ(shown[0].icon, fl::MessageIcon::Exclamation) << shownPort;
+        ASSERT_EQ(messages.size(), 1u) << shownPort;
+        EXPECT_EQ(messages[0].text, fl::text::kHandOffWithoutPort) << shownPort;
+        EXPECT_EQ(messages[0].caption, fl::text::kProgramName) << shownPort;
+        EXPECT_EQ(messages[0].icon, fl::MessageIcon::Exclamation) << shownPort;
         EXPECT_EQ(buttonText, QStringLiteral("Exit")) << shownPort;
     }
 }

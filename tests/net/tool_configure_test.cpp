@@ -19,6 +19,7 @@
 #include "core/strings.h"
 #include "modal_answerer.h"
 #include "platform/library_binding.h"
+#include "tool_window_test.h"
 #include "topology.h"
 #include "ui/configure_dialog.h"
 #include "ui/ip_address_edit.h"
@@ -48,23 +49,22 @@ void Retype(QLineEdit* field, const char* text) {
     QTest::keyClicks(field, text);
 }
 
-class ToolConfigureTest : public ::testing::Test {
+class ToolConfigureTest : public fl::test::ToolWindowTest {
   protected:
     void SetUp() override {
+        ToolWindowTest::SetUp();
+        libraryPath = FL_VEMO_LIBRARY_FILE;
         answer.Cancel<CConfigureDialog>();
         answer.Cancel<QMenu>();
     }
     void TearDown() override {
         window.reset();  // unbinds the library before the topology goes
+        ToolWindowTest::TearDown();
     }
 
     // Opens the tool in the host namespace and waits for count rows.
     void OpenTool(int count) {
-        window = std::make_unique<CMainDialog>(
-            library, fl::ToolOptions{FL_VEMO_LIBRARY_FILE,
-                                     [this](const fl::ShownMessage& m) { messages.push_back(m); }});
-        ASSERT_TRUE(window->OnInitDialog());
-        window->show();
+        ASSERT_NO_FATAL_FAILURE(window = OpenWindow());
         table = window->ModuleList();
         ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == count; }, 5000))
             << table->RowCount() << " rows";
@@ -114,7 +114,6 @@ class ToolConfigureTest : public ::testing::Test {
         return JsonValue(*line, "outcome").value_or("no outcome");
     }
 
-    std::vector<fl::ShownMessage> messages;
     fl::test::ModalAnswerer answer;
     fl::LibraryBinding library;
     std::unique_ptr<CMainDialog> window;

@@ -1,31 +1,25 @@
-// What the tests of the tool's main window with the real library share: a
-// settings folder of each test's own, the message boxes recorded instead of
-// shown, the window opened as the tool opens it, and its rows and Settings
-// dialog driven as a user would.
+// What the tests of the tool's main window with the real library share: the
+// window over the library of this build, its rows and Settings dialog driven
+// as a user would.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <set>
 #include <string>
-#include <system_error>
-#include <vector>
 
 #include "core/module_cells.h"
 #include "event_loop_wait.h"
 #include "modal_answerer.h"
 #include "platform/library_binding.h"
 #include "ui/main_dialog.h"
-#include "ui/message_box.h"
 #include "ui/module_list_ctrl.h"
 #include "ui/settings_dialog.h"
+#include "window_test.h"
 
 namespace fl::test {
 
@@ -65,38 +59,10 @@ inline void Tick(fl::CSettings* settings, const char* name) {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
 }
 
-class ToolWindowTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "tool_window_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        configHome_ = pattern;
-        setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
-    }
-    void TearDown() override {
-        std::error_code error;
-        std::filesystem::remove_all(configHome_, error);
-        EXPECT_FALSE(error) << configHome_ << ": " << error.message();
-    }
-
-    // The library found as the tool finds it unless libraryPath is set; every
-    // message recorded in messages.
-    fl::ToolOptions Options() {
-        return {libraryPath, [this](const fl::ShownMessage& shown) { messages.push_back(shown); }};
-    }
-
-    std::unique_ptr<fl::CMainDialog> OpenWindow() {
-        auto window = std::make_unique<fl::CMainDialog>(library, Options());
-        EXPECT_TRUE(window->OnInitDialog());
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return window;
-    }
-
-    std::string configHome_;
-    std::vector<fl::ShownMessage> messages;
-    std::string libraryPath;
-    fl::LibraryBinding library;  // the windows' binding; outlives them
-};
+// The fixture of the network tests of the main window: a WindowTest whose
+// window loads the library of this build.
+// The fixture of the network tests of the main window: a WindowTest whose
+// windows find the library as the tool does, unless a test sets libraryPath.
+class ToolWindowTest : public WindowTest {};
 
 }  // namespace fl::test

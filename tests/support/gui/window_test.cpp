@@ -1,0 +1,43 @@
+#include "window_test.h"
+
+#include <stdlib.h>
+
+#include <QTest>
+#include <filesystem>
+#include <system_error>
+
+namespace fl::test {
+
+void WindowTest::SetUp() {
+    std::string pattern = ::testing::TempDir() + "window_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    configHome_ = pattern;
+    setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+}
+
+void WindowTest::TearDown() {
+    std::error_code error;
+    std::filesystem::remove_all(configHome_, error);
+    EXPECT_FALSE(error) << configHome_ << ": " << error.message();
+}
+
+ToolOptions WindowTest::Options() {
+    return {libraryPath, [this](const ShownMessage& shown) {
+                messages.push_back(shown);
+                if (onMessage) onMessage();
+            }};
+}
+
+void WindowTest::Open(CMainDialog& window) {
+    ASSERT_TRUE(window.OnInitDialog());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+}
+
+std::unique_ptr<CMainDialog> WindowTest::OpenWindow() {
+    auto window = std::make_unique<CMainDialog>(library, Options());
+    Open(*window);
+    return window;
+}
+
+}  // namespace fl::test

@@ -1,0 +1,44 @@
+// The base of the main-window fixtures: the binding the windows get, each
+// test's own settings folder (XDG_CONFIG_HOME, removed afterwards), and the
+// message boxes the window shows recorded in messages instead of shown.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/library_binding.h"
+#include "ui/main_dialog.h"
+#include "ui/message_box.h"
+#include "ui/tool_options.h"
+
+namespace fl::test {
+
+class WindowTest : public ::testing::Test {
+  protected:
+    // The windows bind the library at libraryPath; empty: the one the tool finds itself.
+    explicit WindowTest(std::string path = {}) : libraryPath(std::move(path)) {}
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // libraryPath, and every message recorded in messages; then onMessage runs, when set.
+    ToolOptions Options();
+
+    // Opens the window as exec() would, without its modal loop.
+    static void Open(CMainDialog& window);
+    // A window over library with Options(), opened.
+    std::unique_ptr<CMainDialog> OpenWindow();
+
+    std::string configHome_;
+    std::vector<ShownMessage> messages;
+    std::function<void()> onMessage;
+    std::string libraryPath;
+    LibraryBinding library;  // the windows' binding; outlives them
+};
+
+}  // namespace fl::test
