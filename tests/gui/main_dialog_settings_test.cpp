@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -62,7 +64,9 @@ class MainDialogSettingsTest : public fl::test::StandinWindowTest {
 
     void WriteSettingsFile(const std::string& bytes) {
         const std::string folder = settingsFile_.substr(0, settingsFile_.rfind('/'));
-        ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        ASSERT_FALSE(error) << folder << ": " << error.message();
         std::ofstream(settingsFile_, std::ios::binary) << bytes;
     }
     std::string SettingsFile() const {

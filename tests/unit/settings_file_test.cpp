@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "settings/settings_path.h"
@@ -30,8 +32,9 @@ class SettingsFileTest : public ::testing::Test {
         path_ = folder_ + "/settings.dat";
     }
     void TearDown() override {
-        const std::string command = "rm -rf '" + folder_ + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        std::error_code error;
+        std::filesystem::remove_all(folder_, error);
+        EXPECT_FALSE(error) << folder_ << ": " << error.message();
     }
 
     static fl::AdapterSettings TwoAdapters() {

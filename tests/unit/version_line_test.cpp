@@ -1,19 +1,19 @@
 #include "core/version_line.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <langinfo.h>
 #include <locale.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "child_process.h"
 #include "platform/scoped_thread_locale.h"
 
 namespace {
@@ -45,29 +45,13 @@ class ScopedThreadLocaleTest : public ::testing::Test {
   protected:
     static void TearDownTestSuite() {
         if (madeFolder_.empty()) return;
-        const std::string command = "rm -rf '" + madeFolder_ + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        std::error_code error;
+        std::filesystem::remove_all(madeFolder_, error);
+        EXPECT_FALSE(error) << madeFolder_ << ": " << error.message();
     }
 
     // Makes US English available through a locale folder of the test's own
     // when the system has none generated.
-    // Runs a program found on PATH with its output discarded; true when it exits 0.
-    static bool RunQuietly(const std::vector<std::string>& command) {
-        std::vector<char*> argv;
-        for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t child = -1;
-        const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        return spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-               WEXITSTATUS(status) == 0;
-    }
-
     static bool ProvideUsEnglish() {
         locale_t probe = newlocale(LC_ALL_MASK, "en_US.UTF-8", nullptr);
         if (probe != nullptr) {
@@ -78,8 +62,11 @@ class ScopedThreadLocaleTest : public ::testing::Test {
             ::testing::TempDir() + "scoped_locale_" + std::to_string(getpid());
         if (mkdir(folder.c_str(), 0700) != 0) return false;
         madeFolder_ = folder;
-        if (!RunQuietly({"localedef", "-i", "en_US", "-f", "UTF-8", folder + "/en_US.UTF-8"}))
+        if (!fl::test::RunToSuccess(
+                 {"localedef", "-i", "en_US", "-f", "UTF-8", folder + "/en_US.UTF-8"})
+                 .empty()) {
             return false;
+        }
         setenv("LOCPATH", folder.c_str(), 1);
         probe = newlocale(LC_ALL_MASK, "en_US.UTF-8", nullptr);
         if (probe == nullptr) return false;
