@@ -234,15 +234,21 @@ struct TinyElf {
         noteSection.sh_addralign = 4;
     }
 
+    // Sized once and filled in place: g++ 12 at -O3 takes an insert behind
+    // the copied header for a write past it (-Warray-bounds).
     std::vector<char> Bytes() const {
-        std::vector<char> bytes(sizeof header);
-        std::memcpy(bytes.data(), &header, sizeof header);
-        bytes.insert(bytes.end(), note.begin(), note.end());
         const Elf64_Shdr nullSection{};
-        const auto* first = reinterpret_cast<const char*>(&nullSection);
-        bytes.insert(bytes.end(), first, first + sizeof nullSection);
-        const auto* second = reinterpret_cast<const char*>(&noteSection);
-        bytes.insert(bytes.end(), second, second + sizeof noteSection);
+        std::vector<char> bytes(sizeof header + note.size() + sizeof nullSection +
+                                sizeof noteSection);
+        char* at = bytes.data();
+        const auto put = [&at](const void* from, std::size_t size) {
+            std::memcpy(at, from, size);
+            at += size;
+        };
+        put(&header, sizeof header);
+        put(note.data(), note.size());
+        put(&nullSection, sizeof nullSection);
+        put(&noteSection, sizeof noteSection);
         return bytes;
     }
 };

@@ -15,6 +15,14 @@ using namespace std::chrono_literals;
 constexpr auto kNoTimeLimit = std::chrono::hours(1);
 constexpr auto kOneAtATime = std::chrono::steady_clock::duration::zero();
 
+// "r3", "o1": appended rather than `"r" + std::to_string(n)`, whose inlined
+// insert g++ 12 misreads as an overlapping copy (-Wrestrict) at -O3.
+std::string Tagged(char kind, int number) {
+    std::string text(1, kind);
+    text += std::to_string(number);
+    return text;
+}
+
 // The gate between a fake library and a fake window: the library queues a
 // record and announces it, the window handles posted events in order and logs
 // what reaches its table ("r<n>" for record n, "o<n>" for event n of another kind).
@@ -29,13 +37,13 @@ class GateModel {
     void Answer(bool withRecord = true) {
         const int id = nextRecord_++;
         if (withRecord) records_.push_back(id);
-        announced_.push_back("r" + std::to_string(id));
+        announced_.push_back(Tagged('r', id));
         if (gate.AnnounceAnswer()) posted.push_back({true, 0, 0});
     }
 
     void Other() {
         const int id = nextOther_++;
-        announced_.push_back("o" + std::to_string(id));
+        announced_.push_back(Tagged('o', id));
         posted.push_back({false, gate.AnnounceOther(), id});
     }
 
@@ -48,7 +56,7 @@ class GateModel {
             ++takes;
             if (onTake) onTake();
             if (records_.empty()) return false;
-            table.push_back("r" + std::to_string(records_.front()));
+            table.push_back(Tagged('r', records_.front()));
             records_.pop_front();
             return true;
         };
@@ -56,7 +64,7 @@ class GateModel {
             if (gate.TakeAnswers(take, budget)) posted.push_back({true, 0, 0});
         } else {
             gate.TakeAnswersBefore(event.answersBefore, take);
-            table.push_back("o" + std::to_string(event.other));
+            table.push_back(Tagged('o', event.other));
         }
     }
 

@@ -33,7 +33,10 @@ std::set<std::string> SimulatedMacs(unsigned first, unsigned count) {
 }
 
 std::optional<std::string> JsonValue(std::string_view line, std::string_view key) {
-    const std::string quoted_key = "\"" + std::string(key) + "\":";
+    // Appended: g++ 12 at -O3 misreads `"\"" + std::string(key)` as an
+    // overlapping copy (-Wrestrict).
+    std::string quoted_key = "\"";
+    quoted_key.append(key).append("\":");
     std::size_t at = 0;
     // A key stands right after "{" or ","; a value can't hold an unescaped
     // quote, so the first match outside a string is found by skipping strings.
