@@ -570,9 +570,11 @@ std::string Section(const Settings& settings, const Report& report) {
         << Format("%.0f %%", 100.0 * report.machine_busy_share)
         << " busy during the network measurements (this benchmark and whatever else ran).\n\n";
     out << "Rerun as root (the benchmark builds network namespaces; without root it prints the "
-           "parser figure and skips): `ctest --test-dir build -L bench` rewrites this section, "
-           "and so does `build/bin/vemo_bench --write docs/performance.md`; without `--write` "
-           "the binary only prints it. Other sections of this file are kept. `--split-cores` "
+           "parser figure and skips): `scripts/bench` runs every benchmark and publishes this "
+           "file. `ctest --test-dir build -L bench` writes it as `build/bench/performance.md` "
+           "(this file with this section rewritten), `build/bin/vemo_bench --write PATH` puts "
+           "the section into PATH, and without `--write` the binary only prints it. Other "
+           "sections of the file are kept. `--split-cores` "
            "runs the simulators and senders on the upper half of the cores and the receivers on "
            "the lower half; `--library PATH` measures another build of the library.\n\n";
     out << "Set-up: the benchmark's own network namespace is the host, joined by veth pairs to "
