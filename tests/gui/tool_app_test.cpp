@@ -40,7 +40,8 @@ CMainDialog* OpenMainWindow() {
 
 // Once the main window is open and ready(window) holds, runs act(window);
 // gives up (closing the window) after five seconds.
-void WhenOpen(std::function<bool(CMainDialog&)> ready, std::function<void(CMainDialog&)> act) {
+void WhenOpen(const std::function<bool(CMainDialog&)>& ready,
+              const std::function<void(CMainDialog&)>& act) {
     auto* timer = new QTimer;
     auto waited = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [=] {

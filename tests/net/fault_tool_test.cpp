@@ -272,7 +272,7 @@ TEST_F(FaultToolTest, UnwritableSettingsFolderKeepsTheChoiceForThisRun) {
 // A library file that is cut off or no ELF at all.
 std::string MakeDamagedCopy(const std::string& folder, const char* name, std::size_t keep,
                             const char* replacement) {
-    const std::string path = folder + "/" + name + "/libvemo.so.2";
+    std::string path = folder + "/" + name + "/libvemo.so.2";
     fs::create_directories(fs::path(path).parent_path());
     if (replacement != nullptr) {
         std::ofstream(path, std::ios::binary) << replacement;

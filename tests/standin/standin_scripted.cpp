@@ -145,7 +145,7 @@ class ScriptedEngine {
 
     void Post(int32_t kind, const MacAddress& mac, std::optional<ScanResponse> answer) {
         std::unique_lock lock(mutex_);
-        PostLocked(kind, mac, std::move(answer));
+        PostLocked(kind, mac, answer);
     }
 
     void SetConfigureReply(int32_t kind) {
@@ -226,7 +226,7 @@ class ScriptedEngine {
     void Record(const char* name) { calls_.emplace_back(name); }
 
     void PostLocked(int32_t kind, const MacAddress& mac, std::optional<ScanResponse> answer) {
-        pending_.push_back({kind, mac, std::move(answer)});
+        pending_.push_back({kind, mac, answer});
         if (synchronous_ && running_) {
             DeliverAll();
         } else {
@@ -237,7 +237,7 @@ class ScriptedEngine {
     // Runs with the lock held, as the real engine calls back with its lock held.
     void DeliverAll() {
         while (!pending_.empty()) {
-            PendingEvent event = std::move(pending_.front());
+            PendingEvent event = pending_.front();
             pending_.pop_front();
             if (event.answer) answers_.push_back(*event.answer);
             if (callback_ != nullptr) callback_(event.kind, &event.mac);

@@ -156,7 +156,7 @@ TEST_F(LibraryFile, CarriesFileAndProductVersion2111) {
         at = next;
     }
     ASSERT_EQ(descriptors.size(), 1u);
-    EXPECT_EQ(descriptors[0], std::string("FileVersion=2.1.1.1\nProductVersion=2.1.1.1\n", 44));
+    EXPECT_EQ(descriptors[0], std::string("FileVersion=2.1.1.1\nProductVersion=2.1.1.1\n\0", 44));
 }
 
 }  // namespace

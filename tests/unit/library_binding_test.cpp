@@ -293,7 +293,7 @@ TEST(VersionNoteReader, RefusesMalformedFilesAndNotes) {
         std::vector<char> bytes;
     };
     std::vector<Case> cases;
-    auto add = [&](const char* name, TinyElf elf) { cases.push_back({name, elf.Bytes()}); };
+    auto add = [&](const char* name, const TinyElf& elf) { cases.push_back({name, elf.Bytes()}); };
 
     add("other owner", TinyElf(MakeNote("Ostrem", VEMO_VERSION_NOTE_TYPE, kGoodText)));
     add("owner prefix", TinyElf(MakeNote("Ostre", VEMO_VERSION_NOTE_TYPE, kGoodText)));

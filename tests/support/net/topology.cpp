@@ -115,7 +115,7 @@ void RunInNamespace(int netns_fd, const std::function<void()>& fn) {
     if (failure) std::rethrow_exception(failure);
 }
 
-Segment::Segment(std::string label, std::string netns_name, SegmentAddresses addresses)
+Segment::Segment(std::string label, std::string netns_name, const SegmentAddresses& addresses)
     : label_(std::move(label)),
       netns_name_(std::move(netns_name)),
       host_interface_(kNamePrefix + label_),

@@ -54,7 +54,7 @@ struct SegmentAddresses {
 
 class Segment {
   public:
-    Segment(std::string label, std::string netns_name, SegmentAddresses addresses);
+    Segment(std::string label, std::string netns_name, const SegmentAddresses& addresses);
     ~Segment();
     Segment(const Segment&) = delete;
     Segment& operator=(const Segment&) = delete;
