@@ -29,15 +29,8 @@ ScanResponse ParsedBy(void (*parse)(const char*, ScanResponse&), const std::stri
 
 // The offsets at which the two parsers' records differ, as text.
 std::string DifferingBytes(const std::string& text) {
-    const ScanResponse library = ParsedBy(vemo::ParseScanAnswer, text);
-    const ScanResponse reference = ParsedBy(fl::test::ReferenceParseScanAnswer, text);
-    const auto* a = reinterpret_cast<const std::uint8_t*>(&library);
-    const auto* b = reinterpret_cast<const std::uint8_t*>(&reference);
-    std::string offsets;
-    for (std::size_t i = 0; i < sizeof(ScanResponse); ++i) {
-        if (a[i] != b[i]) offsets += (offsets.empty() ? "" : " ") + std::to_string(i);
-    }
-    return offsets;
+    return fl::test::DifferingBytes(ParsedBy(vemo::ParseScanAnswer, text),
+                                    ParsedBy(fl::test::ReferenceParseScanAnswer, text));
 }
 
 std::string Printable(const std::string& text) {

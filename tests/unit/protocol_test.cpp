@@ -9,12 +9,14 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "reference_scan_parser.h"
 #include "scan_response_builder.h"
 
 namespace {
 
+using fl::test::DifferingBytes;
 using vemo::AnswerKind;
 
 // The records cross a C boundary by plain copies.
@@ -351,17 +353,6 @@ TEST(ReadMacLenient, ReadsTheTextAfterAReconfiguredPrefix) {
 
 // ---- Scan answers ----
 
-// The offsets at which two records differ, as text; empty when they are equal.
-std::string DifferingBytes(const ScanResponse& a, const ScanResponse& b) {
-    const auto* x = reinterpret_cast<const std::uint8_t*>(&a);
-    const auto* y = reinterpret_cast<const std::uint8_t*>(&b);
-    std::string offsets;
-    for (std::size_t i = 0; i < sizeof(ScanResponse); ++i) {
-        if (x[i] != y[i]) offsets += (offsets.empty() ? "" : " ") + std::to_string(i);
-    }
-    return offsets;
-}
-
 // Every record parsed here must also be, byte for byte, the one of the
 // reference parser (a case-blind search per key over the whole text).
 ScanResponse Parse(const std::string& text) {
@@ -392,7 +383,11 @@ std::string ValidFields(const ScanResponse& r) {
     };
     std::string fields;
     for (const auto& [name, flag] : flags) {
-        if (flag == 1) fields += (fields.empty() ? "" : " ") + std::string(name);
+        if (flag != 1) continue;
+        // Appended piece by piece: g++ 12 at -O3 misreads `" " + std::string(name)`
+        // as an overlapping copy (-Wrestrict).
+        if (!fields.empty()) fields += ' ';
+        fields += name;
     }
     return fields;
 }
@@ -401,6 +396,29 @@ const char kFullAnswer[] =
     "protocol version = 1.2;fb type = TYPE-A;module version = 2.05.3;mac = 02-1a-2b-3c-4d-5e;"
     "ip = 192.168.0.20;sn = 255.255.255.0;gw = 192.168.0.1;dhcp = off;pswd = on;hn = line3;"
     "dns1 = 192.168.0.1;dns2 = 0.0.0.0;seed = 5f3a;";
+
+// The comparison every parse here goes through must name each differing byte,
+// or a disagreement between the parsers would pass unseen.
+TEST(DifferingBytes, NamesEveryOffsetAtWhichTheRecordsDiffer) {
+    struct Case {
+        std::vector<std::size_t> changed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{0}, "0"},
+        {{12, 13, 200}, "12 13 200"},
+        {{sizeof(ScanResponse) - 1}, "447"},
+    };
+    for (const Case& c : cases) {
+        ScanResponse a;
+        std::memset(&a, 0xFF, sizeof a);
+        ScanResponse b = a;
+        for (const std::size_t offset : c.changed) reinterpret_cast<std::uint8_t*>(&b)[offset] = 0;
+        EXPECT_EQ(DifferingBytes(a, b), c.expected);
+        EXPECT_EQ(DifferingBytes(b, a), c.expected);
+    }
+}
 
 TEST(ParseScanAnswer, FullAnswerFillsEveryField) {
     const ScanResponse r = Parse(kFullAnswer);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace fl::test {
 namespace {
@@ -180,6 +181,20 @@ void ReferenceParseScanAnswer(const char* text, ScanResponse& record) {
     if (const char* v = FindValue(text, "dns1 = ")) ReadAddress(v, record.dns1, record.dns1_valid);
     if (const char* v = FindValue(text, "dns2 = ")) ReadAddress(v, record.dns2, record.dns2_valid);
     if (const char* v = FindValue(text, "seed = ")) ReadText(v, record.seed, record.seed_valid);
+}
+
+std::string DifferingBytes(const ScanResponse& a, const ScanResponse& b) {
+    const auto* x = reinterpret_cast<const std::uint8_t*>(&a);
+    const auto* y = reinterpret_cast<const std::uint8_t*>(&b);
+    std::string offsets;
+    for (std::size_t i = 0; i < sizeof(ScanResponse); ++i) {
+        if (x[i] == y[i]) continue;
+        // Appended piece by piece: g++ 12 at -O3 misreads
+        // `" " + std::to_string(i)` as an overlapping copy (-Wrestrict).
+        if (!offsets.empty()) offsets += ' ';
+        offsets += std::to_string(i);
+    }
+    return offsets;
 }
 
 }  // namespace fl::test
