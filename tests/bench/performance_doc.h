@@ -1,5 +1,6 @@
-// docs/performance.md holds sections by several benchmarks; each rewrites
-// only its own "## " section and keeps the others as they are.
+// The performance document (a run's copy of docs/performance.md in the build
+// folder) holds sections by several benchmarks; each rewrites only its own
+// "## " section and keeps the others as they are.
 #pragma once
 
 #include <string>
