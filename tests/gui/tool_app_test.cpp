@@ -138,13 +138,27 @@ TEST_F(ToolAppTest, OkWithoutSelectionOrClosingTheWindowHandsOffEmptyTexts) {
     }
 }
 
-TEST_F(ToolAppTest, WrongLibraryVersionSendsNothing) {
-    libraryPath = FL_STANDIN_PATH_STANDIN_V2050;
-    const std::string port = std::to_string(receiver.port());
-    EXPECT_EQ(Run({"SOCKETCOMM", port.c_str()}), 0);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, fl::text::kIncorrectLibraryVersion);
-    EXPECT_FALSE(receiver.Receive(300).has_value()) << "sent after the window ended with Cancel";
+TEST_F(ToolAppTest, UnusableLibraryShowsItsBoxSendsNothingAndFailsTheExitStatus) {
+    struct Case {
+        const char* name;
+        std::string library;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"wrong version", FL_STANDIN_PATH_STANDIN_V2050, fl::text::kIncorrectLibraryVersion},
+        {"missing file", "/nonexistent/libvemo.so.2", fl::text::kIncorrectLibraryVersion},
+        {"export missing", FL_STANDIN_PATH_STANDIN_NO_WINK, fl::text::kErrorLoadingLibrary},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        libraryPath = c.library;
+        const std::string port = std::to_string(receiver.port());
+        EXPECT_EQ(Run({"SOCKETCOMM", port.c_str()}), fl::CToolApp::kExitLibraryUnusable) << c.name;
+        ASSERT_EQ(messages.size(), 1u) << c.name;
+        EXPECT_EQ(messages[0].text, c.message) << c.name;
+        EXPECT_FALSE(receiver.Receive(300).has_value())
+            << c.name << ": sent after the window ended with Cancel";
+    }
 }
 
 TEST_F(ToolAppTest, NormalModeReadsExitAndSendsNothing) {
@@ -156,7 +170,7 @@ TEST_F(ToolAppTest, NormalModeReadsExitAndSendsNothing) {
             buttonText = ExitButtonText(window);
             window.findChild<QPushButton*>("exitButton")->click();
         });
-        EXPECT_EQ(Run(arguments), 0);
+        EXPECT_EQ(Run(arguments), fl::CToolApp::kExitOk);
         EXPECT_EQ(buttonText, QStringLiteral("Exit"));
     }
     EXPECT_TRUE(messages.empty());

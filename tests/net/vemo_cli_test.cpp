@@ -2,8 +2,10 @@
 // every command, its output formats and exit statuses, and the passwords it
 // reads.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -26,6 +28,13 @@ using fl::test::RunResult;
 using fl::test::RunWithInput;
 
 const std::string kVemo = FL_VEMO_CLI_PATH;
+
+// What --version names: the library beside the program, as it finds it.
+std::string VersionLine() {
+    const auto folder = std::filesystem::canonical(std::filesystem::path(kVemo).parent_path());
+    return "vemo " VEMO_VERSION_TEXT " (libvemo.so.2 " VEMO_VERSION_TEXT " at " +
+           (folder / "libvemo.so.2").string() + ")\n";
+}
 
 RunResult Vemo(const std::vector<std::string>& args, const std::string& input = {}) {
     std::vector<std::string> argv{kVemo};
@@ -206,7 +215,7 @@ TEST(VemoCli, HelpAndVersionOnEveryCommand) {
         EXPECT_EQ(help.out.rfind("Usage: vemo " + command, 0), 0u) << help.out;
         const RunResult version = Vemo({command, "--version"});
         EXPECT_EQ(version.exit_code, 0);
-        EXPECT_EQ(version.out, "vemo " VEMO_VERSION_TEXT "\n");
+        EXPECT_EQ(version.out, VersionLine());
     }
     const RunResult help = Vemo({"--help"});
     EXPECT_EQ(help.exit_code, 0);
@@ -214,8 +223,23 @@ TEST(VemoCli, HelpAndVersionOnEveryCommand) {
          {"3 the module", "4 invalid password", "5 invalid configuration", "6 no answer"}) {
         EXPECT_NE(help.out.find(status), std::string::npos) << status;
     }
-    EXPECT_EQ(Vemo({"--version"}).out, "vemo " VEMO_VERSION_TEXT "\n");
+    EXPECT_EQ(Vemo({"--version"}).out, VersionLine());
     EXPECT_EQ(Vemo({}).exit_code, 2);
+}
+
+TEST(VemoCli, VersionSaysWhenNoLibraryIsFound) {
+    if (std::filesystem::exists(FL_INSTALL_FULL_LIBDIR "/libvemo.so.2")) {
+        GTEST_SKIP() << "a libvemo.so.2 is installed in " FL_INSTALL_FULL_LIBDIR;
+    }
+    std::string folder = ::testing::TempDir() + "vemo_version_XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string alone = folder + "/bin/vemo";
+    std::filesystem::create_directories(folder + "/bin");
+    std::filesystem::copy_file(kVemo, alone);
+    const RunResult run = RunWithInput({alone, "--version"}, {});
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out, "vemo " VEMO_VERSION_TEXT " (libvemo.so.2 not found)\n");
 }
 
 TEST(VemoCli, ConfigureWithoutSeedChangesWhatIsGivenAndKeepsTheRest) {

@@ -30,7 +30,7 @@ int CToolApp::InitInstance(int argc, const char* const* argv) {
     if (result == CMainDialog::kOk && handOff) {
         SendHandOff(arguments.port, dialog.SelectedIp(), dialog.SelectedMac());
     }
-    return 0;
+    return result == CMainDialog::kCancel ? kExitLibraryUnusable : kExitOk;
 }
 
 }  // namespace fl

@@ -9,6 +9,12 @@ namespace fl {
 
 class CToolApp {
   public:
+    static constexpr int kExitOk = 0;
+    static constexpr int kExitNoDisplay = 1;
+    // The library was missing, of the wrong version or lacked an export: the
+    // window said so and ended with Cancel. A calling program can tell.
+    static constexpr int kExitLibraryUnusable = 2;
+
     // library: the binding the main window fills while it runs; options are
     // handed to the window as they are.
     explicit CToolApp(LibraryBinding& library, ToolOptions options = {});

@@ -20,7 +20,8 @@ const char* ConfigureHelp();
 const char* WinkHelp();
 const char* DhcpHelp();
 
-// "vemo VERSION" from the project version.
+// "vemo VERSION (libvemo.so.2 VERSION at PATH)": the project version and the
+// library a command would load.
 void PrintVersion();
 
 // "vemo[ command]: message" on standard error.

@@ -2,6 +2,8 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/library_session.h"
+#include "platform/library_description.h"
 #include "vemo/vemo_version.h"
 
 namespace fl::cli {
@@ -21,7 +23,7 @@ Commands:
 
 Options:
   --help      this text
-  --version   the program's version
+  --version   the program's version and the library it would load
 
 Exit status: 0 success; 1 scan: no module answered; 2 bad arguments or input,
 or the library, an adapter or a socket could not be set up; 3 the module did not
@@ -114,13 +116,17 @@ Use it only to recover modules that were set to DHCP by mistake.
   --adapter NAME|ADDRESS  answer requests from this adapter only (default: all)
   --help, --version
 
-UDP port 67 needs root or the capability cap_net_bind_service.
+UDP port 67 needs root or the capability cap_net_bind_service; the service
+vemo-dhcp@ADAPTER (systemctl start vemo-dhcp@eth1) runs it with just that.
 
 Exit status: 0 ended by a signal; 2 bad arguments, or port 67 can't be opened.
 )";
 }
 
-void PrintVersion() { std::printf("vemo %s\n", VEMO_VERSION_TEXT); }
+// The library named is the one a command would load, read without loading it.
+void PrintVersion() {
+    std::printf("vemo %s (%s)\n", VEMO_VERSION_TEXT, DescribeLibraryFile(FindCliLibrary()).c_str());
+}
 
 void Complain(const char* command, const std::string& message) {
     std::fprintf(stderr, "vemo%s%s: %s\n", command != nullptr ? " " : "",

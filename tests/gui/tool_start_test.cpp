@@ -1,0 +1,67 @@
+// The fendal-ladrin program as a shell starts it without a display (over ssh,
+// from a script): --help and --version answer on standard output, anything
+// else ends with one line on standard error and exit status 1, never Qt's abort.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "platform/early_start.h"
+#include "vemo/vemo_version.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs the built program with no display and the given environment on top.
+fl::test::RunResult RunWithoutDisplay(const std::vector<std::string>& arguments,
+                                      const std::vector<std::string>& environment = {}) {
+    std::vector<std::string> argv{"/usr/bin/env",    "-u", "DISPLAY",        "-u",
+                                  "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM"};
+    argv.insert(argv.end(), environment.begin(), environment.end());
+    argv.push_back(FL_TOOL_EXECUTABLE);
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return fl::test::RunProgram(argv, {}, 30s);
+}
+
+TEST(ToolStart, HelpAndVersionNeedNoDisplay) {
+    const fl::test::RunResult help = RunWithoutDisplay({"--help"});
+    EXPECT_EQ(help.exit_code, 0) << help.error_text;
+    EXPECT_EQ(help.error_text, "");
+    std::string text;
+    for (const std::string& line : help.lines) text += line + "\n";
+    EXPECT_EQ(text, fl::ToolHelpText());
+
+    const fl::test::RunResult version = RunWithoutDisplay({"--version"});
+    EXPECT_EQ(version.exit_code, 0) << version.error_text;
+    EXPECT_EQ(version.error_text, "");
+    const auto folder =
+        std::filesystem::canonical(std::filesystem::path(FL_TOOL_EXECUTABLE).parent_path());
+    EXPECT_EQ(version.lines, (std::vector<std::string>{"fendal-ladrin " VEMO_VERSION_TEXT
+                                                       " (libvemo.so.2 " VEMO_VERSION_TEXT " at " +
+                                                       (folder / "libvemo.so.2").string() + ")"}));
+}
+
+TEST(ToolStart, WithoutDisplayOneLineOnStandardErrorAndExitOne) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> environment;
+        std::string platform;
+    };
+    const std::vector<Case> cases = {
+        {{}, {}, ""},
+        {{"SOCKETCOMM", "5000"}, {}, ""},
+        {{}, {"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=wayland-0"}, "xcb"},
+        {{}, {"QT_QPA_PLATFORM=wayland", "DISPLAY=:0"}, "wayland"},
+    };
+    for (const Case& c : cases) {
+        const fl::test::RunResult run = RunWithoutDisplay(c.arguments, c.environment);
+        EXPECT_EQ(run.exit_code, 1) << "platform [" << c.platform << "] " << run.error_text;
+        EXPECT_TRUE(run.lines.empty()) << c.platform;
+        EXPECT_EQ(run.error_text, fl::NoDisplayMessage(c.platform));
+    }
+}
+
+}  // namespace
