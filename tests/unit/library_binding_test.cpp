@@ -429,8 +429,9 @@ TEST_F(BindingTest, ResolvedPathNeverPointsIntoTheCurrentFolder) {
         EXPECT_EQ(resolved.front(), '/');
         EXPECT_NE(fs::path(resolved).parent_path(), current.path());
         const fs::path beside = fs::path(fl::RunningExecutablePath()).parent_path();
-        EXPECT_TRUE(fs::path(resolved).parent_path() == beside ||
-                    fs::path(resolved).parent_path() == fs::path(FL_INSTALL_LIBDIR))
+        const fs::path folder = fs::path(resolved).parent_path();
+        EXPECT_TRUE(folder == beside || folder == beside.parent_path() / FL_RELATIVE_LIBDIR ||
+                    folder == fs::path(FL_INSTALL_LIBDIR))
             << resolved;
     }
 }

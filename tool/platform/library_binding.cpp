@@ -69,7 +69,13 @@ std::string FindLibraryFile(const std::vector<std::string>& folders) {
 
 std::string ResolveLibraryPath(const std::string& chosenPath) {
     if (!chosenPath.empty()) return IsAbsolute(chosenPath) ? chosenPath : std::string();
-    return FindLibraryFile({RunningExecutableFolder(), FL_INSTALL_LIBDIR});
+    const std::string executableFolder = RunningExecutableFolder();
+    // The executable's path has its links resolved, so the folder above its
+    // own is the install's prefix. Without a known executable there is none.
+    const std::string installFolder =
+        executableFolder.empty() ? std::string()
+                                 : FolderOfAbsolutePath(executableFolder) + "/" FL_RELATIVE_LIBDIR;
+    return FindLibraryFile({executableFolder, installFolder, FL_INSTALL_LIBDIR});
 }
 
 bool ReadLibraryFileVersion(const std::string& path, char (&text)[256]) {

@@ -32,8 +32,10 @@ struct LibraryBinding {
 
 // The absolute path of libvemo.so.2: chosenPath when one is given (tests choose
 // a stand-in library), else the file beside the running executable, else the
-// one in the install's library folder. Never the current directory: a relative
-// chosenPath gives an empty path, as does a search that finds nothing.
+// one in the library folder of the install the executable lies in (../lib/...),
+// else the one in the folder it was built to be installed into. Never the
+// current directory: a relative chosenPath gives an empty path, as does a
+// search that finds nothing.
 std::string ResolveLibraryPath(const std::string& chosenPath = {});
 
 // The first of folders that holds a regular file libvemo.so.2, as an absolute
