@@ -1,14 +1,23 @@
-// The Debian package of this build, unpacked into a scratch root: every file
-// where it belongs, the unpacked vemo finding the unpacked library (and
-// nothing else), the unpacked programs listing simulated modules, and another
-// build using the library through the CMake package and pkg-config.
+// The Debian packages as scripts/package builds them (for /usr, from this
+// source tree, in a build folder of their own): what Debian's own checkers say
+// of them (lintian, desktop-file-validate, appstreamcli, systemd-analyze),
+// every file in the package it belongs to, their Depends computed, and,
+// unpacked into a scratch root, the unpacked vemo finding the unpacked library
+// (and nothing else), the unpacked programs listing simulated modules, another
+// build using the library through the CMake package and pkg-config, and the
+// DHCP service run the way its systemd unit runs it giving a DHCP client its
+// address.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+const std::string kDebianVersion = FL_PROJECT_VERSION_TEXT "-1";
 
 class ScratchFolder {
   public:
@@ -44,22 +55,10 @@ fl::test::RunResult RunTool(const std::vector<std::string>& argv,
     return fl::test::RunProgram(argv, {}, limit);
 }
 
-// Builds the package with this build's CPack configuration and unpacks it;
-// gives the install prefix inside the scratch root, or empty after a failure.
-std::string UnpackPackage(const ScratchFolder& scratch) {
-    const std::string packages = scratch.path() + "/packages";
-    const auto built = RunTool({FL_CPACK_COMMAND, "--config", FL_CPACK_CONFIG, "-B", packages});
-    EXPECT_EQ(built.exit_code, 0) << built.error_text;
-    std::string deb;
-    for (const auto& entry : fs::directory_iterator(packages)) {
-        if (entry.path().extension() == ".deb") deb = entry.path();
-    }
-    EXPECT_FALSE(deb.empty()) << "no .deb in " << packages;
-    if (deb.empty()) return {};
-    const std::string root = scratch.path() + "/root";
-    const auto unpacked = RunTool({"/usr/bin/dpkg-deb", "-x", deb, root});
-    EXPECT_EQ(unpacked.exit_code, 0) << unpacked.error_text;
-    return root + FL_INSTALL_PREFIX;
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -67,60 +66,304 @@ std::string ReadFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(PackageInstall, PlacesEveryFileAndAnotherBuildUsesTheLibrary) {
-    ScratchFolder scratch;
-    ASSERT_FALSE(scratch.path().empty());
-    const std::string prefix = UnpackPackage(scratch);
-    ASSERT_FALSE(prefix.empty());
-    const std::string lib = prefix + "/" FL_INSTALL_LIBDIR;
-    std::vector<std::string> files = {
-        "bin/vemo",
-        "bin/vemo-sim",
-        FL_INSTALL_LIBDIR "/libvemo.so." FL_PROJECT_VERSION_TEXT,
-        "include/vemo/vemo.h",
-        "include/vemo/version_note.h",
-        FL_INSTALL_LIBDIR "/pkgconfig/vemo.pc",
-        FL_INSTALL_LIBDIR "/cmake/vemo/vemoConfig.cmake",
-        FL_INSTALL_LIBDIR "/cmake/vemo/vemoConfigVersion.cmake",
-        "share/man/man1/vemo.1.gz",
-        "share/man/man1/vemo-sim.1.gz",
-        "share/doc/fendal-ladrin/copyright",
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+std::vector<std::string> ExpectedPackages() {
+    std::vector<std::string> names = {"libvemo-dev", "libvemo2", "vemo"};
+    if (FL_WITH_GUI) names.insert(names.begin(), "fendal-ladrin");
+    return names;
+}
+
+std::string ControlField(const std::string& deb, const std::string& field) {
+    const auto shown = RunTool({"/usr/bin/dpkg-deb", "--field", deb, field});
+    EXPECT_EQ(shown.exit_code, 0) << shown.error_text;
+    return shown.lines.empty() ? std::string() : shown.lines[0];
+}
+
+// The packages install into /usr, whatever this build's prefix is.
+constexpr const char* kPrefix = "/usr";
+
+// The packages are built once for all tests (the first time a whole build,
+// later an incremental one); each test unpacks them into a scratch root of its
+// own: every package on its own, to tell which package holds a file, and all
+// of them together into root.
+class PackageInstall : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        const std::string folder = FL_PACKAGE_BUILD_DIR;
+        std::vector<std::string> command = {FL_SOURCE_DIR "/scripts/package", folder};
+        if (!FL_WITH_GUI) command.push_back("-DFL_BUILD_GUI=OFF");
+        const auto made = RunTool(command, 900s);
+        if (made.exit_code != 0) {
+            failure_ = "scripts/package failed:\n" + made.error_text + Joined(made.lines);
+            return;
+        }
+        for (const auto& entry : fs::directory_iterator(folder + "/packages")) {
+            if (entry.path().extension() != ".deb") continue;
+            debs_[ControlField(entry.path(), "Package")] = entry.path();
+        }
+        std::istringstream cache(ReadFile(folder + "/CMakeCache.txt"));
+        for (std::string line; std::getline(cache, line);) {
+            if (line.rfind("CMAKE_INSTALL_LIBDIR:", 0) == 0)
+                libdir_ = line.substr(line.find('=') + 1);
+        }
+        if (libdir_.empty()) failure_ = "no CMAKE_INSTALL_LIBDIR in " + folder + "/CMakeCache.txt";
+    }
+
+    // The AppStream metainfo file's name: the component's id.
+    const std::string& MetainfoName() const { return metainfo_; }
+
+    void SetUp() override {
+        ASSERT_EQ(failure_, "");
+        ASSERT_FALSE(scratch_.path().empty());
+        std::vector<std::string> names;
+        for (const auto& [name, deb] : debs_) names.push_back(name);
+        ASSERT_EQ(names, ExpectedPackages());
+        root_ = scratch_.path() + "/root";
+        prefix_ = root_ + kPrefix;
+        lib_ = std::string(kPrefix) + "/" + libdir_;
+        for (const auto& [name, deb] : debs_) {
+            trees_[name] = scratch_.path() + "/tree-" + name;
+            for (const std::string& target : {trees_[name], root_}) {
+                const auto unpacked = RunTool({"/usr/bin/dpkg-deb", "-x", deb, target});
+                ASSERT_EQ(unpacked.exit_code, 0) << unpacked.error_text;
+            }
+        }
+        if (FL_WITH_GUI) {
+            for (const auto& entry : fs::directory_iterator(prefix_ + "/share/metainfo")) {
+                metainfo_ = entry.path().filename();
+            }
+            ASSERT_TRUE(metainfo_.size() > 13 &&
+                        metainfo_.substr(metainfo_.size() - 13) == ".metainfo.xml")
+                << metainfo_;
+        }
+    }
+
+    static inline std::string failure_;
+    static inline std::map<std::string, std::string> debs_;  // package name -> .deb
+    static inline std::string libdir_;                       // lib/x86_64-linux-gnu
+
+    ScratchFolder scratch_;
+    std::map<std::string, std::string> trees_;  // package name -> its files alone
+    std::string root_;                          // all packages unpacked together
+    std::string prefix_;                        // kPrefix inside root_
+    std::string lib_;                           // the library folder, /usr/lib/...
+    std::string metainfo_;
+};
+
+// The one file called name under tree, relative to it; empty when there is
+// none or more than one.
+std::string FindUnder(const std::string& tree, const std::string& name) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(tree)) {
+        if (entry.path().filename() == name) found.push_back(entry.path().string());
+    }
+    EXPECT_EQ(found.size(), 1u) << name << " in " << tree;
+    return found.size() == 1 ? found[0].substr(tree.size()) : std::string();
+}
+
+TEST_F(PackageInstall, DebianChecksReportNothing) {
+    // Once over all packages: lintian takes seconds per run.
+    std::vector<std::string> lintian = {"/usr/bin/lintian", "--fail-on", "error,warning"};
+    for (const auto& [name, deb] : debs_) lintian.push_back(deb);
+    const auto linted = RunTool(lintian, 300s);
+    EXPECT_EQ(linted.exit_code, 0) << Joined(linted.lines) << linted.error_text;
+    for (const std::string& line : linted.lines) {
+        EXPECT_FALSE(line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) << line;
+    }
+
+    if (FL_WITH_GUI) {
+        const std::string desktop = prefix_ + "/share/applications/fendal-ladrin.desktop";
+        const auto entry = RunTool({"/usr/bin/desktop-file-validate", desktop});
+        EXPECT_EQ(entry.exit_code, 0) << entry.error_text;
+        EXPECT_TRUE(entry.lines.empty()) << Joined(entry.lines);
+        // --no-net: the check must not depend on this machine reaching anything.
+        const auto metainfo =
+            RunTool({"/usr/bin/appstreamcli", "validate", "--no-net", "--pedantic",
+                     prefix_ + "/share/metainfo/" + MetainfoName()});
+        EXPECT_EQ(metainfo.exit_code, 0) << Joined(metainfo.lines) << metainfo.error_text;
+    }
+
+    // The unit as packaged, with only its program's path moved into the
+    // scratch root, since systemd-analyze checks that the program exists.
+    // --man=no: the manual page lies in the scratch root too.
+    const std::string unitPath = root_ + FindUnder(trees_["vemo"], "vemo-dhcp@.service");
+    std::string unit = ReadFile(unitPath);
+    const std::string execStart = "ExecStart=" + std::string(kPrefix) + "/bin/vemo ";
+    const std::size_t at = unit.find(execStart);
+    ASSERT_NE(at, std::string::npos) << unit;
+    unit.replace(at, execStart.size(), "ExecStart=" + prefix_ + "/bin/vemo ");
+    const std::string checked = scratch_.path() + "/vemo-dhcp@.service";
+    std::ofstream(checked) << unit;
+    const auto verified = RunTool({"/usr/bin/systemd-analyze", "verify", "--man=no", checked}, 60s);
+    EXPECT_EQ(verified.exit_code, 0) << verified.error_text << Joined(verified.lines);
+    EXPECT_EQ(verified.error_text, "");
+    // The figure the README gives; a unit that loses its sandboxing rises above it.
+    const auto security = RunTool(
+        {"/usr/bin/systemd-analyze", "security", "--offline=yes", "--no-pager", checked}, 60s);
+    EXPECT_EQ(security.exit_code, 0) << security.error_text;
+    ASSERT_FALSE(security.lines.empty());
+    const std::string& overall = security.lines.back();
+    const std::size_t colon = overall.rfind(": ");
+    ASSERT_NE(colon, std::string::npos) << overall;
+    EXPECT_LE(std::stod(overall.substr(colon + 2)), 1.5) << overall;
+}
+
+TEST_F(PackageInstall, EveryFileInItsPackageWithComputedDepends) {
+    const std::string& lib = lib_;
+    const std::string bin = std::string(kPrefix) + "/bin";
+    const std::string include = std::string(kPrefix) + "/include/vemo";
+    const std::string share = std::string(kPrefix) + "/share";
+    std::map<std::string, std::vector<std::string>> files = {
+        {"libvemo2", {lib + "/libvemo.so." FL_PROJECT_VERSION_TEXT}},
+        {"libvemo-dev",
+         {include + "/vemo.h", include + "/version_note.h", include + "/vemo_version.h",
+          lib + "/pkgconfig/vemo.pc", lib + "/cmake/vemo/vemoConfig.cmake",
+          lib + "/cmake/vemo/vemoConfigVersion.cmake", lib + "/cmake/vemo/vemoTargets.cmake"}},
+        {"vemo",
+         {bin + "/vemo", bin + "/vemo-sim", share + "/man/man1/vemo.1.gz",
+          share + "/man/man1/vemo-sim.1.gz", share + "/bash-completion/completions/vemo"}},
     };
     if (FL_WITH_GUI) {
-        files.insert(files.end(), {"bin/fendal-ladrin", "share/applications/fendal-ladrin.desktop",
-                                   "share/icons/hicolor/scalable/apps/fendal-ladrin.svg",
-                                   "share/icons/hicolor/48x48/apps/fendal-ladrin.png",
-                                   "share/man/man1/fendal-ladrin.1.gz"});
+        files["fendal-ladrin"] = {bin + "/fendal-ladrin",
+                                  share + "/applications/fendal-ladrin.desktop",
+                                  share + "/metainfo/" + MetainfoName(),
+                                  share + "/icons/hicolor/scalable/apps/fendal-ladrin.svg",
+                                  share + "/icons/hicolor/48x48/apps/fendal-ladrin.png",
+                                  share + "/man/man1/fendal-ladrin.1.gz"};
     }
-    for (const std::string& file : files) {
-        EXPECT_TRUE(fs::is_regular_file(prefix + "/" + file)) << file;
+    for (auto& [name, list] : files) {
+        list.insert(list.end(), {share + "/doc/" + name + "/copyright",
+                                 share + "/doc/" + name + "/changelog.Debian.gz",
+                                 share + "/lintian/overrides/" + name});
+        for (const std::string& file : list) {
+            EXPECT_TRUE(fs::is_regular_file(trees_[name] + file)) << name << ": " << file;
+        }
+        EXPECT_EQ(ControlField(debs_[name], "Version"), kDebianVersion) << name;
     }
-    EXPECT_EQ(fs::read_symlink(lib + "/libvemo.so.2"), "libvemo.so." FL_PROJECT_VERSION_TEXT);
-    EXPECT_EQ(fs::read_symlink(lib + "/libvemo.so"), "libvemo.so.2");
+    const std::string libTree = trees_["libvemo2"] + lib;
+    EXPECT_EQ(fs::read_symlink(libTree + "/libvemo.so.2"), "libvemo.so." FL_PROJECT_VERSION_TEXT);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(libTree + "/libvemo.so")));
+    EXPECT_EQ(fs::read_symlink(trees_["libvemo-dev"] + lib + "/libvemo.so"), "libvemo.so.2");
+
+    // The service and the receive-buffer limit, where systemd reads them.
+    const std::set<std::string> unitFolders = {"/lib/systemd/system", "/usr/lib/systemd/system",
+                                               "/usr/local/lib/systemd/system"};
+    const std::string unit = FindUnder(trees_["vemo"], "vemo-dhcp@.service");
+    EXPECT_EQ(unitFolders.count(fs::path(unit).parent_path()), 1u) << unit;
+    const std::set<std::string> sysctlFolders = {"/lib/sysctl.d", "/usr/lib/sysctl.d",
+                                                 "/usr/local/lib/sysctl.d"};
+    const std::string sysctl = FindUnder(trees_["vemo"], "60-vemo.conf");
+    EXPECT_EQ(sysctlFolders.count(fs::path(sysctl).parent_path()), 1u) << sysctl;
+    EXPECT_NE(ReadFile(trees_["vemo"] + sysctl).find("\nnet.core.rmem_max = 4194304\n"),
+              std::string::npos);
+
+    // Depends: dpkg-shlibdeps' findings, and the library loaded at run time.
+    const std::string needsLibrary = "libvemo2 (>= " FL_PROJECT_VERSION_TEXT ")";
+    for (const auto& [name, must] : std::map<std::string, std::vector<std::string>>{
+             {"libvemo2", {"libc6 (>= "}},
+             {"libvemo-dev", {"libvemo2 (= " + kDebianVersion + ")"}},
+             {"vemo", {needsLibrary, "libc6 (>= ", "libstdc++6 (>= "}},
+             {"fendal-ladrin", {needsLibrary, "libc6 (>= ", "libqt6widgets6 (>= "}}}) {
+        if (debs_.count(name) == 0) continue;
+        const std::string depends = ControlField(debs_[name], "Depends");
+        for (const std::string& part : must) {
+            EXPECT_NE(depends.find(part), std::string::npos) << name << ": " << depends;
+        }
+    }
+
+    // The library's control files: its symbols are exactly its exports, and
+    // ldconfig runs from a trigger, not from scripts.
+    const std::string control = scratch_.path() + "/libvemo2-control";
+    ASSERT_EQ(RunTool({"/usr/bin/dpkg-deb", "--control", debs_["libvemo2"], control}).exit_code, 0);
+    EXPECT_EQ(ReadFile(control + "/triggers"), "activate-noawait ldconfig\n");
+    EXPECT_EQ(ReadFile(control + "/shlibs"), "libvemo 2 " + needsLibrary + "\n");
+    EXPECT_FALSE(fs::exists(control + "/postinst"));
+    EXPECT_FALSE(fs::exists(control + "/postrm"));
+    std::set<std::string> listed;
+    std::istringstream symbols(ReadFile(control + "/symbols"));
+    for (std::string line; std::getline(symbols, line);) {
+        if (line.rfind(" ", 0) != 0) continue;
+        const std::vector<std::string> words = Words(line);
+        ASSERT_EQ(words.size(), 2u) << line;
+        EXPECT_EQ(words[1], FL_PROJECT_VERSION_TEXT) << line;
+        listed.insert(words[0].substr(0, words[0].find('@')));
+    }
+    const auto exported = RunTool({"/usr/bin/nm", "--dynamic", "--defined-only", "--format=posix",
+                                   libTree + "/libvemo.so." FL_PROJECT_VERSION_TEXT});
+    ASSERT_EQ(exported.exit_code, 0) << exported.error_text;
+    std::set<std::string> exports;
+    for (const std::string& line : exported.lines) exports.insert(Words(line).at(0));
+    EXPECT_EQ(listed, exports);
+    EXPECT_EQ(listed.size(), 9u);
+
+    // The vemo package's script is valid shell.
+    const std::string vemoControl = scratch_.path() + "/vemo-control";
+    ASSERT_EQ(RunTool({"/usr/bin/dpkg-deb", "--control", debs_["vemo"], vemoControl}).exit_code, 0);
+    EXPECT_EQ(RunTool({"/bin/sh", "-n", vemoControl + "/postinst"}).exit_code, 0);
+}
+
+TEST_F(PackageInstall, ManPagesAndMetainfoShowTheProjectVersion) {
+    std::vector<std::string> pages = {"vemo.1.gz", "vemo-sim.1.gz"};
+    if (FL_WITH_GUI) pages.push_back("fendal-ladrin.1.gz");
+    for (const std::string& page : pages) {
+        const std::string path = prefix_ + "/share/man/man1/" + page;
+        // The page reads as one.
+        const auto man =
+            RunTool({"/bin/sh", "-c", "zcat \"$0\" | groff -man -Tutf8 -ww 2>&1 >/dev/null", path});
+        EXPECT_EQ(man.exit_code, 0) << page;
+        EXPECT_TRUE(man.lines.empty()) << page << ": " << man.lines.front();
+        const auto head = RunTool({"/bin/sh", "-c", "zcat \"$0\" | head -n 1", path});
+        ASSERT_EQ(head.lines.size(), 1u) << page;
+        EXPECT_NE(head.lines[0].find(" " FL_PROJECT_VERSION_TEXT "\" \"User Commands\""),
+                  std::string::npos)
+            << page << ": " << head.lines[0];
+    }
+    const auto changelog = RunTool({"/bin/sh", "-c", "zcat \"$0\" | head -n 1",
+                                    prefix_ + "/share/doc/vemo/changelog.Debian.gz"});
+    ASSERT_EQ(changelog.lines.size(), 1u);
+    EXPECT_EQ(changelog.lines[0].rfind("fendal-ladrin (" + kDebianVersion + ") ", 0), 0u)
+        << changelog.lines[0];
     if (FL_WITH_GUI) {
-        const std::string desktop = ReadFile(prefix + "/share/applications/fendal-ladrin.desktop");
+        const std::string metainfo = ReadFile(prefix_ + "/share/metainfo/" + MetainfoName());
+        EXPECT_NE(metainfo.find("<release version=\"" FL_PROJECT_VERSION_TEXT "\" date=\""),
+                  std::string::npos)
+            << metainfo;
+        const std::string desktop = ReadFile(prefix_ + "/share/applications/fendal-ladrin.desktop");
         EXPECT_NE(desktop.find("\nExec=fendal-ladrin\n"), std::string::npos) << desktop;
         EXPECT_NE(desktop.find("\nIcon=fendal-ladrin\n"), std::string::npos) << desktop;
+        // Qt names the window's X11 class after the application, the program's name.
+        EXPECT_NE(desktop.find("\nStartupWMClass=Fendal Ladrin\n"), std::string::npos) << desktop;
+        // The installed tool answers without a display.
+        const auto version = RunTool({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                      prefix_ + "/bin/fendal-ladrin", "--version"});
+        EXPECT_EQ(version.exit_code, 0) << version.error_text;
+        EXPECT_EQ(version.lines,
+                  (std::vector<std::string>{"fendal-ladrin " FL_PROJECT_VERSION_TEXT
+                                            " (libvemo.so.2 " FL_PROJECT_VERSION_TEXT " at " +
+                                            root_ + lib_ + "/libvemo.so.2)"}));
     }
-    // The manual page reads as one.
-    const auto man =
-        RunTool({"/bin/sh", "-c", "zcat \"$0\" | groff -man -Tutf8 -ww 2>&1 >/dev/null",
-                 prefix + "/share/man/man1/vemo.1.gz"});
-    EXPECT_EQ(man.exit_code, 0);
-    EXPECT_TRUE(man.lines.empty()) << man.lines.front();
+}
 
+TEST_F(PackageInstall, AnotherBuildUsesTheLibraryThroughPkgConfigAndCMake) {
+    const std::string lib = root_ + lib_;
     // pkg-config, through the scratch root.
-    const auto flags = RunTool({"/usr/bin/env", "PKG_CONFIG_PATH=" + lib + "/pkgconfig",
-                                "PKG_CONFIG_SYSROOT_DIR=" + scratch.path() + "/root", "pkg-config",
-                                "--cflags", "--libs", "vemo"});
+    const auto flags =
+        RunTool({"/usr/bin/env", "PKG_CONFIG_PATH=" + lib + "/pkgconfig",
+                 "PKG_CONFIG_SYSROOT_DIR=" + root_, "pkg-config", "--cflags", "--libs", "vemo"});
     ASSERT_EQ(flags.exit_code, 0) << flags.error_text;
     ASSERT_EQ(flags.lines.size(), 1u);
     std::string words = flags.lines[0];
     while (!words.empty() && words.back() == ' ') words.pop_back();
-    EXPECT_EQ(words, "-I" + prefix + "/include -L" + lib + " -lvemo");
+    EXPECT_EQ(words, "-I" + prefix_ + "/include -L" + lib + " -lvemo");
 
     // A program of another build, through find_package(vemo) and vemo::vemo.
-    const std::string source = scratch.path() + "/consumer";
+    const std::string source = scratch_.path() + "/consumer";
     fs::create_directories(source);
     std::ofstream(source + "/CMakeLists.txt")
         << "cmake_minimum_required(VERSION 3.25)\nproject(consumer C)\n"
@@ -130,9 +373,9 @@ TEST(PackageInstall, PlacesEveryFileAndAnotherBuildUsesTheLibrary) {
         << "#include <stdio.h>\n#include <vemo/vemo.h>\n"
            "int main(void) { DllVersionInfo v = {0}; DllGetVersion(&v);\n"
            "  printf(\"%u.%u.%u.%u\\n\", v.major, v.minor, v.build, v.platform); return 0; }\n";
-    const std::string build = scratch.path() + "/consumer-build";
+    const std::string build = scratch_.path() + "/consumer-build";
     const auto configured = RunTool({FL_CMAKE_COMMAND, "-S", source, "-B", build, "-G", "Ninja",
-                                     "-DCMAKE_PREFIX_PATH=" + prefix});
+                                     "-DCMAKE_PREFIX_PATH=" + prefix_});
     ASSERT_EQ(configured.exit_code, 0) << configured.error_text;
     const auto compiled = RunTool({FL_CMAKE_COMMAND, "--build", build});
     ASSERT_EQ(compiled.exit_code, 0) << compiled.error_text;
@@ -142,12 +385,9 @@ TEST(PackageInstall, PlacesEveryFileAndAnotherBuildUsesTheLibrary) {
     EXPECT_EQ(ran.lines[0], "2.1.1.1");
 }
 
-TEST(PackageInstall, UnpackedVemoFindsModulesWithTheUnpackedLibraryOnly) {
+TEST_F(PackageInstall, UnpackedVemoFindsModulesWithTheUnpackedLibraryOnly) {
     FL_TOPOLOGY_OR_SKIP(topo);
-    ScratchFolder scratch;
-    ASSERT_FALSE(scratch.path().empty());
-    const std::string prefix = UnpackPackage(scratch);
-    ASSERT_FALSE(prefix.empty());
+    const std::string& prefix = prefix_;
     fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
     // The unpacked simulator, run as nobody inside the segment.
     fl::test::ChildProcess& sim = a.Spawn(
@@ -170,17 +410,116 @@ TEST(PackageInstall, UnpackedVemoFindsModulesWithTheUnpackedLibraryOnly) {
 
     // Without the unpacked library it finds none: not the build's, not one in
     // the current directory.
-    if (fs::exists(FL_INSTALL_FULL_LIBDIR "/libvemo.so.2")) {
-        GTEST_SKIP() << "a libvemo.so.2 is installed in " FL_INSTALL_FULL_LIBDIR;
+    if (fs::exists(lib_ + "/libvemo.so.2")) {
+        GTEST_SKIP() << "a libvemo.so.2 is installed in " << lib_;
     }
-    fs::remove(prefix + "/" FL_INSTALL_LIBDIR "/libvemo.so.2");
-    fs::copy_file(prefix + "/" FL_INSTALL_LIBDIR "/libvemo.so." FL_PROJECT_VERSION_TEXT,
-                  scratch.path() + "/libvemo.so.2");
+    fs::remove(root_ + lib_ + "/libvemo.so.2");
+    fs::copy_file(root_ + lib_ + "/libvemo.so." FL_PROJECT_VERSION_TEXT,
+                  scratch_.path() + "/libvemo.so.2");
     const auto without = topo->RunInHost(
-        {"/bin/sh", "-c", "cd \"$0\" && exec \"$1\" scan", scratch.path(), vemo}, {});
+        {"/bin/sh", "-c", "cd \"$0\" && exec \"$1\" scan", scratch_.path(), vemo}, {});
     EXPECT_EQ(without.exit_code, 2);
     EXPECT_NE(without.error_text.find("libvemo.so.2 was found neither"), std::string::npos)
         << without.error_text;
+}
+
+// The value of a "Key=..." line of a unit file; empty when there is none.
+std::string UnitValue(const std::string& unit, const std::string& key) {
+    std::istringstream lines(unit);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+    }
+    return {};
+}
+
+// setpriv's spelling of a unit's capability list: "CAP_NET_BIND_SERVICE" to
+// "-all,+net_bind_service".
+std::string SetprivCapabilities(const std::string& unitList) {
+    std::string caps = "-all";
+    for (std::string name : Words(unitList)) {
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        caps += ",+" + name.substr(name.rfind("cap_", 0) == 0 ? 4 : 0);
+    }
+    return caps;
+}
+
+std::string StatusField(pid_t pid, const std::string& field) {
+    std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field + ":", 0) == 0) return Words(line.substr(field.size() + 1)).at(0);
+    }
+    return {};
+}
+
+TEST_F(PackageInstall, DhcpServiceRunAsItsUnitRunsItGivesAClientItsAddress) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    const std::string unit = ReadFile(root_ + FindUnder(trees_["vemo"], "vemo-dhcp@.service"));
+    ASSERT_EQ(UnitValue(unit, "DynamicUser"), "yes");
+    ASSERT_EQ(UnitValue(unit, "NoNewPrivileges"), "yes");
+    const std::string ambient = UnitValue(unit, "AmbientCapabilities");
+    ASSERT_EQ(ambient, "CAP_NET_BIND_SERVICE");
+    ASSERT_EQ(UnitValue(unit, "CapabilityBoundingSet"), ambient);
+
+    fl::test::Segment& segment = topo->AddSegment("d", "10.77.0");
+    segment.PrepareDhcpClient("02:1a:2b:3c:4d:2a");
+    // The unit's command line for the instance named after the adapter, run
+    // from the scratch root by a user of no account, holding nothing but the
+    // unit's capabilities; as for DynamicUser, no file of the system is its.
+    std::vector<std::string> command = Words(UnitValue(unit, "ExecStart"));
+    ASSERT_EQ(command.at(0), std::string(kPrefix) + "/bin/vemo");
+    command[0] = prefix_ + "/bin/vemo";
+    for (std::string& word : command) {
+        if (word == "%i") word = segment.host_interface();
+    }
+    const auto asTheUnit = [&](const std::string& caps) {
+        std::vector<std::string> argv = {
+            "/usr/bin/setpriv",       "--reuid=65534",      "--regid=65534",
+            "--clear-groups",         "--inh-caps=" + caps, "--ambient-caps=" + caps,
+            "--bounding-set=" + caps, "--no-new-privs",     "--"};
+        argv.insert(argv.end(), command.begin(), command.end());
+        return argv;
+    };
+
+    // Without the capability port 67 stays closed to it: the capability is
+    // what the service needs, not root.
+    const auto refused = topo->RunInHost(asTheUnit("-all"), {}, 10s);
+    EXPECT_EQ(refused.exit_code, 2);
+    EXPECT_NE(refused.error_text.find("DHCP server init failed"), std::string::npos)
+        << refused.error_text;
+
+    auto service = topo->SpawnInHost(asTheUnit(SetprivCapabilities(ambient)));
+    const auto ready = std::chrono::steady_clock::now() + 5s;
+    while (service->ErrorText().find("answering clients") == std::string::npos &&
+           std::chrono::steady_clock::now() < ready) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_NE(service->ErrorText().find("answering clients"), std::string::npos)
+        << service->ErrorText();
+    // setpriv has become vemo by now: it holds the one capability, nothing more.
+    EXPECT_EQ(StatusField(service->pid(), "Uid"), "65534");
+    EXPECT_EQ(StatusField(service->pid(), "CapEff"), "0000000000000400");
+    EXPECT_EQ(StatusField(service->pid(), "CapBnd"), "0000000000000400");
+    EXPECT_EQ(StatusField(service->pid(), "NoNewPrivs"), "1");
+
+    const std::string out = scratch_.path() + "/udhcpc.out";
+    const std::string script = scratch_.path() + "/udhcpc.script";
+    std::ofstream(script) << "#!/bin/sh\ncase \"$1\" in bound)\n  echo \"$1 ip=$ip subnet=$subnet\""
+                             " >> '"
+                          << out
+                          << "'\n  /usr/sbin/ip addr add \"$ip/$subnet\" dev \"$interface\" ;;\n"
+                             "esac\nexit 0\n";
+    chmod(script.c_str(), 0700);
+    const auto client = segment.Run({"/usr/bin/busybox", "udhcpc", "-i", "eth0", "-f", "-q", "-n",
+                                     "-t", "5", "-T", "1", "-A", "1", "-s", script},
+                                    false, 20s);
+    EXPECT_FALSE(client.timed_out);
+    EXPECT_EQ(ReadFile(out), "bound ip=10.200.1.42 subnet=255.255.255.0\n");
+    EXPECT_EQ(service->Stop(), 0) << service->ErrorText();
+    EXPECT_NE(service->ErrorText().find("DHCPACK 10.200.1.42 to 02-1A-2B-3C-4D-2A on " +
+                                        segment.host_interface()),
+              std::string::npos)
+        << service->ErrorText();
 }
 
 }  // namespace
