@@ -29,10 +29,10 @@ using fl::test::RunWithInput;
 
 const std::string kVemo = FL_VEMO_CLI_PATH;
 
-// What --version names: the library beside the program, as it finds it.
+// What --version names: the library beside the program, as it loads it.
 std::string VersionLine() {
     const auto folder = std::filesystem::canonical(std::filesystem::path(kVemo).parent_path());
-    return "vemo " VEMO_VERSION_TEXT " (libvemo.so.2 " VEMO_VERSION_TEXT " at " +
+    return "vemo " VEMO_VERSION_TEXT " (libvemo.so.2 " VEMO_VERSION_TEXT " loaded from " +
            (folder / "libvemo.so.2").string() + ")\n";
 }
 

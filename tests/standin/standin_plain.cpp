@@ -3,6 +3,14 @@
 // to make a damaged file.
 #include "vemo/vemo.h"
 
+namespace {
+#ifdef STANDIN_REPORTS
+constexpr uint32_t kReported[4] = {STANDIN_REPORTS};
+#else
+constexpr uint32_t kReported[4] = {2, 1, 1, 1};
+#endif
+}  // namespace
+
 extern "C" {
 
 VEMO_API int32_t VEMO_Start(void) { return 1; }
@@ -18,10 +26,10 @@ VEMO_API int32_t VEMO_SendWink(const MacAddress*) { return 1; }
 #ifndef STANDIN_OMIT_DllGetVersion
 VEMO_API int32_t DllGetVersion(DllVersionInfo* info) {
     if (info != nullptr) {
-        info->major = 2;
-        info->minor = 1;
-        info->build = 1;
-        info->platform = 1;
+        info->major = kReported[0];
+        info->minor = kReported[1];
+        info->build = kReported[2];
+        info->platform = kReported[3];
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 // display is there for the window, from the command line and the environment.
 #include "platform/early_start.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -116,6 +117,34 @@ TEST(LibraryDescription, NamesVersionAndPathOrWhatIsWrong) {
               "libvemo.so.2 at " FL_STANDIN_PATH_STANDIN_NO_NOTE ", without a readable version");
     EXPECT_EQ(fl::DescribeLibraryFile("/nonexistent/libvemo.so.2"),
               "libvemo.so.2 at /nonexistent/libvemo.so.2, without a readable version");
+}
+
+// Loaded, the file's own DllGetVersion names it: a stand-in whose note says
+// 2.1.1.1 but whose export reports 2.1.7.3 shows the export's numbers.
+TEST(LibraryDescription, LoadedLibraryNamesWhatItsDllGetVersionReportsOrWhyItCantBeLoaded) {
+    const struct {
+        std::string path;
+        std::string expected;
+    } cases[] = {
+        {"", "libvemo.so.2 not found"},
+        {FL_STANDIN_PATH_STANDIN_REPORTS_2173,
+         "libvemo.so.2 2.1.7.3 loaded from " FL_STANDIN_PATH_STANDIN_REPORTS_2173},
+        {FL_STANDIN_PATH_STANDIN_V2050,
+         "libvemo.so.2 2.0.5.0 at " FL_STANDIN_PATH_STANDIN_V2050 ", but 2.1 is needed"},
+        {FL_STANDIN_PATH_STANDIN_NO_NOTE,
+         "libvemo.so.2 at " FL_STANDIN_PATH_STANDIN_NO_NOTE ", without a readable version"},
+        {FL_STANDIN_PATH_STANDIN_NO_GETVERSION,
+         "libvemo.so.2 at " FL_STANDIN_PATH_STANDIN_NO_GETVERSION
+         " can't be loaded or lacks an entry point"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fl::DescribeLoadedLibrary(c.path), c.expected);
+        // Asked, the file is unloaded again.
+        if (c.path.empty()) continue;
+        void* still = ::dlopen(c.path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        EXPECT_EQ(still, nullptr) << c.path << " stayed loaded";
+        if (still != nullptr) ::dlclose(still);
+    }
 }
 
 }  // namespace

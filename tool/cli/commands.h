@@ -20,8 +20,8 @@ const char* ConfigureHelp();
 const char* WinkHelp();
 const char* DhcpHelp();
 
-// "vemo VERSION (libvemo.so.2 VERSION at PATH)": the project version and the
-// library a command would load.
+// "vemo VERSION (libvemo.so.2 VERSION loaded from PATH)": the project version
+// and the version the library a command loads reports.
 void PrintVersion();
 
 // "vemo[ command]: message" on standard error.

@@ -23,7 +23,7 @@ Commands:
 
 Options:
   --help      this text
-  --version   the program's version and the library it would load
+  --version   the program's version and that of the library it loads
 
 Exit status: 0 success; 1 scan: no module answered; 2 bad arguments or input,
 or the library, an adapter or a socket could not be set up; 3 the module did not
@@ -123,9 +123,10 @@ Exit status: 0 ended by a signal; 2 bad arguments, or port 67 can't be opened.
 )";
 }
 
-// The library named is the one a command would load, read without loading it.
+// The library named is the one a command loads, loaded as a command does.
 void PrintVersion() {
-    std::printf("vemo %s (%s)\n", VEMO_VERSION_TEXT, DescribeLibraryFile(FindCliLibrary()).c_str());
+    std::printf("vemo %s (%s)\n", VEMO_VERSION_TEXT,
+                DescribeLoadedLibrary(FindCliLibrary()).c_str());
 }
 
 void Complain(const char* command, const std::string& message) {

@@ -9,7 +9,6 @@
 #include "core/module_table.h"
 #include "core/strings.h"
 #include "platform/library_binding.h"
-#include "platform/version_note_reader.h"
 #include "settings/adapter_choice.h"
 #include "settings/adapter_list.h"
 
@@ -58,17 +57,7 @@ int CompareByCollation(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string FindCliLibrary() {
-    std::vector<std::string> folders;
-    // An executable whose folder can't be read has no install of its own to search.
-    const std::string executableFolder = RunningExecutableFolder();
-    if (!executableFolder.empty()) {
-        folders.push_back(executableFolder);
-        folders.push_back(executableFolder + "/../" FL_CLI_RELATIVE_LIBDIR);
-    }
-    folders.push_back(FL_CLI_INSTALL_LIBDIR);
-    return FindLibraryFile(folders);
-}
+std::string FindCliLibrary() { return ResolveLibraryPath(); }
 
 std::optional<AdapterSettings> SelectAdapters(const std::vector<std::string>& wanted,
                                               std::string& error) {

@@ -19,7 +19,7 @@ inline constexpr const char* kLibraryFileName = "libvemo.so.2";
 // window that binds it hands it to the widgets that call the library.
 struct LibraryBinding {
     void* handle = nullptr;
-    DllGetVersionFn getVersion = nullptr;  // must exist; never called
+    DllGetVersionFn getVersion = nullptr;  // must exist; only vemo --version calls it
     VEMO_StartFn start = nullptr;
     VEMO_StopFn stop = nullptr;
     VEMO_RegisterCallBackFn registerCallBack = nullptr;
