@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -520,6 +521,69 @@ TEST_F(PackageInstall, DhcpServiceRunAsItsUnitRunsItGivesAClientItsAddress) {
                                         segment.host_interface()),
               std::string::npos)
         << service->ErrorText();
+}
+
+// apt installs the packages into a throwaway overlay of this system, the
+// postinst applies the receive-buffer limit (and heeds a local setting),
+// ldconfig's trigger runs, the installed programs name the installed library,
+// and purging leaves none of their files behind.
+TEST_F(PackageInstall, AptInstallsAppliesTheReceiveBufferLimitAndPurgesCleanly) {
+    if (geteuid() != 0) GTEST_SKIP() << "an overlay of the system's root needs root";
+    const auto installed = RunTool({"/usr/bin/dpkg-query", "-W", "-f=${Status}", "libvemo2"});
+    if (installed.lines.size() == 1 && installed.lines[0].find(" installed") != std::string::npos) {
+        GTEST_SKIP() << "libvemo2 is installed on this system";
+    }
+    // name, net.core.rmem_max before, what /etc/sysctl.d/60-vemo.conf holds,
+    // net.core.rmem_max after the postinst.
+    struct Case {
+        std::string name, before, etc, after;
+    };
+    const std::vector<Case> cases = {
+        {"stock", "212992", "none", "4194304"},
+        {"higher-kept", "8388608", "none", "8388608"},
+        {"masked", "212992", "null", "212992"},
+        {"local-value", "212992", "6291456", "6291456"},
+        {"local-lower-never-lowers", "4194304", "1048576", "4194304"},
+    };
+    std::string caseWords;
+    for (const Case& c : cases) caseWords += c.name + ":" + c.before + ":" + c.etc + " ";
+    // A private mount namespace: the overlay, and all it changes, end with it.
+    std::vector<std::string> argv = {
+        "/usr/bin/unshare", "--mount", "--propagation",
+        "private",          "/bin/sh", FL_SOURCE_DIR "/tests/net/package_install_overlay.sh",
+        caseWords};
+    for (const auto& [name, deb] : debs_) argv.push_back(deb);
+    const auto ran = RunTool(argv, 300s);
+    ASSERT_EQ(ran.exit_code, 0) << ran.error_text;
+    std::map<std::string, std::string> seen;
+    for (const std::string& line : ran.lines) {
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos) seen[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+
+    std::map<std::string, std::string> expected = {
+        {"install", "0"},
+        {"rmem_max after install", "4194304"},
+        {"ldconfig after install", "libvemo.so.2"},
+        {"vemo --version", "vemo " FL_PROJECT_VERSION_TEXT " (libvemo.so.2 " FL_PROJECT_VERSION_TEXT
+                           " loaded from /usr/" +
+                               libdir_ + "/libvemo.so.2)"},
+        {"purge", "0"},
+        {"ldconfig after purge", "none"},
+    };
+    for (const std::string& name : ExpectedPackages()) {
+        expected["status " + name] = "install ok installed";
+    }
+    if (FL_WITH_GUI) {
+        expected["fendal-ladrin --version"] = "fendal-ladrin " FL_PROJECT_VERSION_TEXT
+                                              " (libvemo.so.2 " FL_PROJECT_VERSION_TEXT
+                                              " at /usr/" +
+                                              libdir_ + "/libvemo.so.2)";
+    } else {
+        expected["status fendal-ladrin"] = "";
+    }
+    for (const Case& c : cases) expected["postinst " + c.name] = "0:" + c.after;
+    EXPECT_EQ(seen, expected) << ran.error_text;
 }
 
 }  // namespace

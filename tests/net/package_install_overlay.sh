@@ -1,0 +1,68 @@
+#!/bin/sh
+# Installs the .deb files given after the cases with apt into a throwaway
+# overlay of this very system, with net.core.rmem_max replaced by a file; then
+# reruns the installed postinst for each case and purges the packages.
+# Run inside a private mount namespace (unshare --mount --propagation
+# private), so that nothing reaches the real root. Prints key=value lines.
+#   package_install_overlay.sh "NAME:LIMIT:ETC ..." DEB...
+# LIMIT is net.core.rmem_max before the postinst; ETC what
+# /etc/sysctl.d/60-vemo.conf holds: none, null (a link to /dev/null) or a
+# number.
+set -eu
+cases=$1
+shift
+work=$(mktemp -d /tmp/vemo_overlay_XXXXXX)
+trap 'umount -R "$work" 2>/dev/null || true; rmdir "$work" 2>/dev/null || true' EXIT
+mount -t tmpfs tmpfs "$work"
+mkdir "$work/upper" "$work/work" "$work/root"
+mount -t overlay overlay -o "lowerdir=/,upperdir=$work/upper,workdir=$work/work" "$work/root"
+mount --rbind /dev "$work/root/dev"
+mount -t proc proc "$work/root/proc"
+echo 212992 > "$work/rmem_max"
+mount --bind "$work/rmem_max" "$work/root/proc/sys/net/core/rmem_max"
+mkdir "$work/root/debs"
+cp "$@" "$work/root/debs/"
+
+chroot "$work/root" /bin/sh -s "$cases" <<'INSIDE'
+set -u
+export DEBIAN_FRONTEND=noninteractive
+packages="libvemo2 libvemo-dev vemo fendal-ladrin"
+has_library() {
+    if ldconfig -p | grep -q 'libvemo\.so\.2 '; then echo libvemo.so.2; else echo none; fi
+}
+
+apt-get install -y /debs/*.deb > /tmp/apt.log 2>&1
+echo "install=$?"
+for p in $packages; do
+    echo "status $p=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)"
+done
+echo "rmem_max after install=$(cat /proc/sys/net/core/rmem_max)"
+echo "ldconfig after install=$(has_library)"
+echo "vemo --version=$(vemo --version 2>&1)"
+if [ -x /usr/bin/fendal-ladrin ]; then
+    echo "fendal-ladrin --version=$(env -u DISPLAY -u WAYLAND_DISPLAY fendal-ladrin --version 2>&1)"
+fi
+
+for entry in $1; do
+    name=${entry%%:*}
+    rest=${entry#*:}
+    echo "${rest%%:*}" > /proc/sys/net/core/rmem_max
+    case ${rest#*:} in
+        none) ;;
+        null) ln -s /dev/null /etc/sysctl.d/60-vemo.conf ;;
+        *) echo "net.core.rmem_max = ${rest#*:}" > /etc/sysctl.d/60-vemo.conf ;;
+    esac
+    /var/lib/dpkg/info/vemo.postinst configure 2>/dev/null
+    echo "postinst $name=$?:$(cat /proc/sys/net/core/rmem_max)"
+    rm -f /etc/sysctl.d/60-vemo.conf
+done
+
+# shellcheck disable=SC2086
+apt-get purge -y $packages >> /tmp/apt.log 2>&1
+echo "purge=$?"
+echo "ldconfig after purge=$(has_library)"
+for f in /usr/bin/vemo /usr/lib/sysctl.d/60-vemo.conf /lib/systemd/system/vemo-dhcp@.service; do
+    if [ -e "$f" ]; then echo "left after purge=$f"; fi
+done
+sed 's/^/apt: /' /tmp/apt.log >&2
+INSIDE
