@@ -429,7 +429,8 @@ TEST_F(PackageInstall, UnpackedVemoFindsModulesWithTheUnpackedLibraryOnly) {
         << without.error_text;
 }
 
-// The value of a "Key=..." line of a unit file; empty when there is none.
+// The value of the first "Key=..." line of a unit or desktop file; empty when
+// there is none.
 std::string UnitValue(const std::string& unit, const std::string& key) {
     std::istringstream lines(unit);
     for (std::string line; std::getline(lines, line);) {
@@ -589,6 +590,42 @@ TEST_F(PackageInstall, AptInstallsAppliesTheReceiveBufferLimitAndPurgesCleanly) 
     }
     for (const Case& c : cases) expected["postinst " + c.name] = "0:" + c.after;
     EXPECT_EQ(seen, expected) << ran.error_text;
+}
+
+// The class a desktop matches the window to its entry by: the installed
+// tool's main window under a real X server carries the entry's StartupWMClass.
+TEST_F(PackageInstall, InstalledToolsWindowCarriesTheDesktopEntrysWindowClass) {
+    if (!FL_WITH_GUI) GTEST_SKIP() << "built without the tool";
+    FL_TOPOLOGY_OR_SKIP(topo);
+    const std::string desktop = ReadFile(prefix_ + "/share/applications/fendal-ladrin.desktop");
+    const std::string wmClass = UnitValue(desktop, "StartupWMClass");
+    const std::string title = UnitValue(desktop, "Name");
+    ASSERT_NE(wmClass, "");
+
+    // Xvfb writes the display number it took to standard output.
+    auto server = topo->SpawnInHost(
+        {"/usr/bin/Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x600x24"});
+    const auto number = server->WaitForLine([](const std::string&) { return true; }, 10s);
+    ASSERT_TRUE(number.has_value()) << server->ErrorText();
+    const std::string display = ":" + server->Lines().at(*number);
+    auto tool = topo->SpawnInHost({"/usr/bin/env", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                                   "DISPLAY=" + display, prefix_ + "/bin/fendal-ladrin"});
+    fl::test::RunResult shown;
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    do {
+        std::this_thread::sleep_for(100ms);
+        shown = topo->RunInHost({"/usr/bin/xprop", "-display", display, "-name", title, "WM_CLASS"},
+                                {}, 5s);
+    } while (shown.exit_code != 0 && std::chrono::steady_clock::now() < deadline);
+    tool->Stop();
+    server->Stop();
+    ASSERT_EQ(shown.exit_code, 0) << shown.error_text << tool->ErrorText();
+    // WM_CLASS(STRING) = "instance", "class"
+    ASSERT_EQ(shown.lines.size(), 1u);
+    const std::string& line = shown.lines[0];
+    const std::size_t comma = line.rfind(", \"");
+    ASSERT_NE(comma, std::string::npos) << line;
+    EXPECT_EQ(line.substr(comma + 2), "\"" + wmClass + "\"") << line;
 }
 
 }  // namespace
