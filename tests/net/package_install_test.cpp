@@ -8,6 +8,7 @@
 // DHCP service run the way its systemd unit runs it giving a DHCP client its
 // address.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -459,6 +460,51 @@ std::string StatusField(pid_t pid, const std::string& field) {
     return {};
 }
 
+// The unit's command line for the instance named interface, with the program
+// as unpacked at program; empty when ExecStart runs another program.
+std::vector<std::string> UnitCommand(const std::string& unit, const std::string& program,
+                                     const std::string& interface) {
+    std::vector<std::string> command = Words(UnitValue(unit, "ExecStart"));
+    if (command.empty() || command[0] != std::string(kPrefix) + "/bin/vemo") return {};
+    command[0] = program;
+    for (std::string& word : command) {
+        if (word == "%i") word = interface;
+    }
+    return command;
+}
+
+// command run by a user of no account holding nothing but caps (setpriv's
+// spelling), without a way to gain more, as the unit runs it.
+std::vector<std::string> AsTheUnit(const std::vector<std::string>& command,
+                                   const std::string& caps) {
+    std::vector<std::string> argv = {
+        "/usr/bin/setpriv",       "--reuid=65534",      "--regid=65534",
+        "--clear-groups",         "--inh-caps=" + caps, "--ambient-caps=" + caps,
+        "--bounding-set=" + caps, "--no-new-privs",     "--"};
+    argv.insert(argv.end(), command.begin(), command.end());
+    return argv;
+}
+
+// A udhcpc script that writes "bound ip=... subnet=..." into out and gives the
+// interface the address; its path.
+std::string WriteDhcpClientScript(const std::string& folder) {
+    const std::string out = folder + "/udhcpc.out";
+    const std::string script = folder + "/udhcpc.script";
+    std::ofstream(script) << "#!/bin/sh\ncase \"$1\" in bound)\n  echo \"$1 ip=$ip subnet=$subnet\""
+                             " >> '"
+                          << out
+                          << "'\n  /usr/sbin/ip addr add \"$ip/$subnet\" dev \"$interface\" ;;\n"
+                             "esac\nexit 0\n";
+    chmod(script.c_str(), 0700);
+    return script;
+}
+
+fl::test::RunResult RunDhcpClient(fl::test::Segment& segment, const std::string& script) {
+    return segment.Run({"/usr/bin/busybox", "udhcpc", "-i", "eth0", "-f", "-q", "-n", "-t", "5",
+                        "-T", "1", "-A", "1", "-s", script},
+                       false, 20s);
+}
+
 TEST_F(PackageInstall, DhcpServiceRunAsItsUnitRunsItGivesAClientItsAddress) {
     FL_TOPOLOGY_OR_SKIP(topo);
     const std::string unit = ReadFile(root_ + FindUnder(trees_["vemo"], "vemo-dhcp@.service"));
@@ -473,20 +519,10 @@ TEST_F(PackageInstall, DhcpServiceRunAsItsUnitRunsItGivesAClientItsAddress) {
     // The unit's command line for the instance named after the adapter, run
     // from the scratch root by a user of no account, holding nothing but the
     // unit's capabilities; as for DynamicUser, no file of the system is its.
-    std::vector<std::string> command = Words(UnitValue(unit, "ExecStart"));
-    ASSERT_EQ(command.at(0), std::string(kPrefix) + "/bin/vemo");
-    command[0] = prefix_ + "/bin/vemo";
-    for (std::string& word : command) {
-        if (word == "%i") word = segment.host_interface();
-    }
-    const auto asTheUnit = [&](const std::string& caps) {
-        std::vector<std::string> argv = {
-            "/usr/bin/setpriv",       "--reuid=65534",      "--regid=65534",
-            "--clear-groups",         "--inh-caps=" + caps, "--ambient-caps=" + caps,
-            "--bounding-set=" + caps, "--no-new-privs",     "--"};
-        argv.insert(argv.end(), command.begin(), command.end());
-        return argv;
-    };
+    const std::vector<std::string> command =
+        UnitCommand(unit, prefix_ + "/bin/vemo", segment.host_interface());
+    ASSERT_FALSE(command.empty()) << unit;
+    const auto asTheUnit = [&](const std::string& caps) { return AsTheUnit(command, caps); };
 
     // Without the capability port 67 stays closed to it: the capability is
     // what the service needs, not root.
@@ -509,24 +545,117 @@ TEST_F(PackageInstall, DhcpServiceRunAsItsUnitRunsItGivesAClientItsAddress) {
     EXPECT_EQ(StatusField(service->pid(), "CapBnd"), "0000000000000400");
     EXPECT_EQ(StatusField(service->pid(), "NoNewPrivs"), "1");
 
-    const std::string out = scratch_.path() + "/udhcpc.out";
-    const std::string script = scratch_.path() + "/udhcpc.script";
-    std::ofstream(script) << "#!/bin/sh\ncase \"$1\" in bound)\n  echo \"$1 ip=$ip subnet=$subnet\""
-                             " >> '"
-                          << out
-                          << "'\n  /usr/sbin/ip addr add \"$ip/$subnet\" dev \"$interface\" ;;\n"
-                             "esac\nexit 0\n";
-    chmod(script.c_str(), 0700);
-    const auto client = segment.Run({"/usr/bin/busybox", "udhcpc", "-i", "eth0", "-f", "-q", "-n",
-                                     "-t", "5", "-T", "1", "-A", "1", "-s", script},
-                                    false, 20s);
+    const std::string script = WriteDhcpClientScript(scratch_.path());
+    const auto client = RunDhcpClient(segment, script);
     EXPECT_FALSE(client.timed_out);
-    EXPECT_EQ(ReadFile(out), "bound ip=10.200.1.42 subnet=255.255.255.0\n");
+    EXPECT_EQ(ReadFile(scratch_.path() + "/udhcpc.out"),
+              "bound ip=10.200.1.42 subnet=255.255.255.0\n");
     EXPECT_EQ(service->Stop(), 0) << service->ErrorText();
     EXPECT_NE(service->ErrorText().find("DHCPACK 10.200.1.42 to 02-1A-2B-3C-4D-2A on " +
                                         segment.host_interface()),
               std::string::npos)
         << service->ErrorText();
+}
+
+// The system calls a filter entry names ("@system-service", "bind"), groups
+// expanded as this system's systemd defines them.
+void ExpandSyscallFilter(const std::string& entry, std::set<std::string>& calls) {
+    if (entry.empty() || entry[0] != '@') {
+        calls.insert(entry);
+        return;
+    }
+    const auto listed =
+        RunTool({"/usr/bin/systemd-analyze", "syscall-filter", "--no-pager", entry}, 30s);
+    EXPECT_EQ(listed.exit_code, 0) << entry << ": " << listed.error_text;
+    for (const std::string& line : listed.lines) {
+        // The group's members are indented; comments start with '#'.
+        if (line.rfind("    ", 0) != 0) continue;
+        const std::vector<std::string> words = Words(line);
+        if (words.size() == 1 && words[0][0] != '#') ExpandSyscallFilter(words[0], calls);
+    }
+}
+
+// The pid of a child of pid (strace's tracee); 0 when it has none.
+pid_t ChildOf(pid_t pid) {
+    std::istringstream children(
+        ReadFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children"));
+    pid_t child = 0;
+    children >> child;
+    return child;
+}
+
+// Every system call the service makes while it answers a client (traced from
+// its exec on) is one its unit's SystemCallFilter lets through; a call it
+// filters would fail with EPERM only when run by systemd.
+TEST_F(PackageInstall, DhcpServiceMakesOnlySystemCallsItsUnitAllows) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    const std::string unit = ReadFile(root_ + FindUnder(trees_["vemo"], "vemo-dhcp@.service"));
+    std::set<std::string> allowed, denied;
+    std::istringstream lines(unit);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("SystemCallFilter=", 0) != 0) continue;
+        std::string list = line.substr(std::string("SystemCallFilter=").size());
+        const bool deny = !list.empty() && list[0] == '~';
+        for (const std::string& entry : Words(deny ? list.substr(1) : list)) {
+            ExpandSyscallFilter(entry, deny ? denied : allowed);
+        }
+    }
+    ASSERT_GT(allowed.size(), 100u) << unit;
+    for (const std::string& call : denied) allowed.erase(call);
+
+    fl::test::Segment& segment = topo->AddSegment("t", "10.78.0");
+    segment.PrepareDhcpClient("02:1a:2b:3c:4d:2b");
+    const std::string vemo = prefix_ + "/bin/vemo";
+    const std::vector<std::string> command = UnitCommand(unit, vemo, segment.host_interface());
+    ASSERT_FALSE(command.empty()) << unit;
+    const std::string trace = scratch_.path() + "/vemo-dhcp.trace";
+    std::vector<std::string> argv = {"/usr/bin/strace", "-f", "-qq", "-o", trace, "--"};
+    const std::vector<std::string> asUnit =
+        AsTheUnit(command, SetprivCapabilities(UnitValue(unit, "AmbientCapabilities")));
+    argv.insert(argv.end(), asUnit.begin(), asUnit.end());
+    auto traced = topo->SpawnInHost(argv);
+    const auto ready = std::chrono::steady_clock::now() + 10s;
+    while (traced->ErrorText().find("answering clients") == std::string::npos &&
+           std::chrono::steady_clock::now() < ready) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_NE(traced->ErrorText().find("answering clients"), std::string::npos)
+        << traced->ErrorText();
+    const auto client = RunDhcpClient(segment, WriteDhcpClientScript(scratch_.path()));
+    EXPECT_EQ(ReadFile(scratch_.path() + "/udhcpc.out"),
+              "bound ip=10.200.1.43 subnet=255.255.255.0\n");
+    // The service ends on SIGTERM as under systemd; strace then ends with it.
+    const pid_t service = ChildOf(traced->pid());
+    ASSERT_GT(service, 0);
+    ASSERT_EQ(kill(service, SIGTERM), 0);
+    EXPECT_EQ(traced->WaitExit(10s), std::optional<int>(0)) << traced->ErrorText();
+
+    // "PID name(arguments) = result"; from the exec of vemo on.
+    std::set<std::string> used;
+    bool execed = false;
+    std::istringstream traceLines(ReadFile(trace));
+    for (std::string line; std::getline(traceLines, line);) {
+        std::istringstream words(line);
+        std::string pid, call;
+        words >> pid >> call;
+        const std::size_t paren = call.find('(');
+        if (paren == std::string::npos) continue;
+        const std::string name = call.substr(0, paren);
+        if (!execed) {
+            execed = name == "execve" && line.find("(\"" + vemo + "\"") != std::string::npos &&
+                     line.find(" = 0") != std::string::npos;
+            continue;
+        }
+        used.insert(name);
+    }
+    ASSERT_TRUE(execed) << "no exec of " << vemo << " in " << trace;
+    // What answering needs at the least: the trace is the service's.
+    for (const char* needed : {"bind", "recvmsg", "sendmsg", "rt_sigtimedwait"}) {
+        EXPECT_EQ(used.count(needed), 1u) << needed;
+    }
+    for (const std::string& call : used) {
+        EXPECT_EQ(allowed.count(call), 1u) << call << " is filtered by the unit";
+    }
 }
 
 // apt installs the packages into a throwaway overlay of this system, the
