@@ -585,9 +585,10 @@ pid_t ChildOf(pid_t pid) {
 }
 
 // Every system call the service makes while it answers a client (traced from
-// its exec on) is one its unit's SystemCallFilter lets through; a call it
-// filters would fail with EPERM only when run by systemd.
-TEST_F(PackageInstall, DhcpServiceMakesOnlySystemCallsItsUnitAllows) {
+// its exec on) is one its unit's SystemCallFilter lets through, and every
+// socket it opens is of a family RestrictAddressFamilies leaves it; either
+// kind of call would fail only when systemd runs it.
+TEST_F(PackageInstall, DhcpServiceMakesOnlySystemCallsAndSocketsItsUnitAllows) {
     FL_TOPOLOGY_OR_SKIP(topo);
     const std::string unit = ReadFile(root_ + FindUnder(trees_["vemo"], "vemo-dhcp@.service"));
     std::set<std::string> allowed, denied;
@@ -631,7 +632,7 @@ TEST_F(PackageInstall, DhcpServiceMakesOnlySystemCallsItsUnitAllows) {
     EXPECT_EQ(traced->WaitExit(10s), std::optional<int>(0)) << traced->ErrorText();
 
     // "PID name(arguments) = result"; from the exec of vemo on.
-    std::set<std::string> used;
+    std::set<std::string> used, families;
     bool execed = false;
     std::istringstream traceLines(ReadFile(trace));
     for (std::string line; std::getline(traceLines, line);) {
@@ -647,8 +648,19 @@ TEST_F(PackageInstall, DhcpServiceMakesOnlySystemCallsItsUnitAllows) {
             continue;
         }
         used.insert(name);
+        if (name == "socket") {
+            const std::string family = call.substr(paren + 1, call.find(',') - paren - 1);
+            families.insert(family);
+        }
     }
     ASSERT_TRUE(execed) << "no exec of " << vemo << " in " << trace;
+    // The socket families it opens are those RestrictAddressFamilies leaves it.
+    const std::vector<std::string> permitted = Words(UnitValue(unit, "RestrictAddressFamilies"));
+    EXPECT_EQ(families.count("AF_INET"), 1u);
+    for (const std::string& family : families) {
+        EXPECT_NE(std::find(permitted.begin(), permitted.end(), family), permitted.end())
+            << family << " is not in RestrictAddressFamilies";
+    }
     // What answering needs at the least: the trace is the service's.
     for (const char* needed : {"bind", "recvmsg", "sendmsg", "rt_sigtimedwait"}) {
         EXPECT_EQ(used.count(needed), 1u) << needed;
