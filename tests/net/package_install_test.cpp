@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -668,6 +669,72 @@ TEST_F(PackageInstall, DhcpServiceMakesOnlySystemCallsAndSocketsItsUnitAllows) {
     for (const std::string& call : used) {
         EXPECT_EQ(allowed.count(call), 1u) << call << " is filtered by the unit";
     }
+}
+
+// What bash completion offers for a command line ending where the cursor is:
+// bash with the bash-completion framework and the packaged file, one word a
+// line.
+std::vector<std::string> Completions(const std::string& completionFile, const std::string& line) {
+    static const char* const kComplete = R"SH(
+source /usr/share/bash-completion/bash_completion
+source "$0"
+COMP_LINE=$1
+COMP_POINT=${#COMP_LINE}
+read -ra COMP_WORDS <<< "$COMP_LINE"
+if [ "${COMP_LINE: -1}" = " " ]; then COMP_WORDS+=(""); fi
+COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+_vemo vemo "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+printf '%s\n' "${COMPREPLY[@]}"
+)SH";
+    const auto ran = RunTool({"/bin/bash", "-c", kComplete, completionFile, line});
+    EXPECT_EQ(ran.exit_code, 0) << line << ": " << ran.error_text;
+    return ran.lines;
+}
+
+std::set<std::string> Sorted(const std::vector<std::string>& words) {
+    return {words.begin(), words.end()};
+}
+
+// Completion offers exactly the commands and each command's options that the
+// installed vemo's help names, so the two can't drift apart.
+TEST_F(PackageInstall, BashCompletionOffersTheCommandsAndOptionsVemoTakes) {
+    const std::string file = prefix_ + "/share/bash-completion/completions/vemo";
+    const std::string vemo = prefix_ + "/bin/vemo";
+    const auto help = RunTool({vemo, "--help"});
+    ASSERT_EQ(help.exit_code, 0) << help.error_text;
+    std::set<std::string> commands = {"help", "--help", "--version"};
+    bool inCommands = false;
+    for (const std::string& line : help.lines) {
+        if (line == "Commands:") {
+            inCommands = true;
+        } else if (line.empty()) {
+            inCommands = false;
+        } else if (inCommands) {
+            commands.insert(Words(line).at(0));
+        }
+    }
+    ASSERT_EQ(commands.count("scan"), 1u);
+    EXPECT_EQ(Sorted(Completions(file, "vemo ")), commands);
+    EXPECT_EQ(Sorted(Completions(file, "vemo sc")), std::set<std::string>{"scan"});
+
+    for (const std::string& command : commands) {
+        if (command == "help" || command.rfind("--", 0) == 0) continue;
+        const auto commandHelp = RunTool({vemo, command, "--help"});
+        ASSERT_EQ(commandHelp.exit_code, 0) << command << ": " << commandHelp.error_text;
+        // Every "--word" the help names, also inside "--json|--csv".
+        const std::regex option("--[a-z0-9][a-z0-9-]*");
+        std::set<std::string> options;
+        for (const std::string& line : commandHelp.lines) {
+            for (auto it = std::sregex_iterator(line.begin(), line.end(), option);
+                 it != std::sregex_iterator(); ++it) {
+                options.insert(it->str());
+            }
+        }
+        EXPECT_GT(options.size(), 2u) << command;
+        EXPECT_EQ(Sorted(Completions(file, "vemo " + command + " --")), options) << command;
+    }
+    EXPECT_EQ(Sorted(Completions(file, "vemo configure --dhcp ")),
+              (std::set<std::string>{"on", "off"}));
 }
 
 // apt installs the packages into a throwaway overlay of this system, the
