@@ -7,7 +7,8 @@
 #   package_install_overlay.sh "NAME:LIMIT:ETC ..." DEB...
 # LIMIT is net.core.rmem_max before the postinst; ETC what
 # /etc/sysctl.d/60-vemo.conf holds: none, null (a link to /dev/null) or a
-# number.
+# number. With OLD_PACKAGE set, that .deb is installed with dpkg first, and
+# the packages are installed over it as an upgrade.
 set -eu
 cases=$1
 shift
@@ -20,8 +21,9 @@ mount --rbind /dev "$work/root/dev"
 mount -t proc proc "$work/root/proc"
 echo 212992 > "$work/rmem_max"
 mount --bind "$work/rmem_max" "$work/root/proc/sys/net/core/rmem_max"
-mkdir "$work/root/debs"
+mkdir "$work/root/debs" "$work/root/old"
 cp "$@" "$work/root/debs/"
+if [ -n "${OLD_PACKAGE:-}" ]; then cp "$OLD_PACKAGE" "$work/root/old/"; fi
 
 chroot "$work/root" /bin/sh -s "$cases" <<'INSIDE'
 set -u
@@ -31,7 +33,13 @@ has_library() {
     if ldconfig -p | grep -q 'libvemo\.so\.2 '; then echo libvemo.so.2; else echo none; fi
 }
 
-apt-get install -y /debs/*.deb > /tmp/apt.log 2>&1
+for old in /old/*.deb; do
+    if [ -f "$old" ]; then
+        dpkg -i "$old" > /tmp/apt.log 2>&1
+        echo "old install=$?"
+    fi
+done
+apt-get install -y /debs/*.deb >> /tmp/apt.log 2>&1
 echo "install=$?"
 for p in $packages; do
     echo "status $p=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)"

@@ -737,10 +737,42 @@ TEST_F(PackageInstall, BashCompletionOffersTheCommandsAndOptionsVemoTakes) {
               (std::set<std::string>{"on", "off"}));
 }
 
-// apt installs the packages into a throwaway overlay of this system, the
-// postinst applies the receive-buffer limit (and heeds a local setting),
-// ldconfig's trigger runs, the installed programs name the installed library,
-// and purging leaves none of their files behind.
+// A stand-in for the one package fendal-ladrin 2.1.1.1 that held all files
+// before they were split into four packages: some of the files that now
+// belong to libvemo2, libvemo-dev and vemo. Its path.
+std::string BuildSinglePackage(const std::string& folder, const std::string& libdir) {
+    const std::string tree = folder + "/single-package";
+    const std::vector<std::string> files = {
+        "usr/bin/fendal-ladrin",
+        "usr/bin/vemo",
+        "usr/bin/vemo-sim",
+        "usr/" + libdir + "/libvemo.so." FL_PROJECT_VERSION_TEXT,
+        "usr/include/vemo/vemo.h",
+        "usr/" + libdir + "/pkgconfig/vemo.pc",
+        "usr/share/man/man1/vemo.1.gz",
+        "usr/share/doc/fendal-ladrin/copyright"};
+    for (const std::string& file : files) {
+        fs::create_directories(fs::path(tree + "/" + file).parent_path());
+        std::ofstream(tree + "/" + file) << "the single package's " << file << "\n";
+    }
+    fs::create_symlink("libvemo.so." FL_PROJECT_VERSION_TEXT,
+                       tree + "/usr/" + libdir + "/libvemo.so.2");
+    fs::create_directories(tree + "/DEBIAN");
+    std::ofstream(tree + "/DEBIAN/control")
+        << "Package: fendal-ladrin\nVersion: " FL_PROJECT_VERSION_TEXT
+           "\nArchitecture: amd64\nMaintainer: Ostrel <support@ostrel.invalid>\n"
+           "Description: the tool, vemo, vemo-sim and the library in one package\n";
+    const std::string deb = folder + "/fendal-ladrin_" FL_PROJECT_VERSION_TEXT "_amd64.deb";
+    const auto built = RunTool({"/usr/bin/dpkg-deb", "--root-owner-group", "--build", tree, deb});
+    EXPECT_EQ(built.exit_code, 0) << built.error_text;
+    return deb;
+}
+
+// apt installs the packages into a throwaway overlay of this system, fresh
+// or over the single package they were split from; the postinst applies the
+// receive-buffer limit (and heeds a local setting), ldconfig's trigger runs,
+// the installed programs name the installed library, and purging leaves none
+// of their files behind.
 TEST_F(PackageInstall, AptInstallsAppliesTheReceiveBufferLimitAndPurgesCleanly) {
     if (geteuid() != 0) GTEST_SKIP() << "an overlay of the system's root needs root";
     const auto installed = RunTool({"/usr/bin/dpkg-query", "-W", "-f=${Status}", "libvemo2"});
@@ -761,43 +793,50 @@ TEST_F(PackageInstall, AptInstallsAppliesTheReceiveBufferLimitAndPurgesCleanly) 
     };
     std::string caseWords;
     for (const Case& c : cases) caseWords += c.name + ":" + c.before + ":" + c.etc + " ";
-    // A private mount namespace: the overlay, and all it changes, end with it.
-    std::vector<std::string> argv = {
-        "/usr/bin/unshare", "--mount", "--propagation",
-        "private",          "/bin/sh", FL_SOURCE_DIR "/tests/net/package_install_overlay.sh",
-        caseWords};
-    for (const auto& [name, deb] : debs_) argv.push_back(deb);
-    const auto ran = RunTool(argv, 300s);
-    ASSERT_EQ(ran.exit_code, 0) << ran.error_text;
-    std::map<std::string, std::string> seen;
-    for (const std::string& line : ran.lines) {
-        const std::size_t equals = line.find('=');
-        if (equals != std::string::npos) seen[line.substr(0, equals)] = line.substr(equals + 1);
-    }
+    const std::string single = BuildSinglePackage(scratch_.path(), libdir_);
+    for (const std::string& old : {std::string(), single}) {
+        SCOPED_TRACE(old.empty() ? "fresh install" : "upgrade from " + old);
+        // A private mount namespace: the overlay, and all it changes, end with it.
+        std::vector<std::string> argv = {
+            "/usr/bin/env",     "OLD_PACKAGE=" + old,
+            "/usr/bin/unshare", "--mount",
+            "--propagation",    "private",
+            "/bin/sh",          FL_SOURCE_DIR "/tests/net/package_install_overlay.sh",
+            caseWords};
+        for (const auto& [name, deb] : debs_) argv.push_back(deb);
+        const auto ran = RunTool(argv, 300s);
+        ASSERT_EQ(ran.exit_code, 0) << ran.error_text;
+        std::map<std::string, std::string> seen;
+        for (const std::string& line : ran.lines) {
+            const std::size_t equals = line.find('=');
+            if (equals != std::string::npos) seen[line.substr(0, equals)] = line.substr(equals + 1);
+        }
 
-    std::map<std::string, std::string> expected = {
-        {"install", "0"},
-        {"rmem_max after install", "4194304"},
-        {"ldconfig after install", "libvemo.so.2"},
-        {"vemo --version", "vemo " FL_PROJECT_VERSION_TEXT " (libvemo.so.2 " FL_PROJECT_VERSION_TEXT
-                           " loaded from /usr/" +
-                               libdir_ + "/libvemo.so.2)"},
-        {"purge", "0"},
-        {"ldconfig after purge", "none"},
-    };
-    for (const std::string& name : ExpectedPackages()) {
-        expected["status " + name] = "install ok installed";
+        std::map<std::string, std::string> expected = {
+            {"install", "0"},
+            {"rmem_max after install", "4194304"},
+            {"ldconfig after install", "libvemo.so.2"},
+            {"vemo --version", "vemo " FL_PROJECT_VERSION_TEXT
+                               " (libvemo.so.2 " FL_PROJECT_VERSION_TEXT " loaded from /usr/" +
+                                   libdir_ + "/libvemo.so.2)"},
+            {"purge", "0"},
+            {"ldconfig after purge", "none"},
+        };
+        for (const std::string& name : ExpectedPackages()) {
+            expected["status " + name] = "install ok installed";
+        }
+        if (FL_WITH_GUI) {
+            expected["fendal-ladrin --version"] = "fendal-ladrin " FL_PROJECT_VERSION_TEXT
+                                                  " (libvemo.so.2 " FL_PROJECT_VERSION_TEXT
+                                                  " at /usr/" +
+                                                  libdir_ + "/libvemo.so.2)";
+        } else {
+            expected["status fendal-ladrin"] = "";
+        }
+        for (const Case& c : cases) expected["postinst " + c.name] = "0:" + c.after;
+        if (!old.empty()) expected["old install"] = "0";
+        EXPECT_EQ(seen, expected) << ran.error_text;
     }
-    if (FL_WITH_GUI) {
-        expected["fendal-ladrin --version"] = "fendal-ladrin " FL_PROJECT_VERSION_TEXT
-                                              " (libvemo.so.2 " FL_PROJECT_VERSION_TEXT
-                                              " at /usr/" +
-                                              libdir_ + "/libvemo.so.2)";
-    } else {
-        expected["status fendal-ladrin"] = "";
-    }
-    for (const Case& c : cases) expected["postinst " + c.name] = "0:" + c.after;
-    EXPECT_EQ(seen, expected) << ran.error_text;
 }
 
 // The class a desktop matches the window to its entry by: the installed
