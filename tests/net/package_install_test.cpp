@@ -469,7 +469,7 @@ std::vector<std::string> UnitCommand(const std::string& unit, const std::string&
     if (command.empty() || command[0] != std::string(kPrefix) + "/bin/vemo") return {};
     command[0] = program;
     for (std::string& word : command) {
-        if (word == "%i") word = interface;
+        if (word == "%I") word = interface;
     }
     return command;
 }
