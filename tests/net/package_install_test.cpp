@@ -671,14 +671,19 @@ TEST_F(PackageInstall, DhcpServiceMakesOnlySystemCallsAndSocketsItsUnitAllows) {
     }
 }
 
+// The bash-completion framework the packaged file builds on.
+constexpr const char* kBashCompletion = "/usr/share/bash-completion/bash_completion";
+
 // What bash completion offers for a command line ending where the cursor is:
 // bash with the bash-completion framework and the packaged file, one word a
 // line.
 std::vector<std::string> Completions(const std::string& completionFile, const std::string& line) {
+    // bash goes on after a failed source; an empty offer would then look like
+    // the completion's own fault.
     static const char* const kComplete = R"SH(
-source /usr/share/bash-completion/bash_completion
-source "$0"
-COMP_LINE=$1
+source "$1" || exit 3
+source "$0" || exit 3
+COMP_LINE=$2
 COMP_POINT=${#COMP_LINE}
 read -ra COMP_WORDS <<< "$COMP_LINE"
 if [ "${COMP_LINE: -1}" = " " ]; then COMP_WORDS+=(""); fi
@@ -686,7 +691,7 @@ COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
 _vemo vemo "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
 printf '%s\n' "${COMPREPLY[@]}"
 )SH";
-    const auto ran = RunTool({"/bin/bash", "-c", kComplete, completionFile, line});
+    const auto ran = RunTool({"/bin/bash", "-c", kComplete, completionFile, kBashCompletion, line});
     EXPECT_EQ(ran.exit_code, 0) << line << ": " << ran.error_text;
     return ran.lines;
 }
@@ -698,6 +703,8 @@ std::set<std::string> Sorted(const std::vector<std::string>& words) {
 // Completion offers exactly the commands and each command's options that the
 // installed vemo's help names, so the two can't drift apart.
 TEST_F(PackageInstall, BashCompletionOffersTheCommandsAndOptionsVemoTakes) {
+    ASSERT_TRUE(fs::exists(kBashCompletion))
+        << kBashCompletion << " is missing: scripts/setup-deps test installs bash-completion";
     const std::string file = prefix_ + "/share/bash-completion/completions/vemo";
     const std::string vemo = prefix_ + "/bin/vemo";
     const auto help = RunTool({vemo, "--help"});
