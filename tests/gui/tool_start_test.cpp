@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child_process.h"
@@ -62,6 +63,61 @@ TEST(ToolStart, WithoutDisplayOneLineOnStandardErrorAndExitOne) {
         EXPECT_TRUE(run.lines.empty()) << c.platform;
         EXPECT_EQ(run.error_text, fl::NoDisplayMessage(c.platform));
     }
+}
+
+// An X display number no server listens on: neither its socket nor its lock
+// file exists.
+std::string UnservedDisplay() {
+    for (int number = 97; number < 200; ++number) {
+        const std::string n = std::to_string(number);
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + n) &&
+            !std::filesystem::exists("/tmp/.X" + n + "-lock")) {
+            return ":" + n;
+        }
+    }
+    return {};
+}
+
+// A display that is named but does not answer (a stale DISPLAY over ssh):
+// the same one line and status 1, with what Qt wrote on the way held back.
+TEST(ToolStart, DisplayThatDoesNotAnswerOneLineOnStandardErrorAndExitOne) {
+    const std::string display = UnservedDisplay();
+    ASSERT_FALSE(display.empty());
+    const std::vector<std::vector<std::string>> environments = {
+        {"DISPLAY=" + display},
+        {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"},
+    };
+    for (const auto& environment : environments) {
+        const fl::test::RunResult run = RunWithoutDisplay({}, environment);
+        EXPECT_EQ(run.exit_code, 1) << environment.back() << ": " << run.error_text;
+        EXPECT_TRUE(run.lines.empty()) << environment.back();
+        EXPECT_EQ(run.error_text, fl::UnopenedDisplayMessage(display.c_str(), nullptr))
+            << environment.back();
+    }
+}
+
+// Where Qt starts, what it wrote while it started is not lost: held back, it
+// follows in order, each under its category. Offscreen, in a network
+// namespace of its own, so the window's scan reaches no network.
+TEST(ToolStart, WhatQtWritesWhileItStartsFollowsWhenItStarts) {
+    fl::test::ChildProcess tool(
+        {"/usr/bin/unshare", "--map-root-user", "--net", "/usr/bin/env", "-u", "DISPLAY", "-u",
+         "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=offscreen", "QT_LOGGING_RULES=qt.qpa.plugin=true",
+         FL_TOOL_EXECUTABLE},
+        {});
+    const std::string loaded =
+        "qt.qpa.plugin: Successfully loaded Qt platform plugin \"offscreen\"";
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (tool.ErrorText().find(loaded) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+    }
+    const std::string text = tool.ErrorText();
+    tool.Stop();
+    const std::size_t attempt =
+        text.find("qt.qpa.plugin: Attempting to load Qt platform plugin \"offscreen\"");
+    ASSERT_NE(attempt, std::string::npos) << text;
+    EXPECT_GT(text.find(loaded), attempt) << text;
 }
 
 }  // namespace

@@ -101,6 +101,25 @@ TEST(EarlyStart, NoDisplayMessageIsOneLineNamingWhatIsMissing) {
     }
 }
 
+TEST(EarlyStart, UnopenedDisplayMessageNamesTheDisplaysTried) {
+    const struct {
+        const char* display;
+        const char* wayland;
+        std::string why;
+    } cases[] = {
+        {":97", nullptr, "none answers at DISPLAY=:97"},
+        {nullptr, "wayland-7", "none answers at WAYLAND_DISPLAY=wayland-7"},
+        {":97", "wayland-7", "none answers at DISPLAY=:97 or WAYLAND_DISPLAY=wayland-7"},
+        {"", "", "none could be opened"},
+        {nullptr, nullptr, "none could be opened"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = fl::UnopenedDisplayMessage(c.display, c.wayland);
+        EXPECT_EQ(message, "fendal-ladrin: no X or Wayland display is available (" + c.why +
+                               "); the command-line program vemo needs none\n");
+    }
+}
+
 TEST(EarlyStart, HelpNamesTheHandOffAndTheExitStatuses) {
     const std::string help = fl::ToolHelpText();
     EXPECT_EQ(help.rfind("Usage: fendal-ladrin [SOCKETCOMM PORT]\n", 0), 0u) << help;

@@ -2,9 +2,11 @@
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/display_guard.h"
 #include "app/tool_app.h"
 #include "core/strings.h"
 #include "platform/early_start.h"
@@ -37,7 +39,9 @@ int main(int argc, char** argv) {
         return fl::CToolApp::kExitNoDisplay;
     }
 
+    std::optional<fl::DisplayGuard> guard(std::in_place);
     QApplication application(argc, argv);
+    guard.reset();
     QApplication::setApplicationName(QString::fromUtf8(fl::text::kProgramName));
     // Wayland compositors match the window to fendal-ladrin.desktop by this.
     QGuiApplication::setDesktopFileName(QStringLiteral("fendal-ladrin"));

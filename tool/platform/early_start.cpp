@@ -71,4 +71,16 @@ std::string NoDisplayMessage(const std::string& platform) {
     return message + "); the command-line program vemo needs none\n";
 }
 
+std::string UnopenedDisplayMessage(const char* display, const char* waylandDisplay) {
+    std::string named;
+    if (IsSet(display)) named = std::string("DISPLAY=") + display;
+    if (IsSet(waylandDisplay)) {
+        named += (named.empty() ? "WAYLAND_DISPLAY=" : " or WAYLAND_DISPLAY=");
+        named += waylandDisplay;
+    }
+    const std::string why = named.empty() ? "none could be opened" : "none answers at " + named;
+    return "fendal-ladrin: no X or Wayland display is available (" + why +
+           "); the command-line program vemo needs none\n";
+}
+
 }  // namespace fl

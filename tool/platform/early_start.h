@@ -32,4 +32,8 @@ const char* ToolHelpText();
 // "no X or Wayland display is available ..." for standard error, one line.
 std::string NoDisplayMessage(const std::string& platform);
 
+// The same line when a display is named but Qt could open none: it names the
+// DISPLAY and WAYLAND_DISPLAY values that were tried (either may be null).
+std::string UnopenedDisplayMessage(const char* display, const char* waylandDisplay);
+
 }  // namespace fl
