@@ -96,6 +96,27 @@ TEST(ToolStart, DisplayThatDoesNotAnswerOneLineOnStandardErrorAndExitOne) {
     }
 }
 
+// A platform that does not exist is not a missing display: Qt reports it
+// itself, after what it wrote on the way, and the tool's line stays out.
+TEST(ToolStart, UnknownPlatformIsQtsOwnToReportWithWhatItWroteFirst) {
+    const std::string display = UnservedDisplay();
+    ASSERT_FALSE(display.empty());
+    // Qt aborts: no core file is left behind.
+    const fl::test::RunResult run =
+        fl::test::RunProgram({"/bin/sh", "-c", "ulimit -c 0 && exec \"$@\"", "sh", "/usr/bin/env",
+                              "-u", "WAYLAND_DISPLAY", "DISPLAY=" + display,
+                              "QT_QPA_PLATFORM=nosuchplatform", FL_TOOL_EXECUTABLE},
+                             {}, 30s);
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_NE(run.exit_code, 1);
+    const std::size_t notFound =
+        run.error_text.find("Could not find the Qt platform plugin \"nosuchplatform\"");
+    ASSERT_NE(notFound, std::string::npos) << run.error_text;
+    EXPECT_GT(run.error_text.find("no Qt platform plugin could be initialized"), notFound)
+        << run.error_text;
+    EXPECT_EQ(run.error_text.find("no X or Wayland display"), std::string::npos) << run.error_text;
+}
+
 // Where Qt starts, what it wrote while it started is not lost: held back, it
 // follows in order, each under its category. Offscreen, in a network
 // namespace of its own, so the window's scan reaches no network.

@@ -19,6 +19,11 @@ class DisplayGuard {
     DisplayGuard& operator=(const DisplayGuard&) = delete;
 
   private:
+    // Whether a platform plugin said, in what was held back, that its
+    // display did not answer.
+    static bool DisplayDidNotAnswer();
+    // Hands what was held back to the handler before ours, in order.
+    static void WriteHeld();
     static void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString& text);
 
     struct Held {
