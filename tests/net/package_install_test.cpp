@@ -296,7 +296,7 @@ TEST_F(PackageInstall, EveryFileInItsPackageWithComputedDepends) {
     std::set<std::string> listed;
     std::istringstream symbols(ReadFile(control + "/symbols"));
     for (std::string line; std::getline(symbols, line);) {
-        if (line.rfind(" ", 0) != 0) continue;
+        if (line.rfind(' ', 0) != 0) continue;
         const std::vector<std::string> words = Words(line);
         ASSERT_EQ(words.size(), 2u) << line;
         EXPECT_EQ(words[1], FL_PROJECT_VERSION_TEXT) << line;
@@ -490,7 +490,7 @@ std::vector<std::string> AsTheUnit(const std::vector<std::string>& command,
 // interface the address; its path.
 std::string WriteDhcpClientScript(const std::string& folder) {
     const std::string out = folder + "/udhcpc.out";
-    const std::string script = folder + "/udhcpc.script";
+    std::string script = folder + "/udhcpc.script";
     std::ofstream(script) << "#!/bin/sh\ncase \"$1\" in bound)\n  echo \"$1 ip=$ip subnet=$subnet\""
                              " >> '"
                           << out
@@ -769,7 +769,7 @@ std::string BuildSinglePackage(const std::string& folder, const std::string& lib
         << "Package: fendal-ladrin\nVersion: " FL_PROJECT_VERSION_TEXT
            "\nArchitecture: amd64\nMaintainer: Ostrel <support@ostrel.invalid>\n"
            "Description: the tool, vemo, vemo-sim and the library in one package\n";
-    const std::string deb = folder + "/fendal-ladrin_" FL_PROJECT_VERSION_TEXT "_amd64.deb";
+    std::string deb = folder + "/fendal-ladrin_" FL_PROJECT_VERSION_TEXT "_amd64.deb";
     const auto built = RunTool({"/usr/bin/dpkg-deb", "--root-owner-group", "--build", tree, deb});
     EXPECT_EQ(built.exit_code, 0) << built.error_text;
     return deb;

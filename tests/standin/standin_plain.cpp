@@ -3,6 +3,8 @@
 // to make a damaged file.
 #include "vemo/vemo.h"
 
+// What DllGetVersion fills in, where it is exported.
+#ifndef STANDIN_OMIT_DllGetVersion
 namespace {
 #ifdef STANDIN_REPORTS
 constexpr uint32_t kReported[4] = {STANDIN_REPORTS};
@@ -10,6 +12,7 @@ constexpr uint32_t kReported[4] = {STANDIN_REPORTS};
 constexpr uint32_t kReported[4] = {2, 1, 1, 1};
 #endif
 }  // namespace
+#endif
 
 extern "C" {
 
