@@ -91,6 +91,26 @@ std::string ControlField(const std::string& deb, const std::string& field) {
 // The packages install into /usr, whatever this build's prefix is.
 constexpr const char* kPrefix = "/usr";
 
+// A file a test runs or reads, and the Debian package that brings it.
+struct Needed {
+    const char* path;
+    const char* package;
+};
+
+// What of needed is missing on this machine, for the skip's reason; empty
+// when all is there. scripts/setup-deps test installs every one, so CI runs
+// each test; a developer without them sees which to install.
+std::string MissingOf(const std::vector<Needed>& needed) {
+    std::string missing;
+    for (const Needed& n : needed) {
+        if (access(n.path, F_OK) == 0) continue;
+        missing +=
+            std::string(missing.empty() ? "" : ", ") + n.path + " (package " + n.package + ")";
+    }
+    if (!missing.empty()) missing += " missing; scripts/setup-deps test installs it";
+    return missing;
+}
+
 // The packages are built once for all tests (the first time a whole build,
 // later an incremental one); each test unpacks them into a scratch root of its
 // own: every package on its own, to tell which package holds a file, and all
@@ -171,6 +191,14 @@ std::string FindUnder(const std::string& tree, const std::string& name) {
 }
 
 TEST_F(PackageInstall, DebianChecksReportNothing) {
+    if (const std::string missing =
+            MissingOf({{"/usr/bin/lintian", "lintian"},
+                       {"/usr/bin/desktop-file-validate", "desktop-file-utils"},
+                       {"/usr/bin/appstreamcli", "appstream"},
+                       {"/usr/bin/systemd-analyze", "systemd"}});
+        !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
     // Once over all packages: lintian takes seconds per run.
     std::vector<std::string> lintian = {"/usr/bin/lintian", "--fail-on", "error,warning"};
     for (const auto& [name, deb] : debs_) lintian.push_back(deb);
@@ -317,6 +345,10 @@ TEST_F(PackageInstall, EveryFileInItsPackageWithComputedDepends) {
 }
 
 TEST_F(PackageInstall, ManPagesAndMetainfoShowTheProjectVersion) {
+    if (const std::string missing = MissingOf({{"/usr/bin/groff", "groff-base"}});
+        !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
     std::vector<std::string> pages = {"vemo.1.gz", "vemo-sim.1.gz"};
     if (FL_WITH_GUI) pages.push_back("fendal-ladrin.1.gz");
     for (const std::string& page : pages) {
@@ -359,6 +391,11 @@ TEST_F(PackageInstall, ManPagesAndMetainfoShowTheProjectVersion) {
 }
 
 TEST_F(PackageInstall, AnotherBuildUsesTheLibraryThroughPkgConfigAndCMake) {
+    if (const std::string missing =
+            MissingOf({{"/usr/bin/pkg-config", "pkg-config"}, {"/usr/bin/cc", "gcc"}});
+        !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
     const std::string lib = root_ + lib_;
     // pkg-config, through the scratch root.
     const auto flags =
@@ -507,6 +544,11 @@ fl::test::RunResult RunDhcpClient(fl::test::Segment& segment, const std::string&
 }
 
 TEST_F(PackageInstall, DhcpServiceRunAsItsUnitRunsItGivesAClientItsAddress) {
+    if (const std::string missing =
+            MissingOf({{"/usr/bin/busybox", "busybox"}, {"/usr/bin/setpriv", "util-linux"}});
+        !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
     FL_TOPOLOGY_OR_SKIP(topo);
     const std::string unit = ReadFile(root_ + FindUnder(trees_["vemo"], "vemo-dhcp@.service"));
     ASSERT_EQ(UnitValue(unit, "DynamicUser"), "yes");
@@ -590,6 +632,13 @@ pid_t ChildOf(pid_t pid) {
 // socket it opens is of a family RestrictAddressFamilies leaves it; either
 // kind of call would fail only when systemd runs it.
 TEST_F(PackageInstall, DhcpServiceMakesOnlySystemCallsAndSocketsItsUnitAllows) {
+    if (const std::string missing = MissingOf({{"/usr/bin/busybox", "busybox"},
+                                               {"/usr/bin/setpriv", "util-linux"},
+                                               {"/usr/bin/strace", "strace"},
+                                               {"/usr/bin/systemd-analyze", "systemd"}});
+        !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
     FL_TOPOLOGY_OR_SKIP(topo);
     const std::string unit = ReadFile(root_ + FindUnder(trees_["vemo"], "vemo-dhcp@.service"));
     std::set<std::string> allowed, denied;
@@ -703,8 +752,10 @@ std::set<std::string> Sorted(const std::vector<std::string>& words) {
 // Completion offers exactly the commands and each command's options that the
 // installed vemo's help names, so the two can't drift apart.
 TEST_F(PackageInstall, BashCompletionOffersTheCommandsAndOptionsVemoTakes) {
-    ASSERT_TRUE(fs::exists(kBashCompletion))
-        << kBashCompletion << " is missing: scripts/setup-deps test installs bash-completion";
+    if (const std::string missing = MissingOf({{kBashCompletion, "bash-completion"}});
+        !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
     const std::string file = prefix_ + "/share/bash-completion/completions/vemo";
     const std::string vemo = prefix_ + "/bin/vemo";
     const auto help = RunTool({vemo, "--help"});
@@ -850,6 +901,11 @@ TEST_F(PackageInstall, AptInstallsAppliesTheReceiveBufferLimitAndPurgesCleanly) 
 // tool's main window under a real X server carries the entry's StartupWMClass.
 TEST_F(PackageInstall, InstalledToolsWindowCarriesTheDesktopEntrysWindowClass) {
     if (!FL_WITH_GUI) GTEST_SKIP() << "built without the tool";
+    if (const std::string missing =
+            MissingOf({{"/usr/bin/Xvfb", "xvfb"}, {"/usr/bin/xprop", "x11-utils"}});
+        !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
     FL_TOPOLOGY_OR_SKIP(topo);
     const std::string desktop = ReadFile(prefix_ + "/share/applications/fendal-ladrin.desktop");
     const std::string wmClass = UnitValue(desktop, "StartupWMClass");
