@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/tool_app.h"
 #include "platform/early_start.h"
 
 namespace fl {
@@ -50,7 +51,7 @@ void DisplayGuard::OnMessage(QtMsgType type, const QMessageLogContext& context,
             UnopenedDisplayMessage(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
         std::fputs(line.c_str(), stderr);
         std::fflush(stderr);
-        _exit(1);
+        _exit(CToolApp::kExitNoDisplay);
     }
     if (type == QtFatalMsg) {
         WriteHeld();

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
         return fl::CToolApp::kExitNoDisplay;
     }
 
+    // A display that is named but does not answer: the same line, not the abort.
     std::optional<fl::DisplayGuard> guard(std::in_place);
     QApplication application(argc, argv);
     guard.reset();
