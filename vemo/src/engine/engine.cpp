@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <span>
 #include <system_error>
 
 namespace vemo {
@@ -59,7 +60,7 @@ bool Engine::Start() {
     if (!waiter_.IsOpen()) {
         if (!waiter_.Open()) return false;
         for (std::size_t slot = 0; slot < count_; ++slot) {
-            if (!waiter_.Watch(endpoints_[slot].Descriptor())) {
+            if (!WatchEndpoint(endpoints_[slot])) {
                 waiter_.Close();  // the next Start tries again with every endpoint
                 return false;
             }
@@ -101,67 +102,63 @@ ResponseCallback Engine::RegisterCallback(ResponseCallback callback) noexcept {
     return callback;
 }
 
+// The receive thread works in batches of up to DatagramBatch::kCapacity
+// datagrams: under the lock it announces the last batch and takes the next
+// one from the sockets; it parses outside the lock. So a caller waiting for
+// the lock gets it within one such hold: the callbacks of at most 64 events
+// plus some 100 us of receiving, and the thread lets it in before going on.
 void Engine::ReceiveLoop() noexcept {
     t_receive_thread_of = this;
+    std::chrono::steady_clock::time_point last_datagram{};
     while (!stop_requested_) {
-        bool completed = true;
-        {
-            EngineLock lock = TryLock();
-            if (lock) completed = PollPass();
+        bool received = false;
+        if (EngineLock lock = TryLock()) {
+            DeliverParsed();
+            if (!stop_requested_) received = ReceiveBatch();
         }
         if (stop_requested_) break;
-        if (completed) {
-            waiter_.Wait();
-        } else {
+        if (received) {
+            last_datagram = std::chrono::steady_clock::now();
+            ParseBatch();
             LetWaitingCallersIn();
+        } else if (parsed_count_ == 0) {
+            WaitForDatagrams(last_datagram);
         }
     }
+    DiscardParsed(0);
     running_ = false;
 }
 
-bool Engine::PollPass() noexcept {
-    // count_ is read on every round: the callback may change the table.
-    for (std::size_t slot = resume_slot_; slot < count_ && !stop_requested_; ++slot) {
-        if (!DrainSlot(slot)) {
-            resume_slot_ = slot;
-            return false;
-        }
-    }
-    resume_slot_ = 0;
-    return true;
-}
-
-bool Engine::DrainSlot(std::size_t slot) noexcept {
-    // A slot is drained before the next one is looked at, unless a caller
-    // waits for the lock meanwhile: then the pass goes on at this slot later.
-    while (!stop_requested_ && slot < count_) {
-        if (lock_waiters_.load(std::memory_order_relaxed) > 0) return false;
-        std::size_t length = 0;
-        switch (endpoints_[slot].Receive(receive_buffer_, kMaxDatagramSize, length)) {
-            case UdpEndpoint::ReceiveStatus::NothingMore:
-                return true;
-            case UdpEndpoint::ReceiveStatus::Skipped:
-                break;
-            case UdpEndpoint::ReceiveStatus::Datagram:
-                receive_buffer_[length] = '\0';
-                HandleText(receive_buffer_);
-                break;
-        }
+bool Engine::WatchEndpoint(const UdpEndpoint& endpoint) const noexcept {
+    for (const int fd : {endpoint.OwnDescriptor(), endpoint.BroadcastDescriptor()}) {
+        if (fd >= 0 && !waiter_.Watch(fd)) return false;
     }
     return true;
 }
 
-void Engine::LetWaitingCallersIn() const noexcept {
-    // A few milliseconds at most: the waiter was woken by the unlock and takes
-    // the lock within microseconds unless it is not scheduled at all.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
-    while (lock_waiters_.load(std::memory_order_relaxed) > 0 &&
-           std::chrono::steady_clock::now() < until) {
-        std::this_thread::yield();
+bool Engine::ReceiveBatch() noexcept {
+    // A socket is drained before the next is looked at, in slot order; one
+    // that filled the batch is where the next batch begins. count_ is read
+    // anew: the callback may have changed the table.
+    const std::size_t sockets = 2 * count_;
+    if (resume_socket_ >= sockets) resume_socket_ = 0;
+    for (std::size_t socket = resume_socket_; socket < sockets && !stop_requested_; ++socket) {
+        const UdpEndpoint& endpoint = endpoints_[socket / 2];
+        const int fd = socket % 2 == 0 ? endpoint.OwnDescriptor() : endpoint.BroadcastDescriptor();
+        if (fd >= 0 && !batch_.ReceiveFrom(fd)) {
+            resume_socket_ = socket;
+            return true;
+        }
     }
+    resume_socket_ = 0;
+    return !batch_.Empty();
 }
 
-void Engine::HandleText(const char* text) noexcept {
+void Engine::ParseBatch() noexcept {
+    batch_.Consume([this](const char* text) { ParseText(text); });
+}
+
+void Engine::ParseText(const char* text) noexcept {
     const ClassifiedAnswer answer = ClassifyAnswer(text);
     switch (answer.kind) {
         case AnswerKind::Ignore:
@@ -169,7 +166,8 @@ void Engine::HandleText(const char* text) noexcept {
         case AnswerKind::Reconfigured:
         case AnswerKind::InvalidPassword:
         case AnswerKind::InvalidConfiguration:
-            Deliver(static_cast<std::int32_t>(answer.kind), ReadMacLenient(answer.rest));
+            parsed_[parsed_count_++] = {static_cast<std::int32_t>(answer.kind),
+                                        ReadMacLenient(answer.rest), nullptr};
             return;
         case AnswerKind::ScanAnswer:
             break;
@@ -181,15 +179,56 @@ void Engine::HandleText(const char* text) noexcept {
     std::memset(&node->record, 0xFF, sizeof node->record);
     node->next = nullptr;
     ParseScanAnswer(text, node->record);
-    // The caller holds the engine lock for the whole pass.
-    if (queue_tail_ != nullptr) {
-        queue_tail_->next = node;
-    } else {
-        queue_head_ = node;
+    parsed_[parsed_count_++] = {VEMO_EVENT_SCAN_ANSWER,
+                                node->record.mac_valid == 1 ? node->record.mac : MacAddress{},
+                                node};
+}
+
+void Engine::DeliverParsed() noexcept {
+    std::size_t delivered = 0;
+    for (; delivered < parsed_count_ && !stop_requested_; ++delivered) {
+        const ParsedAnswer& answer = parsed_[delivered];
+        // Queued before its event: the callback may take it at once.
+        if (answer.node != nullptr) {
+            if (queue_tail_ != nullptr) {
+                queue_tail_->next = answer.node;
+            } else {
+                queue_head_ = answer.node;
+            }
+            queue_tail_ = answer.node;
+        }
+        Deliver(answer.kind, answer.mac);
     }
-    queue_tail_ = node;
-    // A copy: the callback may take (and so free) the record before it returns.
-    Deliver(VEMO_EVENT_SCAN_ANSWER, node->record.mac_valid == 1 ? node->record.mac : MacAddress{});
+    // Stopped meanwhile: the rest is dropped with its events, so queue and
+    // events still pair up.
+    DiscardParsed(delivered);
+}
+
+void Engine::DiscardParsed(std::size_t from) noexcept {
+    for (std::size_t i = from; i < parsed_count_; ++i) delete parsed_[i].node;
+    parsed_count_ = 0;
+}
+
+void Engine::WaitForDatagrams(std::chrono::steady_clock::time_point last_datagram) const noexcept {
+    // Right after a datagram it keeps polling without blocking: a thread
+    // blocked in epoll is sometimes woken 2-5 ms late on a busy machine, and
+    // a burst overflows the socket buffer meanwhile. Only once the sockets
+    // stayed quiet that long does it sleep, so an idle engine uses no CPU.
+    constexpr std::chrono::milliseconds kKeepPolling{2};
+    while (std::chrono::steady_clock::now() - last_datagram < kKeepPolling) {
+        if (stop_requested_ || waiter_.Poll()) return;
+    }
+    waiter_.Wait();
+}
+
+void Engine::LetWaitingCallersIn() const noexcept {
+    // A few milliseconds at most: the waiter was woken by the unlock and takes
+    // the lock within microseconds unless it is not scheduled at all.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+    while (lock_waiters_.load(std::memory_order_relaxed) > 0 &&
+           std::chrono::steady_clock::now() < until) {
+        std::this_thread::yield();
+    }
 }
 
 void Engine::Deliver(std::int32_t kind, MacAddress mac) noexcept {
@@ -270,10 +309,10 @@ bool Engine::SetNetworkDevice(std::uint32_t slot, const char* address) {
     // Slots are filled from 0 without gaps.
     if (slot > count_) return false;
     CloseEndpointsFrom(slot);
-    UdpEndpoint endpoint = UdpEndpoint::Open(address);
+    UdpEndpoint endpoint = UdpEndpoint::Open(address, std::span(endpoints_.data(), count_));
     if (!endpoint.IsOpen()) return false;
     // An endpoint the receive thread can't wait on would never be read.
-    if (waiter_.IsOpen() && !waiter_.Watch(endpoint.Descriptor())) return false;
+    if (waiter_.IsOpen() && !WatchEndpoint(endpoint)) return false;
     endpoints_[slot] = std::move(endpoint);
     count_ = slot + 1;
     return true;

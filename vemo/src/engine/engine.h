@@ -5,11 +5,13 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <thread>
 
+#include "engine/datagram_batch.h"
 #include "engine/readiness_waiter.h"
 #include "engine/udp_endpoint.h"
 #include "protocol/protocol.h"
@@ -20,7 +22,7 @@ namespace vemo {
 // Every operation that needs the engine lock waits at most one second for it.
 // When it can't have the lock by then it changes nothing and reports failure:
 // SetNetworkDevice, the three sends, TakeResponse and Start give false; the
-// receive thread skips that pass and reads the waiting datagrams on the next.
+// receive thread keeps what it parsed and tries again.
 class Engine {
   public:
     Engine() = default;
@@ -55,39 +57,58 @@ class Engine {
         ScanResponse record;
         AnswerNode* next;
     };
+    // One datagram of a batch as parsed outside the lock: an event to deliver
+    // and, for a scan answer, the node to queue before it.
+    struct ParsedAnswer {
+        std::int32_t kind;
+        MacAddress mac;
+        AnswerNode* node;
+    };
     enum class SendPolicy { ContinueAfterFailure, StopAtFirstFailure };
     using EngineLock = std::unique_lock<std::recursive_timed_mutex>;
 
     EngineLock TryLock();
     bool OnReceiveThread() const noexcept;
+    bool WatchEndpoint(const UdpEndpoint& endpoint) const noexcept;
     void ReceiveLoop() noexcept;
-    // Both give false when they ended early to let a waiting caller have the lock.
-    bool PollPass() noexcept;
-    bool DrainSlot(std::size_t slot) noexcept;
+    // Under the lock: gives whether the batch took any datagram.
+    bool ReceiveBatch() noexcept;
+    // Without the lock: the batch's texts into parsed_, the batch wiped.
+    void ParseBatch() noexcept;
+    void ParseText(const char* text) noexcept;
+    // Under the lock: queues and announces parsed_ in arrival order.
+    void DeliverParsed() noexcept;
+    void DiscardParsed(std::size_t from) noexcept;
+    void WaitForDatagrams(std::chrono::steady_clock::time_point last_datagram) const noexcept;
     void LetWaitingCallersIn() const noexcept;
-    void HandleText(const char* text) noexcept;
     void Deliver(std::int32_t kind, MacAddress mac) noexcept;
     bool SendToAll(const char* text, std::size_t length, SendPolicy policy) const noexcept;
     void CloseEndpointsFrom(std::size_t slot) noexcept;
     void DiscardQueue() noexcept;
     void JoinReceiveThread();
 
-    // Guards the endpoint table, the queue and the receive buffer. Recursive,
-    // so the callback (which runs with it held) may call back into the engine.
+    // Guards the endpoint table and the queue. Recursive, so the callback
+    // (which runs with it held) may call back into the engine.
     std::recursive_timed_mutex lock_;
     std::array<UdpEndpoint, VEMO_MAX_ENDPOINTS> endpoints_;
     std::size_t count_ = 0;  // slots 0 to count_-1 are open, without gaps
     AnswerNode* queue_head_ = nullptr;
     AnswerNode* queue_tail_ = nullptr;
-    char receive_buffer_[kMaxDatagramSize + 1] = {};
     ReadinessWaiter waiter_;  // opened under lock_ by the first Start, kept until destruction
 
+    // The receive thread's alone, used inside and outside the lock.
+    DatagramBatch batch_;
+    std::array<ParsedAnswer, DatagramBatch::kCapacity> parsed_{};
+    std::size_t parsed_count_ = 0;
+    // Where the next batch goes on (an endpoint's own socket is 2 * slot, the
+    // broadcast socket it reads 2 * slot + 1) when the last one filled up.
+    std::size_t resume_socket_ = 0;
+
     std::atomic<ResponseCallback> callback_{nullptr};
-    // Callers (not the receive thread) waiting for lock_. The lock is not fair:
-    // under a flood the receive thread's pass would never end and a caller
-    // would wait its whole second, so the pass ends early while one waits.
+    // Callers (not the receive thread) waiting for lock_. The lock is not
+    // fair: under a flood the receive thread would take it back at once, and
+    // a caller would wait its whole second, so it lets them in between batches.
     mutable std::atomic<int> lock_waiters_{0};
-    std::size_t resume_slot_ = 0;  // where a pass that ended early goes on
     std::atomic<bool> running_{false};
     std::atomic<bool> stop_requested_{false};
     // Serialises Start and Stop between callers; never taken by the receive thread.

@@ -9,6 +9,12 @@
 #include "vemo/vemo.h"
 
 namespace vemo {
+namespace {
+
+// Each endpoint's two sockets and the wake-up descriptor.
+constexpr int kMaxEvents = 2 * VEMO_MAX_ENDPOINTS + 1;
+
+}  // namespace
 
 ReadinessWaiter::~ReadinessWaiter() { Close(); }
 
@@ -36,17 +42,22 @@ bool ReadinessWaiter::Watch(int fd) const noexcept {
     return epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &event) == 0;
 }
 
-void ReadinessWaiter::Wait() const noexcept {
+void ReadinessWaiter::Wait() const noexcept { (void)WaitFor(-1); }
+
+bool ReadinessWaiter::Poll() const noexcept { return WaitFor(0); }
+
+bool ReadinessWaiter::WaitFor(int timeout_ms) const noexcept {
     // Which socket is ready doesn't matter: the caller drains every endpoint
     // in slot order afterwards, from the table it holds under its lock.
-    epoll_event events[VEMO_MAX_ENDPOINTS + 1];
-    const int ready = epoll_wait(epoll_fd_, events, VEMO_MAX_ENDPOINTS + 1, -1);
+    epoll_event events[kMaxEvents];
+    const int ready = epoll_wait(epoll_fd_, events, kMaxEvents, timeout_ms);
     for (int i = 0; i < ready; ++i) {
         if (events[i].data.fd == wake_fd_) {
             std::uint64_t count = 0;
             (void)!::read(wake_fd_, &count, sizeof count);
         }
     }
+    return ready > 0;
 }
 
 void ReadinessWaiter::Wake() const noexcept {

@@ -24,9 +24,13 @@ class ReadinessWaiter {
     // Blocks until a watched socket is readable or Wake() was called; a
     // pending Wake() makes the next Wait() return at once.
     void Wait() const noexcept;
+    // Gives at once whether a watched socket is readable (or Wake() was called).
+    bool Poll() const noexcept;
     void Wake() const noexcept;
 
   private:
+    bool WaitFor(int timeout_ms) const noexcept;
+
     int epoll_fd_ = -1;
     int wake_fd_ = -1;
 };

@@ -1,17 +1,15 @@
 #include "engine/udp_endpoint.h"
 
 #include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <net/if.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <string>
 #include <utility>
 
+#include "engine/local_address.h"
 #include "vemo/vemo.h"
 
 namespace vemo {
@@ -24,31 +22,12 @@ namespace {
 // The kernel caps the request at net.core.rmem_max.
 constexpr int kReceiveBufferBytes = 1 << 20;
 
-struct LocalAdapter {
-    std::string name;
-    unsigned int index = 0;
-};
-
-// The first interface that holds the IPv4 address, in the system's order.
-std::optional<LocalAdapter> FindAdapterHolding(in_addr address) {
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return std::nullopt;
-    std::optional<LocalAdapter> found;
-    for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
-        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
-        sockaddr_in held{};
-        std::memcpy(&held, entry->ifa_addr, sizeof held);
-        if (held.sin_addr.s_addr != address.s_addr) continue;
-        const unsigned int index = if_nametoindex(entry->ifa_name);
-        if (index != 0) found = LocalAdapter{entry->ifa_name, index};
-        break;
-    }
-    freeifaddrs(list);
-    return found;
-}
-
 bool SetIntOption(int fd, int level, int option, int value) {
     return setsockopt(fd, level, option, &value, sizeof value) == 0;
+}
+
+bool SetReceiveBuffer(int fd) {
+    return SetIntOption(fd, SOL_SOCKET, SO_RCVBUF, kReceiveBufferBytes);
 }
 
 sockaddr_in ProtocolAddress(in_addr_t host) {
@@ -59,73 +38,94 @@ sockaddr_in ProtocolAddress(in_addr_t host) {
     return address;
 }
 
+struct SocketSetup {
+    unsigned int device_index = 0;  // 0: tied to no device
+    bool sends = false;
+    in_addr_t bound_host = htonl(INADDR_ANY);
+};
+
+// A non-blocking UDP socket on port 3250 as setup says, or a closed one.
+OwnedSocket OpenSocket(const SocketSetup& setup) {
+    OwnedSocket socket(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    const int fd = socket.fd();
+    if (fd < 0) return {};
+    // By index, on the fresh socket: changing the tie later needs privilege.
+    if (setup.device_index != 0 &&
+        !SetIntOption(fd, SOL_SOCKET, SO_BINDTOIFINDEX, static_cast<int>(setup.device_index))) {
+        return {};
+    }
+    if ((setup.sends && !SetIntOption(fd, SOL_SOCKET, SO_BROADCAST, 1)) || !SetReceiveBuffer(fd)) {
+        return {};
+    }
+    // No address-sharing option: a port held on this address must make it fail.
+    const sockaddr_in bound = ProtocolAddress(setup.bound_host);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0) return {};
+    return socket;
+}
+
 }  // namespace
 
-UdpEndpoint::~UdpEndpoint() { Close(); }
+OwnedSocket::~OwnedSocket() { Close(); }
 
-UdpEndpoint::UdpEndpoint(UdpEndpoint&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      adapter_index_(other.adapter_index_),
-      adapter_address_(other.adapter_address_) {}
+OwnedSocket::OwnedSocket(OwnedSocket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
-UdpEndpoint& UdpEndpoint::operator=(UdpEndpoint&& other) noexcept {
+OwnedSocket& OwnedSocket::operator=(OwnedSocket&& other) noexcept {
     if (this != &other) {
         Close();
         fd_ = std::exchange(other.fd_, -1);
-        adapter_index_ = other.adapter_index_;
-        adapter_address_ = other.adapter_address_;
     }
     return *this;
 }
 
-void UdpEndpoint::Close() noexcept {
+void OwnedSocket::Close() noexcept {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
 }
 
-UdpEndpoint UdpEndpoint::Open(const char* address) {
-    std::optional<LocalAdapter> adapter;
+UdpEndpoint UdpEndpoint::Open(const char* address, std::span<const UdpEndpoint> opened) {
     in_addr local{};
-    if (address != nullptr) {
-        if (inet_aton(address, &local) == 0) return {};
-        // "0.0.0.0" reads as the any address, as it always has for callers.
-        if (local.s_addr != htonl(INADDR_ANY)) {
-            adapter = FindAdapterHolding(local);
-            if (!adapter) return {};
-        }
-    }
-
+    if (address != nullptr && inet_aton(address, &local) == 0) return {};
     UdpEndpoint endpoint;
-    endpoint.fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (endpoint.fd_ < 0) return {};
-    const int fd = endpoint.fd_;
+    if (local.s_addr == htonl(INADDR_ANY)) {
+        endpoint.own_ = OpenSocket({.sends = true});
+        return endpoint;
+    }
 
-    if (adapter) {
-        // A socket bound to the adapter's own address would not receive the
-        // modules' broadcast answers; a wildcard socket tied to the device
-        // does, and only those arriving on that adapter. The tie must be made
-        // on the fresh socket: changing it later needs privilege.
-        if (setsockopt(fd, SOL_SOCKET, SO_BINDTODEVICE, adapter->name.c_str(),
-                       static_cast<socklen_t>(adapter->name.size() + 1)) != 0) {
-            return {};
+    const std::optional<unsigned int> device = DeviceHoldingAddress(local);
+    if (!device) return {};
+    endpoint.own_ =
+        OpenSocket({.device_index = *device, .sends = true, .bound_host = local.s_addr});
+    if (!endpoint.IsOpen()) return {};
+    endpoint.device_index_ = *device;
+    endpoint.device_address_ = local;
+    for (const UdpEndpoint& earlier : opened) {
+        if (earlier.device_index_ == *device && earlier.broadcast_) {
+            endpoint.broadcast_ = earlier.broadcast_;
+            endpoint.broadcast_lent_ = true;
+            return endpoint;
         }
-        endpoint.adapter_index_ = adapter->index;
-        endpoint.adapter_address_ = local;
     }
-    if (!SetIntOption(fd, SOL_SOCKET, SO_BROADCAST, 1) ||
-        !SetIntOption(fd, SOL_SOCKET, SO_RCVBUF, kReceiveBufferBytes) ||
-        // Lets a receive tell which adapter a datagram came in on.
-        !SetIntOption(fd, IPPROTO_IP, IP_PKTINFO, 1)) {
-        return {};
-    }
-    // No address-sharing option: a second endpoint on the same adapter must fail.
-    const sockaddr_in bound = ProtocolAddress(htonl(INADDR_ANY));
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0) return {};
+    // A socket bound to the adapter's own address never sees a broadcast.
+    OwnedSocket broadcast =
+        OpenSocket({.device_index = *device, .bound_host = htonl(INADDR_BROADCAST)});
+    if (broadcast.fd() < 0) return {};
+    endpoint.broadcast_ = std::make_shared<const OwnedSocket>(std::move(broadcast));
     return endpoint;
 }
 
+int UdpEndpoint::BroadcastDescriptor() const noexcept {
+    return broadcast_ && !broadcast_lent_ ? broadcast_->fd() : -1;
+}
+
+void UdpEndpoint::Close() noexcept {
+    own_.Close();
+    broadcast_.reset();
+    broadcast_lent_ = false;
+    device_index_ = 0;
+}
+
 bool UdpEndpoint::SendBroadcast(const void* data, std::size_t size) const noexcept {
-    if (fd_ < 0) return false;
+    if (!IsOpen()) return false;
     sockaddr_in to = ProtocolAddress(htonl(INADDR_BROADCAST));
     iovec payload{const_cast<void*>(data), size};
     msghdr message{};
@@ -134,9 +134,11 @@ bool UdpEndpoint::SendBroadcast(const void* data, std::size_t size) const noexce
     message.msg_iov = &payload;
     message.msg_iovlen = 1;
 
-    // Without it the broadcast would follow the default route, not this adapter.
+    // Names the adapter and the source: without it the broadcast would follow
+    // the default route, and a second address of a device would send from
+    // the first.
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-    if (adapter_index_ != 0) {
+    if (device_index_ != 0) {
         message.msg_control = control;
         message.msg_controllen = sizeof control;
         cmsghdr* header = CMSG_FIRSTHDR(&message);
@@ -144,29 +146,16 @@ bool UdpEndpoint::SendBroadcast(const void* data, std::size_t size) const noexce
         header->cmsg_type = IP_PKTINFO;
         header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
         in_pktinfo info{};
-        info.ipi_ifindex = static_cast<int>(adapter_index_);
-        info.ipi_spec_dst = adapter_address_;
+        info.ipi_ifindex = static_cast<int>(device_index_);
+        info.ipi_spec_dst = device_address_;
         std::memcpy(CMSG_DATA(header), &info, sizeof info);
     }
 
     ssize_t sent;
     do {
-        sent = ::sendmsg(fd_, &message, MSG_NOSIGNAL);
+        sent = ::sendmsg(own_.fd(), &message, MSG_NOSIGNAL);
     } while (sent < 0 && errno == EINTR);
     return sent >= 0 && static_cast<std::size_t>(sent) == size;
-}
-
-UdpEndpoint::ReceiveStatus UdpEndpoint::Receive(char* buffer, std::size_t capacity,
-                                                std::size_t& length) const noexcept {
-    if (fd_ < 0) return ReceiveStatus::NothingMore;
-    // MSG_TRUNC makes the call give the datagram's real length, so one longer
-    // than the buffer is recognised and dropped instead of read cut short.
-    const ssize_t received = ::recv(fd_, buffer, capacity, MSG_DONTWAIT | MSG_TRUNC);
-    if (received < 0) return errno == EINTR ? ReceiveStatus::Skipped : ReceiveStatus::NothingMore;
-    const auto size = static_cast<std::size_t>(received);
-    if (size == 0 || size > capacity) return ReceiveStatus::Skipped;
-    length = size;
-    return ReceiveStatus::Datagram;
 }
 
 }  // namespace vemo
