@@ -1,6 +1,7 @@
 // The library's endpoints on adapters as Linux has them: an alias address
 // (label "fl-a:1"), a second address of one device, and port 3250 held by
-// another program on 127.0.0.1 or on one adapter's address.
+// another program on 127.0.0.1 or on one adapter's address; and the sends
+// that reach a module behind any slot, not only slot 0.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -239,6 +240,47 @@ TEST_F(LibraryOnAdapters, PortHeldOnLoopbackOrOnOneAdapterFailsOnlyThatAdapter) 
     const std::set<std::string> reachable = Union(Macs("02-AA", 2), Macs("02-CC", 1));
     EXPECT_EQ(AnswerCounts::WaitFor(reachable), Each(reachable, 1));
     EXPECT_TRUE(sim_b.Events("scan").empty());
+}
+
+// A configure request and a wink go out from every endpoint: a send round
+// that stopped after the first successful send would reach only segment a.
+TEST_F(LibraryOnAdapters, ConfigureAndWinkReachModulesBehindLaterSlots) {
+    fl::test::Segment& c = topo_->AddSegment("c", "10.3.0");
+    fl::test::SimProcess& sim_a = a_->StartSim({"--count", "1", "--mac-prefix", "02-AA"});
+    fl::test::SimProcess& sim_b = b_->StartSim({"--count", "2", "--mac-prefix", "02-BB"});
+    fl::test::SimProcess& sim_c =
+        c.StartSim({"--count", "2", "--mac-prefix", "02-CC", "--ip-base", "10.3.0.20"});
+    Load();
+    ASSERT_EQ(vemo_->SetNetworkDevice(0, a_->host_address().c_str()), 1);
+    ASSERT_EQ(vemo_->SetNetworkDevice(1, b_->host_address().c_str()), 1);
+    ASSERT_EQ(vemo_->SetNetworkDevice(2, c.host_address().c_str()), 1);
+    ASSERT_EQ(vemo_->Start(), 1);
+
+    const MacAddress winked = {{0x02, 0xBB, 0x00, 0x00, 0x00, 0x02}};
+    EXPECT_EQ(vemo_->SendWink(&winked), 1);
+    const auto wink = sim_b.WaitForEvent("wink", "02-BB-00-00-00-02", 2s);
+    EXPECT_TRUE(wink) << "no wink reached the module behind slot 1";
+
+    ConfigureRequest request;
+    std::memset(&request, 0, sizeof request);
+    request.mac = {{0x02, 0xCC, 0x00, 0x00, 0x00, 0x01}};
+    request.ip = 0x0A03'0063;  // 10.3.0.99
+    request.sn = 0xFFFF'FF00;
+    request.gw = 0x0A03'0001;
+    request.dhcp = 0;
+    std::strcpy(request.hn, "moved");
+    request.dns1 = request.dns2 = VEMO_ADDRESS_NOT_SENT;
+    EXPECT_EQ(vemo_->SendConfigure(&request), 1);
+    const auto configured = sim_c.WaitForEvent("configure", "02-CC-00-00-00-01", 2s);
+    ASSERT_TRUE(configured) << "no configure request reached the module behind slot 2";
+    EXPECT_EQ(fl::test::JsonValue(*configured, "outcome"), "reconfigured");
+    EXPECT_EQ(fl::test::JsonValue(*sim_c.State("02-CC-00-00-00-01"), "ip"), "10.3.0.99");
+
+    EXPECT_TRUE(sim_a.Events("wink").empty());
+    EXPECT_TRUE(sim_c.Events("wink").empty());
+    EXPECT_EQ(sim_b.Events("wink").size(), 1u);
+    EXPECT_TRUE(sim_a.Events("configure").empty());
+    EXPECT_TRUE(sim_b.Events("configure").empty());
 }
 
 }  // namespace
