@@ -15,19 +15,24 @@
 namespace vemo {
 namespace {
 
-// 8192 bytes hold only about a dozen answers on Linux (each datagram costs
-// far more buffer than its payload), so a burst from a larger plant was lost.
-// 1 MiB (about 1600 answers) bridges the few milliseconds a receive thread can
-// lose the CPU to the senders during a burst of 1000; 256 KiB did not, measured.
-// The kernel caps the request at net.core.rmem_max.
-constexpr int kReceiveBufferBytes = 1 << 20;
+// 8192 bytes hold only about a dozen answers on Linux (each queued datagram
+// costs about 1280 bytes of buffer), so a burst from a larger plant was lost.
+// 8 MiB (the kernel grants twice the request: some 13,000 answers) bridges
+// the moments the receive thread loses the CPU during a burst. Without
+// CAP_NET_ADMIN the kernel caps the request at net.core.rmem_max (stock
+// Debian: 212992, granting 425984 bytes); the programs read the granted size
+// back from the sockets and warn when it is small.
+constexpr int kReceiveBufferBytes = 8 << 20;
 
 bool SetIntOption(int fd, int level, int option, int value) {
     return setsockopt(fd, level, option, &value, sizeof value) == 0;
 }
 
+// SO_RCVBUFFORCE passes the cap where the caller may (CAP_NET_ADMIN); everyone
+// else gets the capped SO_RCVBUF.
 bool SetReceiveBuffer(int fd) {
-    return SetIntOption(fd, SOL_SOCKET, SO_RCVBUF, kReceiveBufferBytes);
+    return SetIntOption(fd, SOL_SOCKET, SO_RCVBUFFORCE, kReceiveBufferBytes) ||
+           SetIntOption(fd, SOL_SOCKET, SO_RCVBUF, kReceiveBufferBytes);
 }
 
 sockaddr_in ProtocolAddress(in_addr_t host) {
