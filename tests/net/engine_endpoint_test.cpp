@@ -1,9 +1,12 @@
 // The endpoint table: slots filled from 0 without gaps, what opening a slot
 // closes, and which sockets the endpoints are.
 #include <grp.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <thread>
 
 #include "engine_fixture.h"
@@ -96,6 +99,55 @@ TEST_F(EndpointTest, EndpointsCanBeReplacedWhileTheEngineRuns) {
         ASSERT_EQ(events.size(), static_cast<std::size_t>(round) + 1);
         EXPECT_EQ(events.back().mac, mac);
     }
+}
+
+// The calling thread without CAP_NET_ADMIN in its effective set for its
+// lifetime, as an ordinary user runs (capabilities are per thread on Linux).
+class WithoutNetAdmin {
+  public:
+    WithoutNetAdmin() {
+        if (syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[CAP_NET_ADMIN / 32].effective &= ~(1u << (CAP_NET_ADMIN % 32));
+        dropped_ = syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~WithoutNetAdmin() {
+        if (dropped_) (void)syscall(SYS_capset, &header_, saved_);
+    }
+    WithoutNetAdmin(const WithoutNetAdmin&) = delete;
+    WithoutNetAdmin& operator=(const WithoutNetAdmin&) = delete;
+    bool dropped() const { return dropped_; }
+
+  private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] = {};
+    bool dropped_ = false;
+};
+
+int RmemMax() {
+    std::ifstream in("/proc/sys/net/core/rmem_max");
+    int value = 0;
+    in >> value;
+    return value;
+}
+
+TEST_F(EndpointTest, ReceiveBufferIsForcedPastTheCapWhereAllowedAndReadBack) {
+    // The endpoint opened at load, by a process with CAP_NET_ADMIN: forced,
+    // the kernel reports twice the 8 MiB asked for, whatever the cap.
+    EXPECT_EQ(library_->GetReceiveBufferSize(), 2 * VEMO_RECEIVE_BUFFER_WANTED);
+    {
+        const WithoutNetAdmin ordinary_user;
+        ASSERT_TRUE(ordinary_user.dropped());
+        ASSERT_EQ(library_->SetNetworkDevice(0, "127.0.0.1"), 1);
+    }
+    // Without it the request falls back to SO_RCVBUF, capped at rmem_max.
+    const int cap = RmemMax();
+    ASSERT_GT(cap, 0);
+    EXPECT_EQ(library_->GetReceiveBufferSize(), 2 * std::min(cap, VEMO_RECEIVE_BUFFER_WANTED));
+    ExpectSlotZeroReceives(*library_, *modules_);
+
+    EXPECT_EQ(library_->SetNetworkDevice(0, "10.9.9.9"), 0);
+    EXPECT_EQ(library_->GetReceiveBufferSize(), 0) << "no endpoint is open";
 }
 
 TEST_F(EndpointTest, AdapterEndpointNeedsNoPrivilege) {

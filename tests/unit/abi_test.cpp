@@ -1,5 +1,5 @@
 // The library file as a loader and the tool see it, read without loading it:
-// exactly the nine exports, the SONAME, and the version note.
+// exactly the nine exports and the receive-buffer query, the SONAME, and the version note.
 #include <elf.h>
 #include <gtest/gtest.h>
 
@@ -109,10 +109,16 @@ TEST_F(LibraryFile, ExportsExactlyTheNineFunctions) {
         EXPECT_EQ(ELF64_ST_VISIBILITY(symbol.st_other), STV_DEFAULT) << name;
         defined.insert(name);
     }
-    const std::set<std::string> expected = {
-        "VEMO_Start",       "VEMO_Stop",          "VEMO_RegisterCallBack", "VEMO_SendModuleScan",
-        "VEMO_GetResponse", "VEMO_SendConfigure", "VEMO_SetNetworkDevice", "VEMO_SendWink",
-        "DllGetVersion"};
+    const std::set<std::string> expected = {"VEMO_Start",
+                                            "VEMO_Stop",
+                                            "VEMO_RegisterCallBack",
+                                            "VEMO_SendModuleScan",
+                                            "VEMO_GetResponse",
+                                            "VEMO_SendConfigure",
+                                            "VEMO_SetNetworkDevice",
+                                            "VEMO_SendWink",
+                                            "DllGetVersion",
+                                            "VEMO_GetReceiveBufferSize"};
     EXPECT_EQ(defined, expected);
 }
 

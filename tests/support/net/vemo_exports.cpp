@@ -47,6 +47,7 @@ VemoExports::VemoExports(const std::string& path) {
     Resolve(handle_, "VEMO_SetNetworkDevice", SetNetworkDevice, error_);
     Resolve(handle_, "VEMO_SendWink", SendWink, error_);
     Resolve(handle_, "DllGetVersion", GetVersion, error_);
+    Resolve(handle_, "VEMO_GetReceiveBufferSize", GetReceiveBufferSize, error_);
 }
 
 VemoExports::~VemoExports() {

@@ -1,4 +1,4 @@
-// The discovery library loaded by absolute path with dlopen and its nine
+// The discovery library loaded by absolute path with dlopen and its
 // exports resolved, as a program that loads it at run time does. Loading runs
 // the library's load hook (slot 0 on any address) in the namespace of the
 // calling thread, so load it after entering the namespace it should work in;
@@ -27,7 +27,7 @@ class VemoExports {
     VemoExports(const VemoExports&) = delete;
     VemoExports& operator=(const VemoExports&) = delete;
 
-    // Empty when the library was loaded and all nine exports were found.
+    // Empty when the library was loaded and all its exports were found.
     const std::string& error() const { return error_; }
 
     // Unloads at once, without the VEMO_Stop and callback reset the destructor
@@ -44,6 +44,7 @@ class VemoExports {
     VEMO_SetNetworkDeviceFn SetNetworkDevice = nullptr;
     VEMO_SendWinkFn SendWink = nullptr;
     DllGetVersionFn GetVersion = nullptr;
+    VEMO_GetReceiveBufferSizeFn GetReceiveBufferSize = nullptr;
 
   private:
     void* handle_ = nullptr;

@@ -28,6 +28,15 @@ extern "C" {
 #define VEMO_MAX_ENDPOINTS 64
 /* Size of every text field in the records, closing zero byte included. */
 #define VEMO_TEXT_FIELD_SIZE 128
+/*
+ * The smallest receive buffer per socket, in bytes as the kernel reports it
+ * (VEMO_GetReceiveBufferSize), that holds the answers of some 6500 modules
+ * arriving at once. The library asks for it; without CAP_NET_ADMIN the kernel
+ * caps the request at net.core.rmem_max, and grants it only where that limit
+ * is at least 4194304 (stock Debian: 212992, which grants 425984 bytes, some
+ * 330 answers).
+ */
+#define VEMO_RECEIVE_BUFFER_WANTED 8388608
 /* An address field of this value in a ConfigureRequest is not sent. */
 #define VEMO_ADDRESS_NOT_SENT 0xFFFFFFFFu
 
@@ -174,6 +183,15 @@ VEMO_API int32_t VEMO_SetNetworkDevice(uint32_t slot, const char* address);
 VEMO_API int32_t VEMO_SendWink(const MacAddress* mac);
 /* Sets major, minor, build and platform to 2, 1, 1, 1; gives 0. */
 VEMO_API int32_t DllGetVersion(DllVersionInfo* info);
+/*
+ * The smallest receive buffer the kernel granted to the sockets of the open
+ * endpoints, in bytes as it reports them; 0 when no endpoint is open. Below
+ * VEMO_RECEIVE_BUFFER_WANTED a large segment's answers arriving at once may be
+ * dropped by the kernel before the library can read them. Not one of the nine
+ * functions a caller must find: look it up as optional, since a library
+ * without it works all the same.
+ */
+VEMO_API int32_t VEMO_GetReceiveBufferSize(void);
 
 /* The signatures as a program that loads the library resolves them. */
 typedef int32_t (*VEMO_StartFn)(void);
@@ -185,6 +203,7 @@ typedef int32_t (*VEMO_SendConfigureFn)(const ConfigureRequest*);
 typedef int32_t (*VEMO_SetNetworkDeviceFn)(uint32_t, const char*);
 typedef int32_t (*VEMO_SendWinkFn)(const MacAddress*);
 typedef int32_t (*DllGetVersionFn)(DllVersionInfo*);
+typedef int32_t (*VEMO_GetReceiveBufferSizeFn)(void);
 
 #ifdef __cplusplus
 }

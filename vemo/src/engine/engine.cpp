@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <new>
@@ -316,6 +317,16 @@ bool Engine::SetNetworkDevice(std::uint32_t slot, const char* address) {
     endpoints_[slot] = std::move(endpoint);
     count_ = slot + 1;
     return true;
+}
+
+std::int32_t Engine::SmallestReceiveBuffer() {
+    EngineLock lock = TryLock();
+    if (!lock || count_ == 0) return 0;
+    int smallest = endpoints_[0].ReceiveBufferBytes();
+    for (std::size_t slot = 1; slot < count_; ++slot) {
+        smallest = std::min(smallest, endpoints_[slot].ReceiveBufferBytes());
+    }
+    return smallest;
 }
 
 void Engine::CloseEndpointsFrom(std::size_t slot) noexcept {

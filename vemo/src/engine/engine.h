@@ -52,6 +52,10 @@ class Engine {
     // Opens the endpoint at slot, closing it and every one behind it first.
     bool SetNetworkDevice(std::uint32_t slot, const char* address);
 
+    // The smallest receive buffer granted to an open endpoint's sockets, in
+    // bytes as the kernel reports them; 0 with no endpoint or no lock.
+    std::int32_t SmallestReceiveBuffer();
+
   private:
     struct AnswerNode {
         ScanResponse record;

@@ -1,4 +1,4 @@
-// The nine C exports. Each forwards to the loaded engine and turns every
+// The C exports. Each forwards to the loaded engine and turns every
 // failure, an exception included, into the documented result: nothing thrown
 // may cross into a caller that may not even be C++.
 #include <cstdint>
@@ -64,6 +64,16 @@ VEMO_API int32_t VEMO_SetNetworkDevice(uint32_t slot, const char* address) {
 VEMO_API int32_t VEMO_SendWink(const MacAddress* mac) {
     if (mac == nullptr) return 0;
     return Guarded([mac](vemo::Engine& engine) { return engine.SendWink(*mac); });
+}
+
+VEMO_API int32_t VEMO_GetReceiveBufferSize(void) {
+    vemo::Engine* engine = vemo::LoadedEngine();
+    if (engine == nullptr) return 0;
+    try {
+        return engine->SmallestReceiveBuffer();
+    } catch (...) {
+        return 0;
+    }
 }
 
 // The size field belongs to the caller and is neither read nor written.

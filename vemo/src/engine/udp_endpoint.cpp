@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -33,6 +34,13 @@ bool SetIntOption(int fd, int level, int option, int value) {
 bool SetReceiveBuffer(int fd) {
     return SetIntOption(fd, SOL_SOCKET, SO_RCVBUFFORCE, kReceiveBufferBytes) ||
            SetIntOption(fd, SOL_SOCKET, SO_RCVBUF, kReceiveBufferBytes);
+}
+
+int GrantedReceiveBuffer(int fd) {
+    int granted = 0;
+    socklen_t size = sizeof granted;
+    if (getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &granted, &size) != 0) return 0;
+    return granted;
 }
 
 sockaddr_in ProtocolAddress(in_addr_t host) {
@@ -120,6 +128,13 @@ UdpEndpoint UdpEndpoint::Open(const char* address, std::span<const UdpEndpoint> 
 
 int UdpEndpoint::BroadcastDescriptor() const noexcept {
     return broadcast_ && !broadcast_lent_ ? broadcast_->fd() : -1;
+}
+
+int UdpEndpoint::ReceiveBufferBytes() const noexcept {
+    if (!IsOpen()) return 0;
+    const int own = GrantedReceiveBuffer(own_.fd());
+    if (!broadcast_) return own;
+    return std::min(own, GrantedReceiveBuffer(broadcast_->fd()));
 }
 
 void UdpEndpoint::Close() noexcept {

@@ -56,6 +56,11 @@ class UdpEndpoint {
     int OwnDescriptor() const noexcept { return own_.fd(); }
     int BroadcastDescriptor() const noexcept;
 
+    // The smallest receive buffer the kernel granted this endpoint's sockets,
+    // in bytes as it reports them (twice what was granted of the request); 0
+    // when closed.
+    int ReceiveBufferBytes() const noexcept;
+
     // Sends the bytes to 255.255.255.255:3250 once; true when all went out.
     bool SendBroadcast(const void* data, std::size_t size) const noexcept;
 
