@@ -49,6 +49,10 @@ VEMO_API uint32_t Standin_QueuedAnswers(void);
 VEMO_API int32_t Standin_IsRunning(void);
 // The callback last registered (NULL when none).
 VEMO_API ResponseCallback Standin_RegisteredCallback(void);
+// What VEMO_GetReceiveBufferSize gives from now on (until a reset: twice
+// VEMO_RECEIVE_BUFFER_WANTED, what a process with CAP_NET_ADMIN gets). Those
+// calls are not in the call log.
+VEMO_API void Standin_SetReceiveBufferSize(int32_t bytes);
 
 }  // extern "C"
 
@@ -69,6 +73,7 @@ struct StandinControl {
     decltype(&Standin_QueuedAnswers) queuedAnswers = nullptr;
     decltype(&Standin_IsRunning) isRunning = nullptr;
     decltype(&Standin_RegisteredCallback) registeredCallback = nullptr;
+    decltype(&Standin_SetReceiveBufferSize) setReceiveBufferSize = nullptr;
 
     // True when handle is a scripted stand-in and every control export was found.
     bool Bind(void* handle) {
@@ -86,7 +91,8 @@ struct StandinControl {
                Find(handle, "Standin_GetWink", getWink) &&
                Find(handle, "Standin_QueuedAnswers", queuedAnswers) &&
                Find(handle, "Standin_IsRunning", isRunning) &&
-               Find(handle, "Standin_RegisteredCallback", registeredCallback);
+               Find(handle, "Standin_RegisteredCallback", registeredCallback) &&
+               Find(handle, "Standin_SetReceiveBufferSize", setReceiveBufferSize);
     }
 
   private:

@@ -1,6 +1,7 @@
 // A stand-in for the discovery library that talks to no network: it records
 // every call the tool makes and delivers scripted events through the
 // registered callback, on a thread of its own like the real library.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -271,6 +272,9 @@ class ScriptedEngine {
     std::vector<MacAddress> winks_;
 };
 
+constexpr int32_t kForcedReceiveBuffer = 2 * VEMO_RECEIVE_BUFFER_WANTED;
+std::atomic<int32_t> g_receiveBuffer{kForcedReceiveBuffer};
+
 // Its destructor stops the delivery thread when the file is unloaded while
 // started, so the thread never outlives the code it runs.
 ScriptedEngine g_engine;
@@ -308,7 +312,10 @@ VEMO_API int32_t DllGetVersion(DllVersionInfo* info) {
 }
 #endif
 
-VEMO_API void Standin_Reset(void) { g_engine.Reset(); }
+VEMO_API void Standin_Reset(void) {
+    g_engine.Reset();
+    g_receiveBuffer = kForcedReceiveBuffer;
+}
 VEMO_API void Standin_SetSynchronous(int32_t synchronous) {
     g_engine.SetSynchronous(synchronous != 0);
 }
@@ -344,5 +351,7 @@ VEMO_API int32_t Standin_GetWink(uint32_t index, MacAddress* mac) {
 VEMO_API uint32_t Standin_QueuedAnswers(void) { return g_engine.QueuedAnswers(); }
 VEMO_API int32_t Standin_IsRunning(void) { return g_engine.IsRunning() ? 1 : 0; }
 VEMO_API ResponseCallback Standin_RegisteredCallback(void) { return g_engine.Callback(); }
+VEMO_API int32_t VEMO_GetReceiveBufferSize(void) { return g_receiveBuffer; }
+VEMO_API void Standin_SetReceiveBufferSize(int32_t bytes) { g_receiveBuffer = bytes; }
 
 }  // extern "C"

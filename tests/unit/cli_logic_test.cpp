@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "cli/arguments.h"
 #include "cli/module_listing.h"
+#include "cli/udp_drop_count.h"
 #include "core/module_cells.h"
+#include "core/receive_buffer_check.h"
 #include "scan_response_builder.h"
 
 namespace {
@@ -106,6 +109,55 @@ TEST(CliListing, TableShowsTheToolsTextsAndNoControlCharacters) {
               "IP         SN   GW   DHCP  Version  Type    MAC\n"
               "10.1.0.20  N/A  N/A  N/A   N/A      X?[2JY  02-1A-2B-3C-00-01\n");
     EXPECT_EQ(fl::cli::TerminalSafe("a\tb\x7f"), "a?b?");
+}
+
+TEST(CliDropCount, ReadsUdpRcvbufErrorsAndNothingElse) {
+    const std::string heading =
+        "Udp: InDatagrams NoPorts InErrors OutDatagrams RcvbufErrors SndbufErrors\n";
+    const struct {
+        const char* why;
+        std::string snmp;
+        std::optional<std::uint64_t> count;
+    } cases[] = {
+        {"the column of its name", heading + "Udp: 68 1 2 69 4711 5\n", 4711},
+        {"after other tables, before UdpLite's",
+         "Ip: Forwarding DefaultTTL\nIp: 1 64\n" + heading +
+             "Udp: 1 2 3 4 12345678901 6\nUdpLite: InDatagrams RcvbufErrors\nUdpLite: 0 99\n",
+         12345678901u},
+        {"UdpLite's alone is not it", "UdpLite: InDatagrams RcvbufErrors\nUdpLite: 0 99\n",
+         std::nullopt},
+        {"no such column", "Udp: InDatagrams NoPorts\nUdp: 1 2\n", std::nullopt},
+        {"heading without values", heading, std::nullopt},
+        {"fewer values than names", heading + "Udp: 1 2 3\n", std::nullopt},
+        {"a value that is no number", heading + "Udp: 1 2 3 4 x5 6\n", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fl::cli::ParseUdpReceiveBufferErrors(c.snmp), c.count) << c.why;
+    }
+    // This machine's own file has the counter.
+    EXPECT_TRUE(fl::cli::ReadUdpReceiveBufferErrors().has_value());
+}
+
+TEST(ReceiveBufferCheck, WarnsBelowWhatALargeSegmentNeedsAndNamesTheFix) {
+    const struct {
+        std::int32_t granted;
+        bool tooSmall;
+    } cases[] = {
+        {0, false},      // no endpoint: nothing to receive on
+        {425984, true},  // stock Debian's cap, doubled
+        {VEMO_RECEIVE_BUFFER_WANTED - 1, true},
+        {VEMO_RECEIVE_BUFFER_WANTED, false},
+        {2 * VEMO_RECEIVE_BUFFER_WANTED, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fl::ReceiveBufferTooSmall(c.granted), c.tooSmall) << c.granted;
+    }
+    const std::string warning = fl::ReceiveBufferWarning(425984);
+    EXPECT_NE(warning.find("425984 bytes"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("about 332 answers"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("sudo sysctl -w net.core.rmem_max=4194304"), std::string::npos)
+        << warning;
 }
 
 }  // namespace

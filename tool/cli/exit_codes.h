@@ -10,7 +10,8 @@ enum ExitCode : int {
     kExitNotFound = 3,  // the module named did not answer the scan
     kExitInvalidPassword = 4,
     kExitInvalidConfiguration = 5,
-    kExitNoAnswer = 6,  // the module did not answer the request in time
+    kExitNoAnswer = 6,        // the module did not answer the request in time
+    kExitAnswersDropped = 7,  // scan: the kernel dropped answers, the list may lack modules
 };
 
 }  // namespace fl::cli

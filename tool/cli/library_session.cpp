@@ -6,7 +6,9 @@
 #include <deque>
 #include <mutex>
 
+#include "cli/udp_drop_count.h"
 #include "core/module_table.h"
+#include "core/receive_buffer_check.h"
 #include "core/strings.h"
 #include "platform/library_binding.h"
 #include "settings/adapter_choice.h"
@@ -35,14 +37,17 @@ void OnModuleEvent(std::int32_t kind, const MacAddress* mac) {
     g_eventArrived.notify_one();
 }
 
-std::optional<Event> NextEvent(std::chrono::steady_clock::time_point deadline) {
+// Every event raised since the last call, in order, waiting for the first
+// until deadline; empty when none came by then. Taken all at once, so the
+// receive thread, which raises them under the engine lock, never waits for
+// this thread between two answers of a burst.
+std::deque<Event> NextEvents(std::chrono::steady_clock::time_point deadline) {
+    std::deque<Event> events;
     std::unique_lock lock(g_eventMutex);
-    if (!g_eventArrived.wait_until(lock, deadline, [] { return !g_events.empty(); })) {
-        return std::nullopt;
+    if (g_eventArrived.wait_until(lock, deadline, [] { return !g_events.empty(); })) {
+        events.swap(g_events);
     }
-    const Event event = g_events.front();
-    g_events.pop_front();
-    return event;
+    return events;
 }
 
 // Which endpoints opened, seen through the adapter choice's own calls.
@@ -144,6 +149,10 @@ bool LibrarySession::Open(const AdapterSettings& adapters, std::string& error,
         error = "the library's engine could not be started";
         return false;
     }
+    if (library_.getReceiveBufferSize != nullptr) {
+        const std::int32_t granted = library_.getReceiveBufferSize();
+        if (ReceiveBufferTooSmall(granted)) warnings.push_back(ReceiveBufferWarning(granted));
+    }
     return true;
 }
 
@@ -180,17 +189,25 @@ std::optional<ListedModule> LibrarySession::FindModule(const MacAddress& mac,
 bool LibrarySession::CollectAnswers(ModuleTable& table, std::chrono::milliseconds timeout,
                                     const MacAddress* until) {
     DropEvents();
+    const std::optional<std::uint64_t> dropsBefore = ReadUdpReceiveBufferErrors();
     library_.sendModuleScan();
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (const std::optional<Event> event = NextEvent(deadline)) {
-        if (event->kind != VEMO_EVENT_SCAN_ANSWER) continue;
-        // One record per scan-answer event, in the order of the events.
-        ScanResponse record;
-        if (library_.getResponse(&record) != 1) continue;
-        const bool added = table.AddModuleAnswer(record);
-        if (added && until != nullptr && SameMac(record.mac, *until)) return true;
+    bool found = false;
+    for (std::deque<Event> events; !found && !(events = NextEvents(deadline)).empty();) {
+        for (const Event& event : events) {
+            if (event.kind != VEMO_EVENT_SCAN_ANSWER) continue;
+            // One record per scan-answer event, in the order of the events;
+            // the answers after the one looked for are taken all the same.
+            ScanResponse record;
+            if (library_.getResponse(&record) != 1) continue;
+            const bool added = table.AddModuleAnswer(record);
+            found = found || (added && until != nullptr && SameMac(record.mac, *until));
+        }
     }
-    return false;
+    const std::optional<std::uint64_t> dropsAfter = ReadUdpReceiveBufferErrors();
+    droppedDuringScan_ =
+        dropsBefore && dropsAfter && *dropsAfter > *dropsBefore ? *dropsAfter - *dropsBefore : 0;
+    return found;
 }
 
 std::optional<int> LibrarySession::Configure(const ConfigureRequest& request,
@@ -200,16 +217,19 @@ std::optional<int> LibrarySession::Configure(const ConfigureRequest& request,
     sent = library_.sendConfigure(&request) == 1;
     if (!sent) return std::nullopt;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (const std::optional<Event> event = NextEvent(deadline)) {
-        if (event->kind == VEMO_EVENT_SCAN_ANSWER) {
-            ScanResponse discarded;
-            (void)library_.getResponse(&discarded);
-            continue;
+    std::optional<int> answer;
+    for (std::deque<Event> events; !answer && !(events = NextEvents(deadline)).empty();) {
+        for (const Event& event : events) {
+            if (event.kind == VEMO_EVENT_SCAN_ANSWER) {
+                ScanResponse discarded;
+                (void)library_.getResponse(&discarded);
+                continue;
+            }
+            // Only the answer of the module asked counts, as in the tool.
+            if (!answer && SameMac(event.mac, pendingMac)) answer = event.kind;
         }
-        // Only the answer of the module asked counts, as in the tool.
-        if (SameMac(event->mac, pendingMac)) return event->kind;
     }
-    return std::nullopt;
+    return answer;
 }
 
 bool LibrarySession::Wink(const MacAddress& mac) { return library_.sendWink(&mac) == 1; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,7 +49,8 @@ class LibrarySession {
 
     // Finds, checks and binds the library, opens the endpoints of adapters and
     // starts the engine. False with the reason in error; warnings name the
-    // adapters whose endpoint could not be opened while others could.
+    // adapters whose endpoint could not be opened while others could, and say
+    // when the kernel granted too small a receive buffer.
     bool Open(const AdapterSettings& adapters, std::string& error,
               std::vector<std::string>& warnings);
 
@@ -71,6 +73,11 @@ class LibrarySession {
 
     bool Wink(const MacAddress& mac);
 
+    // How many datagrams the kernel dropped for a full receive buffer in this
+    // network namespace during the last scan (0 when it can't tell): answers
+    // that never reached the library, so the list may lack modules.
+    std::uint64_t DroppedDuringLastScan() const { return droppedDuringScan_; }
+
   private:
     // Sends a scan and adds the answers to table until timeout, or until the
     // answer of the module until names was added (then true).
@@ -82,6 +89,7 @@ class LibrarySession {
 
     LibraryBinding& library_;
     bool bound_ = false;
+    std::uint64_t droppedDuringScan_ = 0;
 };
 
 }  // namespace fl::cli

@@ -132,6 +132,7 @@ bool BindLibrary(const std::string& path, LibraryBinding& binding) {
         ::dlclose(handle);
         return false;
     }
+    (void)LookUp(handle, "VEMO_GetReceiveBufferSize", bound.getReceiveBufferSize);
     binding = bound;
     return true;
 }

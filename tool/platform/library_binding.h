@@ -1,5 +1,6 @@
 // The tool's view of the discovery library: which file it is, the version that
-// file records, and the nine entry points every window calls through.
+// file records, the nine entry points every window calls through, and the
+// optional ones a library may lack.
 //
 // The library is loaded at run time, never linked, so a wrong or damaged file
 // is refused with a message instead of stopping the program at start.
@@ -15,8 +16,9 @@ namespace fl {
 // The file name the tool looks for; resolved to one absolute path before use.
 inline constexpr const char* kLibraryFileName = "libvemo.so.2";
 
-// Every member null until BindLibrary succeeds; all set, or all null. The
-// window that binds it hands it to the widgets that call the library.
+// Every member null until BindLibrary succeeds; then the nine are set, and
+// an optional entry point is set when the library has it. The window that
+// binds it hands it to the widgets that call the library.
 struct LibraryBinding {
     void* handle = nullptr;
     DllGetVersionFn getVersion = nullptr;  // must exist; only vemo --version calls it
@@ -28,6 +30,7 @@ struct LibraryBinding {
     VEMO_SendConfigureFn sendConfigure = nullptr;
     VEMO_SetNetworkDeviceFn setNetworkDevice = nullptr;
     VEMO_SendWinkFn sendWink = nullptr;
+    VEMO_GetReceiveBufferSizeFn getReceiveBufferSize = nullptr;  // optional
 };
 
 // The absolute path of libvemo.so.2: chosenPath when one is given (tests choose
@@ -55,9 +58,9 @@ bool ParseVersionNumbers(const char* text, int& major, int& minor, int& build);
 bool CheckLibraryVersion(const std::string& path);
 
 // Loads the file at path into binding and looks up the nine exports: all or
-// nothing. A relative path is refused, since the loader would look for it in
-// the current directory or the system's folders. True at once when binding
-// is bound already.
+// nothing; then the optional ones. A relative path is refused, since the
+// loader would look for it in the current directory or the system's folders.
+// True at once when binding is bound already.
 bool BindLibrary(const std::string& path, LibraryBinding& binding);
 
 // Stops the engine when bound, unloads the file, empties the binding.
