@@ -2,10 +2,16 @@
 // every command, its output formats and exit statuses, and the passwords it
 // reads.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -205,6 +211,95 @@ TEST(VemoCli, ScanExitStatusesAndUsageErrors) {
         EXPECT_EQ(run.exit_code, 2) << c.args[0] << " " << c.named;
         EXPECT_NE(run.error_text.find(c.named), std::string::npos) << run.error_text;
         EXPECT_EQ(run.out, "");
+    }
+}
+
+// Whether this namespace has a UDP socket on port 3250 (the program's endpoint).
+bool ModulePortBound() {
+    std::ifstream udp("/proc/net/udp");
+    for (std::string line; std::getline(udp, line);) {
+        if (line.find(":0CB2 ") != std::string::npos) return true;
+    }
+    return false;
+}
+
+// While vemo scans it stops reading for a moment (it is stopped with SIGSTOP)
+// and 200 answers arrive: a receive buffer cut to a stock machine's cap drops
+// most of them, a large one holds them all.
+TEST(VemoCli, ScanSaysWhenTheKernelDroppedAnswersAndExitsWithItsOwnStatus) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::SimProcess& sim = a.StartSim({"--count", "1", "--ip-base", "10.1.0.20"});
+    constexpr int kFlood = 200;
+    const std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    const struct {
+        const char* why;
+        const char* cap;  // nullptr: no cap, and CAP_NET_ADMIN forces the buffer
+        int exit_code;
+        bool drops;
+    } cases[] = {
+        {"capped at 4096 bytes, without CAP_NET_ADMIN", "4096", 7, true},
+        {"forced past the cap", nullptr, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<std::string> argv = {"/usr/bin/env"};
+        if (c.cap != nullptr) {
+            argv.push_back("LD_PRELOAD=" FL_RCVBUF_CAP_SHIM_PATH);
+            argv.push_back(std::string("FL_TEST_RCVBUF_CAP=") + c.cap);
+            // A sanitizer runtime would refuse to come after the shim.
+            argv.push_back("ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") +
+                           "verify_asan_link_order=0");
+        }
+        argv.insert(argv.end(), {kVemo, "scan", "--timeout", "1500"});
+        const std::size_t scans = sim.Events("scan").size();
+        bool flooded = false;
+        const ProgramRun run = RunWithInput(argv, "", 30s, [&](pid_t vemo) {
+            // Once its scan went out, vemo is counting drops.
+            const auto end = std::chrono::steady_clock::now() + 5s;
+            while (std::chrono::steady_clock::now() < end &&
+                   (!ModulePortBound() || sim.Events("scan").size() == scans)) {
+                std::this_thread::sleep_for(5ms);
+            }
+            if (sim.Events("scan").size() == scans) return;
+            std::this_thread::sleep_for(100ms);  // its module's answer has been read
+            ::kill(vemo, SIGSTOP);
+            a.RunInside([&] {
+                const fl::test::UdpSocket modules(0);
+                for (int i = 0; i < kFlood; ++i) {
+                    char answer[160];
+                    std::snprintf(answer, sizeof answer,
+                                  "Module Scan; mac = 02-1A-2B-3D-%02X-%02X; ip = 10.1.0.30;",
+                                  i / 256, i % 256);
+                    modules.SendTo(std::string_view(answer, std::strlen(answer) + 1),
+                                   a.host_address(), 3250);
+                }
+            });
+            std::this_thread::sleep_for(50ms);
+            ::kill(vemo, SIGCONT);
+            flooded = true;
+        });
+        ASSERT_TRUE(flooded) << "vemo's scan was not seen";
+        EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+        const std::regex dropped("the kernel dropped ([0-9]+) UDP datagrams");
+        std::smatch match;
+        const bool said = std::regex_search(run.err, match, dropped);
+        EXPECT_EQ(said, c.drops) << run.err;
+        if (said) {
+            // The buffer held a few of them: the rest, and no more, were dropped.
+            const int count = std::stoi(match[1]);
+            EXPECT_GT(count, kFlood / 2) << run.err;
+            EXPECT_LE(count, kFlood) << run.err;
+        }
+        const bool warned =
+            run.err.find("sudo sysctl -w net.core.rmem_max=4194304") != std::string::npos;
+        EXPECT_EQ(warned, c.drops) << run.err;
+        EXPECT_EQ(
+            run.err.find("The system grants a receive buffer of 8192 bytes") != std::string::npos,
+            c.cap != nullptr)
+            << run.err;
+        // What got through is listed all the same, the module of the segment first.
+        EXPECT_NE(run.out.find("02-1A-2B-3C-00-01"), std::string::npos) << run.out;
     }
 }
 

@@ -57,6 +57,18 @@ void UdpSocket::SendBroadcast(std::string_view bytes, std::uint16_t port) const 
     }
 }
 
+void UdpSocket::SendTo(std::string_view bytes, const std::string& address,
+                       std::uint16_t port) const {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    if (inet_pton(AF_INET, address.c_str(), &to.sin_addr) != 1) throw Failure("inet_pton");
+    if (sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+               sizeof to) != static_cast<ssize_t>(bytes.size())) {
+        throw Failure("sendto");
+    }
+}
+
 std::vector<std::string> UdpSocket::Receive(std::chrono::milliseconds settle,
                                             std::chrono::milliseconds limit) const {
     std::vector<std::string> received;

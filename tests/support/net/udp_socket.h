@@ -23,6 +23,8 @@ class UdpSocket {
     // Sends bytes as they are (add the closing zero byte yourself) to
     // 255.255.255.255:port.
     void SendBroadcast(std::string_view bytes, std::uint16_t port = 3250) const;
+    // The same to address (dotted text):port.
+    void SendTo(std::string_view bytes, const std::string& address, std::uint16_t port) const;
 
     // Datagrams received until none came for settle, or limit passed.
     std::vector<std::string> Receive(
