@@ -139,6 +139,29 @@ TEST_F(MainDialogSettingsTest, WithoutAFileEveryAdapterGetsAnEndpointBeforeTheEn
     EXPECT_FALSE(dialog_.DhcpResponderEnabled());
 }
 
+TEST_F(MainDialogSettingsTest, ASmallReceiveBufferIsToldOnceAndALargeOneNever) {
+    // Stock Debian's cap as the kernel reports it, and what a raised cap gives.
+    control_.setReceiveBufferSize(425984);
+    Open();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning);
+    EXPECT_EQ(messages[0].icon, fl::MessageIcon::Exclamation);
+    EXPECT_NE(messages[0].text.find("425984 bytes"), std::string::npos) << messages[0].text;
+    EXPECT_NE(messages[0].text.find("sudo sysctl -w net.core.rmem_max=4194304"), std::string::npos)
+        << messages[0].text;
+    // Every OK in Settings reopens the endpoints: still only the one box.
+    RunSettings([](CSettings*) {}, "okButton");
+    RunSettings([](CSettings*) {}, "okButton");
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(MainDialogSettingsTest, ALargeEnoughReceiveBufferIsNotMentioned) {
+    control_.setReceiveBufferSize(VEMO_RECEIVE_BUFFER_WANTED);
+    Open();
+    RunSettings([](CSettings*) {}, "okButton");
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(MainDialogSettingsTest, AStoredAdapterIsTheOnlyEndpointAndCancelChangesNothing) {
     WriteSettingsFile("KZT\0"s + kAddressB);
     const ino_t before = SettingsInode();

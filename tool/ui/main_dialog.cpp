@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/module_cells.h"
+#include "core/receive_buffer_check.h"
 #include "core/strings.h"
 #include "platform/library_binding.h"
 #include "settings/adapter_choice.h"
@@ -142,6 +143,7 @@ bool CMainDialog::OnInitDialog() {
     }
     LoadSettings(adapterSettings_, SettingsFilePath());
     ApplyAdapterChoice(adapterSettings_, library_.setNetworkDevice);
+    WarnOnceOfSmallReceiveBuffer();
     library_.registerCallBack(&CMainDialog::ForwardModuleEvent);
     library_.start();
     moduleList_->ClearModuleTable();
@@ -254,6 +256,7 @@ void CMainDialog::OnSettings() {
     // Every OK reopens the endpoints, rebuilds the table and rewrites the
     // file, also when nothing was changed.
     ApplyAdapterChoice(adapterSettings_, library_.setNetworkDevice);
+    WarnOnceOfSmallReceiveBuffer();
     moduleList_->ClearModuleTable();
     library_.sendModuleScan();
     if (settings.enableDhcp && !dhcpResponder_.IsEnabled()) {
@@ -265,6 +268,15 @@ void CMainDialog::OnSettings() {
         dhcpResponder_.Stop();
     }
     SaveSettings(adapterSettings_, SettingsFilePath());
+}
+
+void CMainDialog::WarnOnceOfSmallReceiveBuffer() {
+    if (receiveBufferWarned_ || library_.getReceiveBufferSize == nullptr) return;
+    const std::int32_t granted = library_.getReceiveBufferSize();
+    if (!ReceiveBufferTooSmall(granted)) return;
+    receiveBufferWarned_ = true;
+    ShowMessage(options_.answerMessage, this, text::kCaptionWarning,
+                ReceiveBufferWarning(granted).c_str(), MessageIcon::Exclamation);
 }
 
 void CMainDialog::OnAbout() {

@@ -98,6 +98,9 @@ class CMainDialog : public QDialog {
     // Capture: measures the controls' distances; apply: moves them to the client size.
     void LayoutControls(bool capture);
     void OnDestroy();
+    // Once per run: tells the user when the kernel granted the library's
+    // sockets too small a receive buffer for a large segment.
+    void WarnOnceOfSmallReceiveBuffer();
 
     // The window that ForwardModuleEvent posts to; null while none is open.
     static std::atomic<CMainDialog*> eventTarget_;
@@ -123,6 +126,7 @@ class CMainDialog : public QDialog {
     bool initialised_ = false;
     bool libraryBound_ = false;
     bool ended_ = false;
+    bool receiveBufferWarned_ = false;
 
     // Scan answers announced by the library and taken by this window.
     ModuleEventGate eventGate_;
