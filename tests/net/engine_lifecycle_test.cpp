@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <future>
 #include <set>
@@ -71,6 +72,27 @@ TEST_F(LifecycleTest, IdleEngineSleepsInsteadOfPolling) {
     EXPECT_LT(ContextSwitches(receive_thread) - at_start, 20);
     modules_->Send(ScanAnswer(kMacA, "wakes-it"));
     EXPECT_EQ(EventLog::WaitFor(1).size(), 1u);
+}
+
+std::chrono::milliseconds ProcessCpuTime() {
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return std::chrono::milliseconds(used.tv_sec * 1000 + used.tv_nsec / 1000000);
+}
+
+TEST_F(LifecycleTest, AfterABurstTheIdleEngineUsesNoCpu) {
+    ASSERT_EQ(library_->Start(), 1);
+    // A burst: the receive thread keeps polling a moment after the last
+    // answer, then must go back to sleeping.
+    constexpr std::size_t kBurst = 500;
+    for (std::size_t i = 0; i < kBurst; ++i) modules_->Send(ScanAnswer(kMacA, "burst"));
+    ASSERT_EQ(EventLog::WaitFor(kBurst).size(), kBurst);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto before = ProcessCpuTime();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // A thread polling without a pause would use the whole second; one woken
+    // every millisecond some tens of milliseconds.
+    EXPECT_LT(ProcessCpuTime() - before, std::chrono::milliseconds(20));
 }
 
 TEST_F(LifecycleTest, UnloadingARunningEngineStopsItSafely) {
