@@ -40,9 +40,10 @@ class DatagramBatch {
         Wipe();
     }
 
-  private:
+    // Wipes every buffer and empties the batch without reading it.
     void Wipe() noexcept;
 
+  private:
     std::array<std::array<char, kMaxDatagramSize + 1>, kCapacity> texts_;
     std::array<iovec, kCapacity> payloads_;
     std::array<mmsghdr, kCapacity> headers_;

@@ -126,6 +126,9 @@ void Engine::ReceiveLoop() noexcept {
             WaitForDatagrams(last_datagram);
         }
     }
+    // A batch taken just before the stop is never parsed: it may hold the
+    // echo of a configure request, so it is wiped here, not at unload.
+    batch_.Wipe();
     DiscardParsed(0);
     running_ = false;
 }
