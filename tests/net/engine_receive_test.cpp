@@ -140,11 +140,17 @@ TEST_F(ReceiveTest, BurstOfManyAnswersIsNotLost) {
         modules_->Send(ScanAnswer(mac, "module-in-a-large-plant-" + std::to_string(i)));
     }
     ASSERT_EQ(library_->Start(), 1);
-    EXPECT_EQ(EventLog::WaitFor(kAnswers).size(), kAnswers);
+    const std::vector<Event> events = EventLog::WaitFor(kAnswers);
+    ASSERT_EQ(events.size(), kAnswers);
     const std::vector<ScanResponse> records = TakeAll();
     ASSERT_EQ(records.size(), kAnswers);
+    // Taken in several batches: events and records keep the arrival order
+    // across them, and the n-th event goes with the n-th record.
     for (std::size_t i = 0; i < kAnswers; ++i) {
+        ASSERT_EQ(records[i].mac.bytes[4], static_cast<std::uint8_t>(i >> 8)) << "record " << i;
         ASSERT_EQ(records[i].mac.bytes[5], static_cast<std::uint8_t>(i)) << "record " << i;
+        ASSERT_EQ(events[i], (Event{VEMO_EVENT_SCAN_ANSWER, ToMac(records[i].mac)}))
+            << "event " << i;
     }
 }
 
