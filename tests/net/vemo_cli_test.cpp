@@ -223,9 +223,38 @@ bool ModulePortBound() {
     return false;
 }
 
-// While vemo scans it stops reading for a moment (it is stopped with SIGSTOP)
-// and 200 answers arrive: a receive buffer cut to a stock machine's cap drops
-// most of them, a large one holds them all.
+// Once vemo's scan went out (sim saw one more than scans), stops vemo for a
+// moment while count answers arrive from segment, so they wait in its receive
+// buffer. False when no scan was seen.
+bool StallWhileAnswersArrive(pid_t vemo, const fl::test::Segment& segment,
+                             const fl::test::SimProcess& sim, std::size_t scans, int count) {
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < end &&
+           (!ModulePortBound() || sim.Events("scan").size() == scans)) {
+        std::this_thread::sleep_for(5ms);
+    }
+    if (sim.Events("scan").size() == scans) return false;
+    std::this_thread::sleep_for(100ms);  // the simulated module's answer has been read
+    ::kill(vemo, SIGSTOP);
+    segment.RunInside([&] {
+        const fl::test::UdpSocket modules(0);
+        for (int i = 0; i < count; ++i) {
+            char answer[160];
+            std::snprintf(answer, sizeof answer,
+                          "Module Scan; mac = 02-1A-2B-3D-%02X-%02X; ip = 10.1.0.30;", i / 256,
+                          i % 256);
+            modules.SendTo(std::string_view(answer, std::strlen(answer) + 1),
+                           segment.host_address(), 3250);
+        }
+    });
+    std::this_thread::sleep_for(50ms);
+    ::kill(vemo, SIGCONT);
+    return true;
+}
+
+// While vemo scans it stops reading for a moment and 200 answers arrive: a
+// receive buffer cut to a stock machine's cap drops most of them, a large one
+// holds them all.
 TEST(VemoCli, ScanSaysWhenTheKernelDroppedAnswersAndExitsWithItsOwnStatus) {
     FL_TOPOLOGY_OR_SKIP(topo);
     fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
@@ -235,11 +264,14 @@ TEST(VemoCli, ScanSaysWhenTheKernelDroppedAnswersAndExitsWithItsOwnStatus) {
     const struct {
         const char* why;
         const char* cap;  // nullptr: no cap, and CAP_NET_ADMIN forces the buffer
+        std::vector<std::string> args;
         int exit_code;
         bool drops;
     } cases[] = {
-        {"capped at 4096 bytes, without CAP_NET_ADMIN", "4096", 7, true},
-        {"forced past the cap", nullptr, 0, false},
+        {"scan capped at 4096 bytes, without CAP_NET_ADMIN", "4096", {"scan"}, 7, true},
+        {"scan forced past the cap", nullptr, {"scan"}, 0, false},
+        // The module looked for is absent: the drops may have been its answer.
+        {"wink capped", "4096", {"wink", "02-1A-2B-3C-00-99"}, 3, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -251,33 +283,13 @@ TEST(VemoCli, ScanSaysWhenTheKernelDroppedAnswersAndExitsWithItsOwnStatus) {
             argv.push_back("ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") +
                            "verify_asan_link_order=0");
         }
-        argv.insert(argv.end(), {kVemo, "scan", "--timeout", "1500"});
+        argv.push_back(kVemo);
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        argv.insert(argv.end(), {"--timeout", "1500"});
         const std::size_t scans = sim.Events("scan").size();
         bool flooded = false;
         const ProgramRun run = RunWithInput(argv, "", 30s, [&](pid_t vemo) {
-            // Once its scan went out, vemo is counting drops.
-            const auto end = std::chrono::steady_clock::now() + 5s;
-            while (std::chrono::steady_clock::now() < end &&
-                   (!ModulePortBound() || sim.Events("scan").size() == scans)) {
-                std::this_thread::sleep_for(5ms);
-            }
-            if (sim.Events("scan").size() == scans) return;
-            std::this_thread::sleep_for(100ms);  // its module's answer has been read
-            ::kill(vemo, SIGSTOP);
-            a.RunInside([&] {
-                const fl::test::UdpSocket modules(0);
-                for (int i = 0; i < kFlood; ++i) {
-                    char answer[160];
-                    std::snprintf(answer, sizeof answer,
-                                  "Module Scan; mac = 02-1A-2B-3D-%02X-%02X; ip = 10.1.0.30;",
-                                  i / 256, i % 256);
-                    modules.SendTo(std::string_view(answer, std::strlen(answer) + 1),
-                                   a.host_address(), 3250);
-                }
-            });
-            std::this_thread::sleep_for(50ms);
-            ::kill(vemo, SIGCONT);
-            flooded = true;
+            flooded = StallWhileAnswersArrive(vemo, a, sim, scans, kFlood);
         });
         ASSERT_TRUE(flooded) << "vemo's scan was not seen";
         EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
@@ -299,7 +311,9 @@ TEST(VemoCli, ScanSaysWhenTheKernelDroppedAnswersAndExitsWithItsOwnStatus) {
             c.cap != nullptr)
             << run.err;
         // What got through is listed all the same, the module of the segment first.
-        EXPECT_NE(run.out.find("02-1A-2B-3C-00-01"), std::string::npos) << run.out;
+        if (c.args[0] == "scan") {
+            EXPECT_NE(run.out.find("02-1A-2B-3C-00-01"), std::string::npos) << run.out;
+        }
     }
 }
 

@@ -71,8 +71,14 @@ bool OpenSession(const char* command, const CommonOptions& common, LibrarySessio
 std::optional<ListedModule> FindModule(const char* command, LibrarySession& session,
                                        const MacAddress& mac, std::chrono::milliseconds timeout) {
     if (std::optional<ListedModule> module = session.FindModule(mac, timeout)) return module;
-    Complain(command, "module " + FormatMac(mac) + " did not answer the scan within " +
-                          std::to_string(timeout.count()) + " ms");
+    std::string message = "module " + FormatMac(mac) + " did not answer the scan within " +
+                          std::to_string(timeout.count()) + " ms";
+    if (const std::uint64_t dropped = session.DroppedDuringLastScan(); dropped > 0) {
+        message += "; the kernel dropped " + std::to_string(dropped) +
+                   " UDP datagrams for a full receive buffer meanwhile, its answer among them "
+                   "perhaps";
+    }
+    Complain(command, message);
     return std::nullopt;
 }
 
