@@ -95,6 +95,25 @@ TEST_F(LifecycleTest, AfterABurstTheIdleEngineUsesNoCpu) {
     EXPECT_LT(ProcessCpuTime() - before, std::chrono::milliseconds(20));
 }
 
+TEST_F(LifecycleTest, AnswersComingOneAtATimeFindTheEngineAsleep) {
+    ASSERT_EQ(library_->Start(), 1);
+    // A millisecond apart: a thread that kept polling for a while after each
+    // answer would never sleep, and use the whole time.
+    constexpr std::size_t kAnswers = 400;
+    const auto before = ProcessCpuTime();
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < kAnswers; ++i) {
+        modules_->Send(ScanAnswer(kMacA, "steady"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(EventLog::WaitFor(kAnswers).size(), kAnswers);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    // Receiving, parsing and announcing one answer takes tens of microseconds
+    // (more under the sanitizers), sending and sleeping a few more.
+    EXPECT_LT(ProcessCpuTime() - before, elapsed / 3) << "over " << elapsed.count() << " ms";
+}
+
 TEST_F(LifecycleTest, UnloadingARunningEngineStopsItSafely) {
     ASSERT_EQ(library_->Start(), 1);
     modules_->Send(ScanAnswer(kMacA, "queued-at-unload"));

@@ -21,7 +21,7 @@ class DatagramBatch {
     DatagramBatch(const DatagramBatch&) = delete;
     DatagramBatch& operator=(const DatagramBatch&) = delete;
 
-    bool Empty() const noexcept { return count_ == 0; }
+    std::size_t Size() const noexcept { return count_; }
 
     // Takes waiting datagrams from a non-blocking socket into the free room
     // without blocking; gives false when the room ran out first, so the

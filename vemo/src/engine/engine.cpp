@@ -12,6 +12,19 @@ namespace {
 
 constexpr std::chrono::milliseconds kLockWait{1000};
 
+// Polling instead of blocking pays only while a burst is arriving: a thread
+// blocked in epoll is sometimes woken 2-5 ms late on a busy machine, and a
+// burst overflows the socket buffer meanwhile. A batch of at least
+// kBurstBatch datagrams shows that answers came faster than the thread took
+// them; only such a batch opens (or extends) a polling window of
+// kKeepPolling, and smaller batches taken while polling don't extend it. So
+// the thread spins at most kKeepPolling after the last such batch, at most
+// kKeepPolling of CPU per kBurstBatch datagrams; answers that arrive fewer
+// at a time (a steady 2000/s, say) find it blocked in epoll, and an idle
+// engine blocks within kKeepPolling of a burst's end.
+constexpr std::size_t kBurstBatch = DatagramBatch::kCapacity * 3 / 4;
+constexpr std::chrono::milliseconds kKeepPolling{2};
+
 // Which engine's receive thread the current thread is, if any.
 thread_local const Engine* t_receive_thread_of = nullptr;
 
@@ -110,20 +123,22 @@ ResponseCallback Engine::RegisterCallback(ResponseCallback callback) noexcept {
 // plus some 100 us of receiving, and the thread lets it in before going on.
 void Engine::ReceiveLoop() noexcept {
     t_receive_thread_of = this;
-    std::chrono::steady_clock::time_point last_datagram{};
+    std::chrono::steady_clock::time_point keep_polling_until{};
     while (!stop_requested_) {
-        bool received = false;
+        std::size_t received = 0;
         if (EngineLock lock = TryLock()) {
             DeliverParsed();
             if (!stop_requested_) received = ReceiveBatch();
         }
         if (stop_requested_) break;
-        if (received) {
-            last_datagram = std::chrono::steady_clock::now();
+        if (received > 0) {
+            if (received >= kBurstBatch) {
+                keep_polling_until = std::chrono::steady_clock::now() + kKeepPolling;
+            }
             ParseBatch();
             LetWaitingCallersIn();
         } else if (parsed_count_ == 0) {
-            WaitForDatagrams(last_datagram);
+            WaitForDatagrams(keep_polling_until);
         }
     }
     // A batch taken just before the stop is never parsed: it may hold the
@@ -140,7 +155,7 @@ bool Engine::WatchEndpoint(const UdpEndpoint& endpoint) const noexcept {
     return true;
 }
 
-bool Engine::ReceiveBatch() noexcept {
+std::size_t Engine::ReceiveBatch() noexcept {
     // A socket is drained before the next is looked at, in slot order; one
     // that filled the batch is where the next batch begins. count_ is read
     // anew: the callback may have changed the table.
@@ -151,11 +166,11 @@ bool Engine::ReceiveBatch() noexcept {
         const int fd = socket % 2 == 0 ? endpoint.OwnDescriptor() : endpoint.BroadcastDescriptor();
         if (fd >= 0 && !batch_.ReceiveFrom(fd)) {
             resume_socket_ = socket;
-            return true;
+            return batch_.Size();
         }
     }
     resume_socket_ = 0;
-    return !batch_.Empty();
+    return batch_.Size();
 }
 
 void Engine::ParseBatch() noexcept {
@@ -213,13 +228,9 @@ void Engine::DiscardParsed(std::size_t from) noexcept {
     parsed_count_ = 0;
 }
 
-void Engine::WaitForDatagrams(std::chrono::steady_clock::time_point last_datagram) const noexcept {
-    // Right after a datagram it keeps polling without blocking: a thread
-    // blocked in epoll is sometimes woken 2-5 ms late on a busy machine, and
-    // a burst overflows the socket buffer meanwhile. Only once the sockets
-    // stayed quiet that long does it sleep, so an idle engine uses no CPU.
-    constexpr std::chrono::milliseconds kKeepPolling{2};
-    while (std::chrono::steady_clock::now() - last_datagram < kKeepPolling) {
+void Engine::WaitForDatagrams(
+    std::chrono::steady_clock::time_point keep_polling_until) const noexcept {
+    while (std::chrono::steady_clock::now() < keep_polling_until) {
         if (stop_requested_ || waiter_.Poll()) return;
     }
     waiter_.Wait();

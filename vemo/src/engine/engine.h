@@ -75,15 +75,16 @@ class Engine {
     bool OnReceiveThread() const noexcept;
     bool WatchEndpoint(const UdpEndpoint& endpoint) const noexcept;
     void ReceiveLoop() noexcept;
-    // Under the lock: gives whether the batch took any datagram.
-    bool ReceiveBatch() noexcept;
+    // Under the lock: gives how many datagrams the batch took.
+    std::size_t ReceiveBatch() noexcept;
     // Without the lock: the batch's texts into parsed_, the batch wiped.
     void ParseBatch() noexcept;
     void ParseText(const char* text) noexcept;
     // Under the lock: queues and announces parsed_ in arrival order.
     void DeliverParsed() noexcept;
     void DiscardParsed(std::size_t from) noexcept;
-    void WaitForDatagrams(std::chrono::steady_clock::time_point last_datagram) const noexcept;
+    // Polls until keep_polling_until, then blocks until a datagram arrives.
+    void WaitForDatagrams(std::chrono::steady_clock::time_point keep_polling_until) const noexcept;
     void LetWaitingCallersIn() const noexcept;
     void Deliver(std::int32_t kind, MacAddress mac) noexcept;
     bool SendToAll(const char* text, std::size_t length, SendPolicy policy) const noexcept;
