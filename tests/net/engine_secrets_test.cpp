@@ -17,7 +17,7 @@
 
 #include "engine_fixture.h"
 
-namespace engine_test {
+namespace fl::test {
 namespace {
 
 // The password is kept only masked, so the test's own copy of it can't be
@@ -156,4 +156,4 @@ TEST_F(SecretsTest, ConfigureRequestAndItsEchoLeaveNoPasswordInMemory) {
 }
 
 }  // namespace
-}  // namespace engine_test
+}  // namespace fl::test

@@ -288,28 +288,28 @@ TEST(VemoCli, ScanSaysWhenTheKernelDroppedAnswersAndExitsWithItsOwnStatus) {
         argv.insert(argv.end(), {"--timeout", "1500"});
         const std::size_t scans = sim.Events("scan").size();
         bool flooded = false;
-        const ProgramRun run = RunWithInput(argv, "", 30s, [&](pid_t vemo) {
+        const RunResult run = RunWithInput(argv, "", 30s, [&](pid_t vemo) {
             flooded = StallWhileAnswersArrive(vemo, a, sim, scans, kFlood);
         });
         ASSERT_TRUE(flooded) << "vemo's scan was not seen";
-        EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+        EXPECT_EQ(run.exit_code, c.exit_code) << run.error_text;
         const std::regex dropped("the kernel dropped ([0-9]+) UDP datagrams");
         std::smatch match;
-        const bool said = std::regex_search(run.err, match, dropped);
-        EXPECT_EQ(said, c.drops) << run.err;
+        const bool said = std::regex_search(run.error_text, match, dropped);
+        EXPECT_EQ(said, c.drops) << run.error_text;
         if (said) {
             // The buffer held a few of them: the rest, and no more, were dropped.
             const int count = std::stoi(match[1]);
-            EXPECT_GT(count, kFlood / 2) << run.err;
-            EXPECT_LE(count, kFlood) << run.err;
+            EXPECT_GT(count, kFlood / 2) << run.error_text;
+            EXPECT_LE(count, kFlood) << run.error_text;
         }
         const bool warned =
-            run.err.find("sudo sysctl -w net.core.rmem_max=4194304") != std::string::npos;
-        EXPECT_EQ(warned, c.drops) << run.err;
-        EXPECT_EQ(
-            run.err.find("The system grants a receive buffer of 8192 bytes") != std::string::npos,
-            c.cap != nullptr)
-            << run.err;
+            run.error_text.find("sudo sysctl -w net.core.rmem_max=4194304") != std::string::npos;
+        EXPECT_EQ(warned, c.drops) << run.error_text;
+        EXPECT_EQ(run.error_text.find("The system grants a receive buffer of 8192 bytes") !=
+                      std::string::npos,
+                  c.cap != nullptr)
+            << run.error_text;
         // What got through is listed all the same, the module of the segment first.
         if (c.args[0] == "scan") {
             EXPECT_NE(run.out.find("02-1A-2B-3C-00-01"), std::string::npos) << run.out;
