@@ -12,17 +12,19 @@ namespace {
 
 constexpr std::chrono::milliseconds kLockWait{1000};
 
-// Polling instead of blocking pays only while a burst is arriving: a thread
+// Polling instead of blocking pays only while answers are arriving: a thread
 // blocked in epoll is sometimes woken 2-5 ms late on a busy machine, and a
-// burst overflows the socket buffer meanwhile. A batch of at least
-// kBurstBatch datagrams shows that answers came faster than the thread took
-// them; only such a batch opens (or extends) a polling window of
-// kKeepPolling, and smaller batches taken while polling don't extend it. So
-// the thread spins at most kKeepPolling after the last such batch, at most
-// kKeepPolling of CPU per kBurstBatch datagrams; answers that arrive fewer
-// at a time (a steady 2000/s, say) find it blocked in epoll, and an idle
-// engine blocks within kKeepPolling of a burst's end.
+// burst overflows the socket buffer meanwhile; and at tens of thousands of
+// answers a second a wake-up per answer costs more than the answer. So after
+// every batch the thread polls kShortPoll more before it blocks: answers
+// closer together than that keep it polling, answers further apart cost at
+// most kShortPoll of CPU each (a steady 2000/s: about 10 % of a core). A batch
+// of at least kBurstBatch datagrams shows that answers came faster than the
+// thread took them: it polls kKeepPolling after such a batch, to ride out the
+// rest of the burst. An idle engine blocks within kKeepPolling of the last
+// datagram.
 constexpr std::size_t kBurstBatch = DatagramBatch::kCapacity * 3 / 4;
+constexpr std::chrono::microseconds kShortPoll{50};
 constexpr std::chrono::milliseconds kKeepPolling{2};
 
 // Which engine's receive thread the current thread is, if any.
@@ -132,9 +134,10 @@ void Engine::ReceiveLoop() noexcept {
         }
         if (stop_requested_) break;
         if (received > 0) {
-            if (received >= kBurstBatch) {
-                keep_polling_until = std::chrono::steady_clock::now() + kKeepPolling;
-            }
+            const std::chrono::microseconds poll =
+                received >= kBurstBatch ? kKeepPolling : kShortPoll;
+            keep_polling_until =
+                std::max(keep_polling_until, std::chrono::steady_clock::now() + poll);
             ParseBatch();
             LetWaitingCallersIn();
         } else if (parsed_count_ == 0) {
