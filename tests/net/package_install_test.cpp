@@ -336,7 +336,7 @@ TEST_F(PackageInstall, EveryFileInItsPackageWithComputedDepends) {
     std::set<std::string> exports;
     for (const std::string& line : exported.lines) exports.insert(Words(line).at(0));
     EXPECT_EQ(listed, exports);
-    EXPECT_EQ(listed.size(), 9u);
+    EXPECT_EQ(listed.size(), 10u);
 
     // The vemo package's script is valid shell.
     const std::string vemoControl = scratch_.path() + "/vemo-control";
