@@ -9,14 +9,12 @@
 // Needs root for the network namespaces; without it the parser figure is
 // printed and the program ends with exit code 77 (skipped).
 #include <pthread.h>
-#include <sys/utsname.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -34,6 +32,7 @@
 #include "performance_doc.h"
 #include "process_probes.h"
 #include "reference_receiver.h"
+#include "report_text.h"
 #include "socket_inspection.h"
 #include "statistics.h"
 #include "topology.h"
@@ -104,17 +103,6 @@ struct IdleRun {
 
 // ---- small helpers -----------------------------------------------------------
 
-std::string Format(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-std::string Ratio(double engine, double reference) {
-    if (reference <= 0) return "-";
-    return Format("%.2f", engine / reference);
-}
-
 double Ms(std::int64_t ns) { return static_cast<double>(ns) / 1e6; }
 double Us(std::int64_t ns) { return static_cast<double>(ns) / 1e3; }
 
@@ -130,41 +118,6 @@ auto WorstOf(const std::vector<Run>& runs, Field field) {
     decltype(field(runs.front())) worst{};
     for (const Run& run : runs) worst = std::max(worst, field(run));
     return worst;
-}
-
-std::string FirstLineOf(const std::string& path, const std::string& key) {
-    std::ifstream file(path);
-    for (std::string line; std::getline(file, line);) {
-        if (line.rfind(key, 0) == 0) {
-            const std::size_t colon = line.find(':');
-            return colon == std::string::npos ? line : line.substr(colon + 2);
-        }
-    }
-    return "unknown";
-}
-
-std::string MachineText() {
-    utsname name{};
-    uname(&name);
-    std::ostringstream text;
-    text << FirstLineOf("/proc/cpuinfo", "model name") << ", "
-         << std::thread::hardware_concurrency() << " cores, kernel " << name.release << ", build "
-         << FL_BENCH_BUILD_TYPE;
-    return text.str();
-}
-
-std::string TodayText() {
-    const std::time_t now = std::time(nullptr);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
-    return text;
-}
-
-std::string ReadSysctl(const char* path) {
-    std::ifstream file(path);
-    std::string value;
-    file >> value;
-    return value.empty() ? "?" : value;
 }
 
 // ---- the measurements ----------------------------------------------------------
