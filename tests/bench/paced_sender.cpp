@@ -17,6 +17,9 @@
 namespace bench {
 namespace {
 
+// Gaps below this are kept by spinning (50,000 answers/s is one every 20 us).
+constexpr std::int64_t kShortestSleepNs = 200'000;
+
 timespec ToTimespec(std::int64_t ns) {
     return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
 }
@@ -45,8 +48,14 @@ PacedSendResult SendPacedAnswers(const std::string& device, std::size_t count,
     const std::int64_t gap_ns = std::chrono::nanoseconds(gap).count();
     std::int64_t due = MonotonicNs() + gap_ns;
     for (std::size_t i = 0; i < count; ++i, due += gap_ns) {
-        const timespec wake = ToTimespec(due);
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
+        if (gap_ns < kShortestSleepNs) {
+            // A sleep this short overshoots by tens of microseconds: spin.
+            while (MonotonicNs() < due) {
+            }
+        } else {
+            const timespec wake = ToTimespec(due);
+            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
+            }
         }
         // Formatting after the clock reading counts as transit: well under a microsecond.
         const std::size_t length =

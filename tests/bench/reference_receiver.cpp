@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include "bench_clock.h"
@@ -30,7 +31,7 @@ bool IsOwnScan(const char* text, std::size_t length) {
 
 }  // namespace
 
-ReferenceReceiver::ReferenceReceiver(const std::string& device, int receive_buffer_request) {
+ReferenceReceiver::ReferenceReceiver(const std::string& device, BufferRequest buffer) {
     fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0) throw SocketError("socket");
     const int on = 1;
@@ -41,8 +42,8 @@ ReferenceReceiver::ReferenceReceiver(const std::string& device, int receive_buff
     if (setsockopt(fd_, SOL_SOCKET, SO_BINDTODEVICE, device.c_str(),
                    static_cast<socklen_t>(device.size() + 1)) != 0 ||
         setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0 ||
-        setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer_request,
-                   sizeof receive_buffer_request) != 0 ||
+        setsockopt(fd_, SOL_SOCKET, buffer.force ? SO_RCVBUFFORCE : SO_RCVBUF, &buffer.bytes,
+                   sizeof buffer.bytes) != 0 ||
         bind(fd_, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0) {
         const std::runtime_error error = SocketError("setting up on " + device);
         close(fd_);
@@ -95,6 +96,86 @@ BurstReception ReferenceReceiver::ReceiveBurst(std::size_t expected,
         }
         ++reception.received;
         reception.last_ns = now;
+    }
+    return reception;
+}
+
+namespace {
+
+constexpr unsigned int kBatch = 64;
+
+// Buffers and headers of one recvmmsg of up to kBatch datagrams.
+struct BatchBuffers {
+    BatchBuffers() {
+        for (unsigned int i = 0; i < kBatch; ++i) {
+            payloads[i] = {texts[i], vemo::kMaxDatagramSize};
+            headers[i] = {};
+            headers[i].msg_hdr.msg_iov = &payloads[i];
+            headers[i].msg_hdr.msg_iovlen = 1;
+        }
+    }
+    char texts[kBatch][vemo::kMaxDatagramSize + 1];
+    iovec payloads[kBatch];
+    mmsghdr headers[kBatch];
+};
+
+// Counts the answers of a batch as they came in; the own scan is not one.
+void CountBatch(const BatchBuffers& batch, int received, std::int64_t now,
+                BurstReception& reception) {
+    for (int i = 0; i < received; ++i) {
+        if (IsOwnScan(batch.texts[i], batch.headers[i].msg_len)) continue;
+        if (reception.last_ns != 0) {
+            reception.longest_pause_ns =
+                std::max(reception.longest_pause_ns, now - reception.last_ns);
+        }
+        ++reception.received;
+        reception.last_ns = now;
+    }
+}
+
+}  // namespace
+
+BurstReception ReferenceReceiver::ReceiveBurstBatched(std::size_t expected,
+                                                      std::chrono::milliseconds quiet) const {
+    SetTimeout(quiet);
+    BurstReception reception;
+    auto batch = std::make_unique<BatchBuffers>();
+    while (reception.received < expected) {
+        const int received = recvmmsg(fd_, batch->headers, kBatch, MSG_WAITFORONE, nullptr);
+        if (received < 0) {
+            if (errno == EINTR) continue;
+            break;  // quiet for the whole timeout
+        }
+        CountBatch(*batch, received, MonotonicNs(), reception);
+    }
+    return reception;
+}
+
+BurstReception ReferenceReceiver::DrainWaiting(BareLoop loop) const {
+    BurstReception reception;
+    if (loop == BareLoop::Recv) {
+        char buffer[vemo::kMaxDatagramSize + 1];
+        for (;;) {
+            const ssize_t length = recv(fd_, buffer, vemo::kMaxDatagramSize, MSG_DONTWAIT);
+            if (length < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            const std::int64_t now = MonotonicNs();
+            if (IsOwnScan(buffer, static_cast<std::size_t>(length))) continue;
+            ++reception.received;
+            reception.last_ns = now;
+        }
+        return reception;
+    }
+    auto batch = std::make_unique<BatchBuffers>();
+    for (;;) {
+        const int received = recvmmsg(fd_, batch->headers, kBatch, MSG_DONTWAIT, nullptr);
+        if (received < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        CountBatch(*batch, received, MonotonicNs(), reception);
     }
     return reception;
 }

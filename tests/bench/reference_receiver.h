@@ -18,11 +18,24 @@ struct BurstReception {
     std::int64_t longest_pause_ns = 0;  // between two answers
 };
 
+// What a receiver asks of the kernel for its receive buffer: bytes through
+// SO_RCVBUF (cut to net.core.rmem_max), or past that cap with SO_RCVBUFFORCE
+// (needs CAP_NET_ADMIN). The kernel grants twice the bytes either way.
+struct BufferRequest {
+    int bytes = 0;
+    bool force = false;
+};
+
+// How a bare loop takes datagrams: one recv per datagram, or up to 64 per recvmmsg.
+enum class BareLoop { Recv, Recvmmsg };
+
 class ReferenceReceiver {
   public:
-    // receive_buffer_request: the SO_RCVBUF value to ask for. Must be built on
-    // a thread in the namespace that holds device. Throws std::runtime_error.
-    ReferenceReceiver(const std::string& device, int receive_buffer_request);
+    // Must be built on a thread in the namespace that holds device. Throws
+    // std::runtime_error.
+    ReferenceReceiver(const std::string& device, BufferRequest buffer);
+    ReferenceReceiver(const std::string& device, int receive_buffer_request)
+        : ReferenceReceiver(device, BufferRequest{receive_buffer_request, false}) {}
     ~ReferenceReceiver();
     ReferenceReceiver(const ReferenceReceiver&) = delete;
     ReferenceReceiver& operator=(const ReferenceReceiver&) = delete;
@@ -35,6 +48,13 @@ class ReferenceReceiver {
 
     // Counts answers until expected came or none came for quiet.
     BurstReception ReceiveBurst(std::size_t expected, std::chrono::milliseconds quiet) const;
+    // The same with a blocking recvmmsg that takes whatever waits (up to 64)
+    // once the first datagram is there.
+    BurstReception ReceiveBurstBatched(std::size_t expected, std::chrono::milliseconds quiet) const;
+
+    // Takes every datagram waiting in the socket without blocking; the
+    // clock reading at the last one is in last_ns.
+    BurstReception DrainWaiting(BareLoop loop) const;
 
     // Receive-to-send delays of timed answers, until expected came or none
     // came for quiet.

@@ -37,7 +37,8 @@ bool IsEndpointOn(int fd, const std::string& device) {
     return device == tied;
 }
 
-// Bytes of buffer the datagrams waiting in the socket take; 0 when unknown.
+}  // namespace
+
 std::uint32_t QueuedBytes(int fd) noexcept {
     std::uint32_t values[SK_MEMINFO_VARS] = {};
     socklen_t length = sizeof values;
@@ -45,23 +46,25 @@ std::uint32_t QueuedBytes(int fd) noexcept {
     return values[SK_MEMINFO_RMEM_ALLOC];
 }
 
-}  // namespace
-
-std::optional<int> FindEndpointSocket(const std::string& device) {
+std::vector<int> EndpointSockets(const std::string& device) {
+    std::vector<int> found;
     DIR* dir = opendir("/proc/self/fd");
-    if (dir == nullptr) return std::nullopt;
-    std::optional<int> found;
+    if (dir == nullptr) return found;
     while (const dirent* entry = readdir(dir)) {
         char* end = nullptr;
         const long fd = std::strtol(entry->d_name, &end, 10);
         if (end == entry->d_name || *end != '\0' || fd == dirfd(dir)) continue;
-        if (IsEndpointOn(static_cast<int>(fd), device)) {
-            found = static_cast<int>(fd);
-            break;
-        }
+        if (IsEndpointOn(static_cast<int>(fd), device)) found.push_back(static_cast<int>(fd));
     }
     closedir(dir);
+    std::sort(found.begin(), found.end());
     return found;
+}
+
+std::optional<int> FindEndpointSocket(const std::string& device) {
+    const std::vector<int> found = EndpointSockets(device);
+    if (found.empty()) return std::nullopt;
+    return found.front();
 }
 
 int ReceiveBufferOf(int fd) {

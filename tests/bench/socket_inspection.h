@@ -9,11 +9,19 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace bench {
 
 // This process's UDP socket on port 3250 tied to device; nothing when there is none.
 std::optional<int> FindEndpointSocket(const std::string& device);
+
+// Every such socket: an endpoint on an adapter has two (its address, and the
+// device's broadcasts).
+std::vector<int> EndpointSockets(const std::string& device);
+
+// Bytes of buffer the datagrams waiting in the socket take; 0 when unknown.
+std::uint32_t QueuedBytes(int fd) noexcept;
 
 // The reported SO_RCVBUF of a socket (twice what was asked for).
 int ReceiveBufferOf(int fd);
