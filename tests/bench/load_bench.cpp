@@ -1,0 +1,817 @@
+// Benchmark of discovery as users meet it at the machine's limit: bursts of
+// thousands of simultaneous answers taken by a caller while they arrive, on
+// this machine's receive-buffer limit and on a stock one; how many answers per
+// second the library drains from a full socket; how late it picks up answers
+// at a steady rate; and `vemo scan` and the tool listing 5,000 and 20,000
+// modules. Every figure of the library stands beside a bare socket loop's
+// measured in the same run.
+//
+// The measured side runs as programs of their own (receive_probe,
+// tool_scan_probe, vemo) with the scheduling and buffer cap of the row; the
+// simulated modules and the paced sender run at normal priority. Prints a
+// Markdown section and, with --write, puts it into the performance document.
+// Needs root for the network namespaces; without it exits 77 (skipped).
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench_clock.h"
+#include "paced_sender.h"
+#include "performance_doc.h"
+#include "report_text.h"
+#include "statistics.h"
+#include "topology.h"
+
+namespace bench {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr int kSkipped = 77;
+constexpr const char* kHeading = "## Discovery at the machine's limit";
+constexpr int kStockCap = 212992;  // net.core.rmem_max of a stock Debian
+// The reference with a buffer that really is larger: forced past any cap.
+constexpr int kForcedReferenceRequest = 16 << 20;
+// The bare loops ask for what the library asks for; the cap cuts both alike.
+constexpr int kBareRequest = 8 << 20;
+constexpr std::size_t kCapacityAnswers = 20000;
+
+struct Settings {
+    std::string write_path;
+    std::vector<std::size_t> burst_sizes{1000, 5000, 20000};
+    std::vector<std::size_t> program_sizes{5000, 20000};
+    std::size_t repetitions = 5;
+    struct Rate {
+        std::size_t per_second;
+        std::size_t answers;
+    };
+    std::vector<Rate> rates{{2000, 4000}, {50000, 20000}};
+};
+
+struct Scheduling {
+    std::string name;
+    std::vector<std::string> prefix;  // put before the measured program
+};
+
+// A receive-buffer cap imitated by the preloaded shim; none for the forced reference.
+struct Cap {
+    std::string name;
+    int bytes = 0;
+};
+
+// ---- running the measured programs ----------------------------------------
+
+std::string Joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
+std::vector<std::string> Command(const Scheduling& scheduling, const std::optional<Cap>& cap,
+                                 const std::vector<std::string>& environment,
+                                 const std::vector<std::string>& program) {
+    std::vector<std::string> argv{"/usr/bin/env"};
+    if (cap) {
+        argv.push_back(std::string("LD_PRELOAD=") + FL_BENCH_BUFFER_CAP_SHIM);
+        argv.push_back("FL_BENCH_RMEM_MAX=" + std::to_string(cap->bytes));
+    }
+    argv.insert(argv.end(), environment.begin(), environment.end());
+    argv.insert(argv.end(), scheduling.prefix.begin(), scheduling.prefix.end());
+    argv.insert(argv.end(), program.begin(), program.end());
+    return argv;
+}
+
+// The key=value figures of the first output line that starts with word.
+std::optional<std::map<std::string, double>> FiguresOf(const std::vector<std::string>& lines,
+                                                       const std::string& word) {
+    for (const std::string& line : lines) {
+        if (line.rfind(word + " ", 0) != 0) continue;
+        std::map<std::string, double> figures;
+        std::istringstream tokens(line.substr(word.size() + 1));
+        for (std::string token; tokens >> token;) {
+            const std::size_t equals = token.find('=');
+            if (equals != std::string::npos) {
+                figures[token.substr(0, equals)] = std::stod(token.substr(equals + 1));
+            }
+        }
+        return figures;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::map<std::string, double>> AllFiguresOf(const std::vector<std::string>& lines,
+                                                        const std::string& word) {
+    std::vector<std::map<std::string, double>> all;
+    for (const std::string& line : lines) {
+        if (auto figures = FiguresOf({line}, word)) all.push_back(std::move(*figures));
+    }
+    return all;
+}
+
+int GrantedOf(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        if (line.rfind("granted ", 0) == 0) return std::stoi(line.substr(8));
+    }
+    return 0;
+}
+
+fl::test::RunResult RunMeasured(const fl::test::Topology& topology,
+                                const std::vector<std::string>& argv, milliseconds limit) {
+    fl::test::RunResult result = topology.RunInHost(argv, {}, limit);
+    if (result.exit_code != 0 || result.timed_out) {
+        throw std::runtime_error(Joined(argv) + ": exit " + std::to_string(result.exit_code) +
+                                 (result.timed_out ? " (timed out)" : "") + ": " +
+                                 result.error_text);
+    }
+    return result;
+}
+
+// ---- the figures ------------------------------------------------------------
+
+struct Run {
+    double received = 0;
+    double lost = 0;
+    double ms = 0;
+    double drops = 0;  // RcvbufErrors during the run
+    std::string note;  // what the program said (vemo's status, the tool's messages)
+};
+
+struct Series {
+    std::size_t modules = 0;
+    std::string cap;
+    std::string scheduling;
+    std::string receiver;
+    int granted = 0;
+    std::vector<Run> runs;
+
+    double MedianOf(double Run::*field) const {
+        std::vector<double> values;
+        for (const Run& run : runs) values.push_back(run.*field);
+        return Median(values);
+    }
+    double WorstOf(double Run::*field) const {
+        double worst = 0;
+        for (const Run& run : runs) worst = std::max(worst, run.*field);
+        return worst;
+    }
+    double SumOf(double Run::*field) const {
+        double sum = 0;
+        for (const Run& run : runs) sum += run.*field;
+        return sum;
+    }
+};
+
+struct LatencyRun {
+    double received = 0, p50_us = 0, p99_us = 0, max_us = 0, drops = 0;
+};
+
+struct LatencySeries {
+    std::size_t per_second = 0;
+    std::string scheduling;
+    std::string receiver;
+    std::vector<LatencyRun> runs;
+
+    double MedianOf(double LatencyRun::*field) const {
+        std::vector<double> values;
+        for (const LatencyRun& run : runs) values.push_back(run.*field);
+        return Median(values);
+    }
+};
+
+struct CapacitySeries {
+    std::string receiver;
+    std::vector<double> per_second;
+    std::vector<double> received;
+    double fill_drops = 0;
+};
+
+struct Report {
+    std::string machine, date, rmem_max;
+    std::vector<Scheduling> schedulings;
+    bool realtime = false;
+    int capacity_cpu = -1;
+    std::vector<Series> bursts;
+    std::vector<CapacitySeries> capacity;
+    std::vector<LatencySeries> latency;
+    std::vector<Series> programs;                              // vemo scan and the tool
+    std::vector<std::pair<std::string, double>> idle_percent;  // by scheduling
+};
+
+// ---- the measurements ---------------------------------------------------------
+
+struct Bench {
+    const Settings& settings;
+    fl::test::Topology& topology;
+    fl::test::Segment& segment;
+    std::vector<Scheduling> schedulings;
+    std::vector<Cap> caps;
+    std::string config_home;
+
+    std::vector<std::string> Probe(const std::string& receiver, const std::string& measure,
+                                   std::size_t expect, std::vector<std::string> extra = {}) const {
+        std::vector<std::string> argv{FL_BENCH_RECEIVE_PROBE,
+                                      "--receiver",
+                                      receiver,
+                                      "--device",
+                                      segment.host_interface(),
+                                      "--address",
+                                      segment.host_address(),
+                                      "--measure",
+                                      measure,
+                                      "--expect",
+                                      std::to_string(expect),
+                                      "--buffer",
+                                      std::to_string(kBareRequest)};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return argv;
+    }
+
+    Run BurstRun(const std::vector<std::string>& argv, std::size_t modules, int& granted) const {
+        const fl::test::RunResult result = RunMeasured(topology, argv, milliseconds(60000));
+        const auto figures = FiguresOf(result.lines, "burst");
+        if (!figures) throw std::runtime_error(Joined(argv) + ": no burst line");
+        granted = GrantedOf(result.lines);
+        Run run;
+        run.received = figures->at("received");
+        run.lost = static_cast<double>(modules) - run.received;
+        run.ms = figures->at("ms");
+        run.drops = figures->at("drops");
+        return run;
+    }
+
+    // For each size: the library with a consumer and the bare recvmmsg loop,
+    // on each cap and scheduling, and the forced reference; one process per
+    // run, the receivers taking turns so that all meet the same machine.
+    std::vector<Series> MeasureBursts() const {
+        std::vector<Series> all;
+        for (const std::size_t modules : settings.burst_sizes) {
+            segment.StartSim({"--count", std::to_string(modules)});
+            std::vector<Series> rows;
+            std::vector<std::vector<std::string>> commands;
+            for (const Scheduling& scheduling : schedulings) {
+                for (const Cap& cap : caps) {
+                    for (const char* receiver : {"library", "recvmmsg"}) {
+                        rows.push_back({modules, cap.name, scheduling.name, receiver, 0, {}});
+                        commands.push_back(
+                            Command(scheduling, cap, {}, Probe(receiver, "burst", modules)));
+                    }
+                }
+                rows.push_back(
+                    {modules,
+                     "none (SO_RCVBUFFORCE " + std::to_string(kForcedReferenceRequest) + ")",
+                     scheduling.name,
+                     "recvmmsg",
+                     0,
+                     {}});
+                commands.push_back(Command(
+                    scheduling, std::nullopt, {},
+                    Probe("recvmmsg", "burst", modules,
+                          {"--buffer", std::to_string(kForcedReferenceRequest), "--force"})));
+            }
+            for (std::size_t rep = 0; rep < settings.repetitions; ++rep) {
+                for (std::size_t i = 0; i < rows.size(); ++i) {
+                    rows[i].runs.push_back(BurstRun(commands[i], modules, rows[i].granted));
+                    std::fprintf(stderr, "burst %zu #%zu %s, %s, %s: %.0f received, %.1f ms\n",
+                                 modules, rep + 1, rows[i].receiver.c_str(), rows[i].cap.c_str(),
+                                 rows[i].scheduling.c_str(), rows[i].runs.back().received,
+                                 rows[i].runs.back().ms);
+                }
+            }
+            segment.StopAll();
+            all.insert(all.end(), rows.begin(), rows.end());
+        }
+        return all;
+    }
+
+    std::vector<CapacitySeries> MeasureCapacity(const Scheduling& scheduling, int cpu) const {
+        segment.StartSim({"--count", std::to_string(kCapacityAnswers)});
+        std::vector<CapacitySeries> all{
+            {"library", {}, {}, 0}, {"recv", {}, {}, 0}, {"recvmmsg", {}, {}, 0}};
+        for (std::size_t rep = 0; rep < settings.repetitions; ++rep) {
+            for (CapacitySeries& series : all) {
+                const std::vector<std::string> argv =
+                    Command(scheduling, std::nullopt, {},
+                            Probe(series.receiver, "capacity", kCapacityAnswers,
+                                  {"--cpu", std::to_string(cpu)}));
+                const fl::test::RunResult result = RunMeasured(topology, argv, milliseconds(60000));
+                const auto figures = FiguresOf(result.lines, "capacity");
+                if (!figures) throw std::runtime_error(Joined(argv) + ": no capacity line");
+                const double received = figures->at("received");
+                const double ms = figures->at("ms");
+                series.received.push_back(received);
+                series.per_second.push_back(ms > 0 ? received / (ms / 1000.0) : 0);
+                series.fill_drops += figures->at("fill_drops");
+                std::fprintf(stderr, "capacity #%zu %s: %.0f in %.2f ms\n", rep + 1,
+                             series.receiver.c_str(), received, ms);
+            }
+        }
+        segment.StopAll();
+        return all;
+    }
+
+    LatencyRun LatencyOnce(const std::vector<std::string>& argv, Settings::Rate rate) const {
+        std::unique_ptr<fl::test::ChildProcess> probe = topology.SpawnInHost(argv);
+        if (!probe->WaitForLine([](const std::string& line) { return line == "ready"; },
+                                milliseconds(10000))) {
+            throw std::runtime_error(Joined(argv) + ": not ready: " + probe->ErrorText());
+        }
+        const auto gap = std::chrono::microseconds(1'000'000 / rate.per_second);
+        segment.RunInside(
+            [&] { (void)SendPacedAnswers(fl::test::Segment::kInterface, rate.answers, gap); });
+        const std::optional<int> exit = probe->WaitExit(milliseconds(30000));
+        if (!exit || *exit != 0) {
+            throw std::runtime_error(Joined(argv) + ": ended badly: " + probe->ErrorText());
+        }
+        const auto figures = FiguresOf(probe->Lines(), "latency");
+        if (!figures) throw std::runtime_error(Joined(argv) + ": no latency line");
+        return {figures->at("received"), figures->at("p50_us"), figures->at("p99_us"),
+                figures->at("max_us"), figures->at("drops")};
+    }
+
+    std::vector<LatencySeries> MeasureLatency() const {
+        std::vector<LatencySeries> all;
+        for (const Settings::Rate rate : settings.rates) {
+            for (const Scheduling& scheduling : schedulings) {
+                LatencySeries library{rate.per_second, scheduling.name, "library", {}};
+                LatencySeries bare{rate.per_second, scheduling.name, "recv", {}};
+                for (std::size_t rep = 0; rep < settings.repetitions; ++rep) {
+                    for (LatencySeries* series : {&library, &bare}) {
+                        series->runs.push_back(
+                            LatencyOnce(Command(scheduling, caps.front(), {},
+                                                Probe(series->receiver, "latency", rate.answers)),
+                                        rate));
+                        std::fprintf(stderr, "latency %zu/s #%zu %s, %s: p50 %.1f p99 %.1f us\n",
+                                     rate.per_second, rep + 1, series->receiver.c_str(),
+                                     scheduling.name.c_str(), series->runs.back().p50_us,
+                                     series->runs.back().p99_us);
+                    }
+                }
+                all.push_back(std::move(library));
+                all.push_back(std::move(bare));
+            }
+        }
+        return all;
+    }
+
+    double MeasureIdle(const Scheduling& scheduling) const {
+        const std::vector<std::string> argv =
+            Command(scheduling, caps.front(), {}, Probe("library", "idle", 0));
+        const fl::test::RunResult result = RunMeasured(topology, argv, milliseconds(30000));
+        const auto figures = FiguresOf(result.lines, "idle");
+        if (!figures) throw std::runtime_error(Joined(argv) + ": no idle line");
+        return 100.0 * figures->at("cpu_us") / (1000.0 * figures->at("wall_ms"));
+    }
+
+    Run VemoScanOnce(const Scheduling& scheduling, const Cap& cap, std::size_t modules) const {
+        const std::vector<std::string> argv =
+            Command(scheduling, cap, {}, {FL_BENCH_VEMO_CLI, "scan", "--json"});
+        const std::int64_t start = MonotonicNs();
+        const fl::test::RunResult result = topology.RunInHost(argv, {}, milliseconds(60000));
+        Run run;
+        run.ms = static_cast<double>(MonotonicNs() - start) / 1e6;
+        for (const std::string& line : result.lines) {
+            if (line.rfind("  {", 0) == 0) run.received += 1;
+        }
+        run.lost = static_cast<double>(modules) - run.received;
+        std::string said = result.error_text;
+        if (const std::size_t end = said.find('\n'); end != std::string::npos) said.resize(end);
+        run.note = "exit " + std::to_string(result.exit_code) + (said.empty() ? "" : ": " + said);
+        return run;
+    }
+
+    std::vector<Run> ToolScans(const Scheduling& scheduling, const Cap& cap,
+                               std::size_t modules) const {
+        const std::vector<std::string> argv = Command(
+            scheduling, cap, {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + config_home},
+            {FL_BENCH_TOOL_PROBE, std::to_string(modules), std::to_string(settings.repetitions)});
+        const fl::test::RunResult result = RunMeasured(topology, argv, milliseconds(300000));
+        std::string messages;
+        for (const std::string& line : result.lines) {
+            if (line.rfind("message ", 0) == 0)
+                messages += (messages.empty() ? "" : "; ") + line.substr(8);
+        }
+        std::vector<Run> runs;
+        for (const auto& figures : AllFiguresOf(result.lines, "scan")) {
+            Run run;
+            run.received = figures.at("rows");
+            run.lost = static_cast<double>(modules) - run.received;
+            run.ms = figures.at("ms");
+            run.note = messages;
+            runs.push_back(run);
+        }
+        if (runs.size() != settings.repetitions) {
+            throw std::runtime_error(Joined(argv) + ": " + std::to_string(runs.size()) + " scans");
+        }
+        return runs;
+    }
+
+    std::vector<Series> MeasurePrograms() const {
+        std::vector<Series> all;
+        for (const std::size_t modules : settings.program_sizes) {
+            segment.StartSim({"--count", std::to_string(modules)});
+            for (const Scheduling& scheduling : schedulings) {
+                for (const Cap& cap : caps) {
+                    Series vemo{modules, cap.name, scheduling.name, "vemo scan --json", 0, {}};
+                    for (std::size_t rep = 0; rep < settings.repetitions; ++rep) {
+                        vemo.runs.push_back(VemoScanOnce(scheduling, cap, modules));
+                        std::fprintf(stderr, "vemo %zu #%zu %s, %s: %.0f listed, %s\n", modules,
+                                     rep + 1, cap.name.c_str(), scheduling.name.c_str(),
+                                     vemo.runs.back().received, vemo.runs.back().note.c_str());
+                    }
+                    Series tool{modules, cap.name, scheduling.name, "tool (offscreen)", 0, {}};
+                    tool.runs = ToolScans(scheduling, cap, modules);
+                    std::fprintf(stderr, "tool %zu %s, %s: median %.0f listed\n", modules,
+                                 cap.name.c_str(), scheduling.name.c_str(),
+                                 tool.MedianOf(&Run::received));
+                    all.push_back(std::move(vemo));
+                    all.push_back(std::move(tool));
+                }
+            }
+            segment.StopAll();
+        }
+        return all;
+    }
+};
+
+// ---- the report ------------------------------------------------------------------
+
+const Series* Find(const std::vector<Series>& all, std::size_t modules, const std::string& cap,
+                   const std::string& scheduling, const std::string& receiver) {
+    for (const Series& series : all) {
+        if (series.modules == modules && series.cap == cap && series.scheduling == scheduling &&
+            series.receiver == receiver) {
+            return &series;
+        }
+    }
+    return nullptr;
+}
+
+const LatencySeries* FindLatency(const std::vector<LatencySeries>& all, std::size_t per_second,
+                                 const std::string& scheduling, const std::string& receiver) {
+    for (const LatencySeries& series : all) {
+        if (series.per_second == per_second && series.scheduling == scheduling &&
+            series.receiver == receiver) {
+            return &series;
+        }
+    }
+    return nullptr;
+}
+
+struct Goal {
+    std::string text;
+    std::string measured;
+    bool met = false;
+};
+
+std::string Count(double value) { return Format("%.0f", value); }
+
+std::vector<Goal> Goals(const Report& report, const std::string& stock) {
+    std::vector<Goal> goals;
+    const std::string& first = report.schedulings.front().name;
+    const std::size_t largest = 20000;
+    // Every lost answer is a module missing from the user's list: any run counts.
+    {
+        std::string measured;
+        bool met = true;
+        const Series* library = Find(report.bursts, largest, stock, first, "library");
+        const Series* vemo = Find(report.programs, largest, stock, first, "vemo scan --json");
+        const Series* tool = Find(report.programs, largest, stock, first, "tool (offscreen)");
+        for (const Series* series : {library, vemo, tool}) {
+            if (series == nullptr) {
+                met = false;
+                continue;
+            }
+            measured += (measured.empty() ? "" : "; ") + series->receiver + ": worst " +
+                        Count(series->WorstOf(&Run::lost)) + " lost of " +
+                        std::to_string(series->runs.size()) + " runs";
+            met = met && series->WorstOf(&Run::lost) == 0;
+        }
+        goals.push_back({"20,000 simultaneous answers, stock cap, consumer taking records, " +
+                             first + ": 0 lost in every run (library, vemo, tool)",
+                         measured, met});
+    }
+    if (report.realtime && report.schedulings.size() > 1) {
+        const std::string& normal = report.schedulings.back().name;
+        const Series* bare = Find(report.bursts, largest, stock, normal, "recvmmsg");
+        std::string measured;
+        bool met = bare != nullptr;
+        if (bare != nullptr) {
+            measured = "lost in all runs: bare recvmmsg " + Count(bare->SumOf(&Run::lost));
+        }
+        for (const Series* series :
+             {Find(report.bursts, largest, stock, normal, "library"),
+              Find(report.programs, largest, stock, normal, "vemo scan --json"),
+              Find(report.programs, largest, stock, normal, "tool (offscreen)")}) {
+            if (series == nullptr || bare == nullptr) {
+                met = false;
+                continue;
+            }
+            measured += ", " + series->receiver + " " + Count(series->SumOf(&Run::lost));
+            met = met && series->SumOf(&Run::lost) <= bare->SumOf(&Run::lost);
+        }
+        goals.push_back({"the same at normal priority: no more lost than the bare recvmmsg loop",
+                         measured, met});
+    }
+    {
+        auto median_of = [&](const char* receiver) {
+            for (const CapacitySeries& series : report.capacity) {
+                if (series.receiver == receiver) return Median(series.per_second);
+            }
+            return 0.0;
+        };
+        const double library = median_of("library");
+        const double bare = median_of("recvmmsg");
+        goals.push_back(
+            {"library capacity at least 0.7 of the bare recvmmsg loop's, one core",
+             Count(library) + " vs " + Count(bare) + " answers/s: " + Ratio(library, bare),
+             bare > 0 && library >= 0.7 * bare});
+    }
+    for (const Scheduling& scheduling : report.schedulings) {
+        const LatencySeries* library =
+            FindLatency(report.latency, 50000, scheduling.name, "library");
+        const LatencySeries* bare = FindLatency(report.latency, 50000, scheduling.name, "recv");
+        if (library == nullptr || bare == nullptr) continue;
+        const double ratio = library->MedianOf(&LatencyRun::p99_us) /
+                             std::max(bare->MedianOf(&LatencyRun::p99_us), 1e-9);
+        goals.push_back(
+            {"pick-up latency p99 at 50,000 answers/s at most 1.5 times the bare "
+             "receiver's, " +
+                 scheduling.name,
+             Format("%.1f us", library->MedianOf(&LatencyRun::p99_us)) + " vs " +
+                 Format("%.1f us", bare->MedianOf(&LatencyRun::p99_us)) + ": " +
+                 Format("%.2f", ratio),
+             ratio <= 1.5});
+    }
+    for (const auto& [scheduling, percent] : report.idle_percent) {
+        goals.push_back(
+            {"an idle started engine uses no CPU (under 0.01 % of a core), " + scheduling,
+             Format("%.4f %%", percent), percent < 0.01});
+    }
+    return goals;
+}
+
+std::string Section(const Settings& settings, const Report& report, const std::string& stock) {
+    std::ostringstream out;
+    out << kHeading << "\n\n";
+    out << "Measured " << report.date << " on " << report.machine << "; `net.core.rmem_max` "
+        << report.rmem_max << ". Rerun as root: `scripts/bench` (or `ctest --test-dir build -L "
+        << "bench`, which writes `build/bench/performance.md`; `build/bin/vemo_load_bench "
+           "--write PATH` puts this section into PATH, `--quick` tries the benchmark itself).\n\n";
+    out << "Set-up: a network namespace of the benchmark's own is the host, joined by a veth "
+           "pair to one segment where `vemo-sim --count N` answers every scan with N modules at "
+           "once, or a plain sender broadcasts timed answers at a fixed rate. The senders run at "
+           "normal priority. The receiving side is a program of its own per run, started with "
+           "the scheduling of its row: "
+        << (report.realtime ? "`chrt -f 10` (real-time) or normal"
+                            : "normal only (`chrt -f 10` was refused here)")
+        << ". Buffer caps are imitated by a preloaded shim that cuts `SO_RCVBUF` requests to the "
+           "cap and refuses `SO_RCVBUFFORCE` with EPERM, as the kernel does for a process "
+           "without `CAP_NET_ADMIN`: \"this machine\" is this machine's `net.core.rmem_max` for "
+           "an ordinary user, \"stock\" is "
+        << kStockCap
+        << " (Debian's default). Lost answers are distinct modules missing; drops are the "
+           "host namespace's `Udp: RcvbufErrors` during the run. Medians are over "
+        << settings.repetitions << " runs; lost and drops also give the worst run.\n\n";
+
+    out << "### Goals\n\n| goal | measured | met |\n|---|---|---|\n";
+    for (const Goal& goal : Goals(report, stock)) {
+        out << "| " << goal.text << " | " << goal.measured << " | " << (goal.met ? "yes" : "NO")
+            << " |\n";
+    }
+
+    out << "\n### Bursts with a consumer\n\n"
+           "Library: the engine started once per run on the segment's adapter; the program's "
+           "thread sends the scan and takes records with `VEMO_GetResponse` while they arrive, "
+           "woken by the callback (as `vemo` and the window are). Bare recvmmsg: a socket of "
+           "the endpoint's kind (0.0.0.0:3250 tied to the adapter) asking for "
+        << kBareRequest
+        << " bytes like the library, read by a blocking `recvmmsg` loop of up to 64 datagrams "
+           "that only counts; the last row of each scheduling forces a larger buffer "
+           "(`SO_RCVBUFFORCE`, no cap). Time: from the scan to the last record taken (or "
+           "datagram received). Lost ratio: library lost / bare recvmmsg lost under the same "
+           "cap and scheduling.\n\n";
+    out << "| N | cap | scheduling | receiver | granted buffer | received | lost (median / worst) "
+           "| time | drops (median / worst) | lost ratio |\n"
+           "|---|---|---|---|---|---|---|---|---|---|\n";
+    for (const Series& series : report.bursts) {
+        std::string ratio;
+        if (series.receiver == "library") {
+            const Series* bare =
+                Find(report.bursts, series.modules, series.cap, series.scheduling, "recvmmsg");
+            if (bare != nullptr) {
+                ratio = bare->MedianOf(&Run::lost) > 0
+                            ? Ratio(series.MedianOf(&Run::lost), bare->MedianOf(&Run::lost))
+                            : (series.MedianOf(&Run::lost) == 0 ? "both 0" : "bare 0");
+            }
+        }
+        out << "| " << series.modules << " | " << series.cap << " | " << series.scheduling << " | "
+            << series.receiver << " | " << series.granted << " | "
+            << Count(series.MedianOf(&Run::received)) << " | " << Count(series.MedianOf(&Run::lost))
+            << " / " << Count(series.WorstOf(&Run::lost)) << " | "
+            << Format("%.1f ms", series.MedianOf(&Run::ms)) << " | "
+            << Count(series.MedianOf(&Run::drops)) << " / " << Count(series.WorstOf(&Run::drops))
+            << " | " << ratio << " |\n";
+    }
+
+    out << "\n### Capacity: draining a full socket on one core\n\n"
+        << kCapacityAnswers
+        << " answers are left waiting in the socket (buffer forced to hold them all) while "
+           "nothing reads it; then the receiver starts and the clock runs until the last one is "
+           "taken. Library: from `VEMO_Start` to the callback of the last answer (receiving, "
+           "parsing, queueing, the callback; the records stay queued). Bare loops: "
+           "non-blocking `recv` or `recvmmsg` (64 at a time) that only count. The whole "
+           "receiving program is pinned to core "
+        << report.capacity_cpu << ", " << report.schedulings.front().name << ".\n\n";
+    out << "| receiver | answers/s (median) | lowest | highest | ratio to recvmmsg | ratio to "
+           "recv |\n|---|---|---|---|---|---|\n";
+    double recv_median = 0, recvmmsg_median = 0;
+    for (const CapacitySeries& series : report.capacity) {
+        if (series.receiver == "recv") recv_median = Median(series.per_second);
+        if (series.receiver == "recvmmsg") recvmmsg_median = Median(series.per_second);
+    }
+    for (const CapacitySeries& series : report.capacity) {
+        const double median = Median(series.per_second);
+        out << "| " << series.receiver << " | " << Count(median) << " | "
+            << Count(*std::min_element(series.per_second.begin(), series.per_second.end())) << " | "
+            << Count(*std::max_element(series.per_second.begin(), series.per_second.end())) << " | "
+            << Ratio(median, recvmmsg_median) << " | " << Ratio(median, recv_median) << " |\n";
+    }
+    double fill_drops = 0;
+    for (const CapacitySeries& series : report.capacity) fill_drops += series.fill_drops;
+    out << "\nAnswers dropped while the socket was being filled, all runs: " << Count(fill_drops)
+        << ".\n";
+
+    out << "\n### Pick-up latency at a steady rate\n\n"
+           "Timed answers broadcast one at a time at the rate given by a plain sender in the "
+           "segment (normal priority; below 200 us apart it spins between sends); each carries "
+           "the sender's clock reading in its host name. Library: from that reading to the "
+           "callback, which takes the record to read it. Bare: a blocking `recv` loop, to its "
+           "return. Cap: this machine's. Per run the median, 99th percentile and maximum; the "
+           "table gives the median of each over the runs, and library / bare ratios.\n\n";
+    out << "| rate | scheduling | receiver | received | p50 | p99 | max | p50 ratio | p99 ratio "
+           "|\n|---|---|---|---|---|---|---|---|---|\n";
+    for (const LatencySeries& series : report.latency) {
+        std::string ratios = " | ";
+        if (series.receiver == "library") {
+            if (const LatencySeries* bare =
+                    FindLatency(report.latency, series.per_second, series.scheduling, "recv")) {
+                ratios = Ratio(series.MedianOf(&LatencyRun::p50_us),
+                               bare->MedianOf(&LatencyRun::p50_us)) +
+                         " | " +
+                         Ratio(series.MedianOf(&LatencyRun::p99_us),
+                               bare->MedianOf(&LatencyRun::p99_us));
+            }
+        }
+        out << "| " << series.per_second << "/s | " << series.scheduling << " | " << series.receiver
+            << " | " << Count(series.MedianOf(&LatencyRun::received)) << " | "
+            << Format("%.1f us", series.MedianOf(&LatencyRun::p50_us)) << " | "
+            << Format("%.1f us", series.MedianOf(&LatencyRun::p99_us)) << " | "
+            << Format("%.1f us", series.MedianOf(&LatencyRun::max_us)) << " | " << ratios << " |\n";
+    }
+
+    out << "\n### vemo scan and the tool\n\n"
+           "`vemo scan --json` (its default 1000 ms timeout) and the tool's main window "
+           "(offscreen, no settings file: every adapter) with N modules answering. vemo: one "
+           "process per run; listed: modules in its output; time: the whole command, start to "
+           "exit. Tool: one window, \"Scan\" clicked once per run; listed: rows; time: from the "
+           "click to the last row. Said: vemo's exit status and first line of standard error "
+           "(last run), the tool's message boxes.\n\n";
+    out << "| N | cap | scheduling | program | listed | lost (median / worst) | time | said |\n"
+           "|---|---|---|---|---|---|---|---|\n";
+    for (const Series& series : report.programs) {
+        out << "| " << series.modules << " | " << series.cap << " | " << series.scheduling << " | "
+            << series.receiver << " | " << Count(series.MedianOf(&Run::received)) << " | "
+            << Count(series.MedianOf(&Run::lost)) << " / " << Count(series.WorstOf(&Run::lost))
+            << " | " << Format("%.0f ms", series.MedianOf(&Run::ms)) << " | "
+            << (series.runs.empty() ? "" : series.runs.back().note) << " |\n";
+    }
+
+    out << "\n### Idle cost\n\nThe started engine with no traffic for 5 s: CPU time of the "
+           "receiving program (whose other thread sleeps), as % of one core.\n\n"
+           "| scheduling | CPU |\n|---|---|\n";
+    for (const auto& [scheduling, percent] : report.idle_percent) {
+        out << "| " << scheduling << " | " << Format("%.4f %%", percent) << " |\n";
+    }
+    return out.str();
+}
+
+// ---- the program -------------------------------------------------------------------
+
+bool RealTimeAllowed() {
+    const fl::test::RunResult result =
+        fl::test::RunProgram({"/usr/bin/chrt", "-f", "10", "/bin/true"}, {});
+    return result.exit_code == 0;
+}
+
+// The highest-numbered core this process may use.
+int CapacityCore() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu) {
+        if (CPU_ISSET(static_cast<std::size_t>(cpu), &set)) return cpu;
+    }
+    return 0;
+}
+
+std::optional<Settings> ParseArguments(int argc, char** argv) {
+    Settings settings;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--write" && i + 1 < argc) {
+            settings.write_path = argv[++i];
+        } else if (arg == "--quick") {
+            settings.repetitions = 1;
+            settings.burst_sizes = {1000, 20000};
+            settings.program_sizes = {20000};
+            settings.rates = {{2000, 1000}, {50000, 5000}};
+        } else {
+            return std::nullopt;
+        }
+    }
+    return settings;
+}
+
+int RunBenchmark(const Settings& settings) {
+    std::string why;
+    std::unique_ptr<fl::test::Topology> topology = fl::test::Topology::Create(why);
+    if (!topology) {
+        std::printf("SKIPPED: %s\n", why.c_str());
+        return kSkipped;
+    }
+    fl::test::Segment& segment = topology->AddSegment("a", "10.1.0");
+    Report report;
+    report.machine = MachineText();
+    report.date = TodayText();
+    report.rmem_max = ReadSysctl("/proc/sys/net/core/rmem_max");
+    report.realtime = RealTimeAllowed();
+    if (report.realtime) report.schedulings.push_back({"real-time", {"/usr/bin/chrt", "-f", "10"}});
+    report.schedulings.push_back({"normal", {}});
+    const int machine_cap = std::stoi(report.rmem_max == "?" ? "0" : report.rmem_max);
+    const Cap stock{"stock " + std::to_string(kStockCap), kStockCap};
+    char config_home[] = "/tmp/fl-load-bench-XXXXXX";
+    if (mkdtemp(config_home) == nullptr) throw std::runtime_error("no scratch folder");
+
+    Bench bench{settings,
+                *topology,
+                segment,
+                report.schedulings,
+                {{"this machine " + std::to_string(machine_cap), machine_cap}, stock},
+                config_home};
+    try {
+        report.capacity_cpu = CapacityCore();
+        for (const Scheduling& scheduling : report.schedulings) {
+            report.idle_percent.emplace_back(scheduling.name, bench.MeasureIdle(scheduling));
+        }
+        report.capacity = bench.MeasureCapacity(report.schedulings.front(), report.capacity_cpu);
+        report.latency = bench.MeasureLatency();
+        report.bursts = bench.MeasureBursts();
+        report.programs = bench.MeasurePrograms();
+    } catch (...) {
+        std::filesystem::remove_all(config_home);
+        throw;
+    }
+    std::filesystem::remove_all(config_home);
+
+    const std::string section = Section(settings, report, stock.name);
+    std::printf("%s", section.c_str());
+    if (!settings.write_path.empty()) {
+        WriteSection(settings.write_path, kHeading, section);
+        std::printf("\nwritten to %s\n", settings.write_path.c_str());
+    }
+    bool all_met = true;
+    for (const Goal& goal : Goals(report, stock.name)) all_met = all_met && goal.met;
+    return all_met ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) {
+    const std::optional<bench::Settings> settings = bench::ParseArguments(argc, argv);
+    if (!settings) {
+        std::printf(
+            "usage: vemo_load_bench [--write PATH] [--quick]\n"
+            "  --write PATH  put the section into the Markdown file PATH (other sections kept)\n"
+            "  --quick       one short repetition of everything, to try the benchmark itself\n");
+        return 2;
+    }
+    try {
+        return bench::RunBenchmark(*settings);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vemo_load_bench: %s\n", error.what());
+        return 1;
+    }
+}
