@@ -29,7 +29,9 @@
 
 #include "bench_clock.h"
 #include "paced_sender.h"
+#include "parse_bench.h"
 #include "performance_doc.h"
+#include "process_probes.h"
 #include "report_text.h"
 #include "statistics.h"
 #include "topology.h"
@@ -144,8 +146,9 @@ struct Run {
     double received = 0;
     double lost = 0;
     double ms = 0;
-    double drops = 0;  // RcvbufErrors during the run
-    std::string note;  // what the program said (vemo's status, the tool's messages)
+    double drops = 0;     // RcvbufErrors during the run
+    double pause_ms = 0;  // the longest time between two answers taken
+    std::string note;     // what the program said (vemo's status, the tool's messages)
 };
 
 struct Series {
@@ -174,7 +177,7 @@ struct Series {
 };
 
 struct LatencyRun {
-    double received = 0, p50_us = 0, p99_us = 0, max_us = 0, drops = 0;
+    double received = 0, p50_us = 0, p99_us = 0, max_us = 0, drops = 0, cpu_percent = 0;
 };
 
 struct LatencySeries {
@@ -198,10 +201,11 @@ struct CapacitySeries {
 };
 
 struct Report {
-    std::string machine, date, rmem_max;
+    std::string machine, date, rmem_max, rt_runtime;
     std::vector<Scheduling> schedulings;
     bool realtime = false;
     int capacity_cpu = -1;
+    ParseFigure parse;
     std::vector<Series> bursts;
     std::vector<CapacitySeries> capacity;
     std::vector<LatencySeries> latency;
@@ -248,6 +252,7 @@ struct Bench {
         run.lost = static_cast<double>(modules) - run.received;
         run.ms = figures->at("ms");
         run.drops = figures->at("drops");
+        run.pause_ms = figures->at("pause_ms");
         return run;
     }
 
@@ -337,7 +342,7 @@ struct Bench {
         const auto figures = FiguresOf(probe->Lines(), "latency");
         if (!figures) throw std::runtime_error(Joined(argv) + ": no latency line");
         return {figures->at("received"), figures->at("p50_us"), figures->at("p99_us"),
-                figures->at("max_us"), figures->at("drops")};
+                figures->at("max_us"),   figures->at("drops"),  figures->at("cpu_pct")};
     }
 
     std::vector<LatencySeries> MeasureLatency() const {
@@ -377,10 +382,12 @@ struct Bench {
     Run VemoScanOnce(const Scheduling& scheduling, const Cap& cap, std::size_t modules) const {
         const std::vector<std::string> argv =
             Command(scheduling, cap, {}, {FL_BENCH_VEMO_CLI, "scan", "--json"});
+        const std::uint64_t drops = fl::test::UdpReceiveBufferErrors();
         const std::int64_t start = MonotonicNs();
         const fl::test::RunResult result = topology.RunInHost(argv, {}, milliseconds(60000));
         Run run;
         run.ms = static_cast<double>(MonotonicNs() - start) / 1e6;
+        run.drops = static_cast<double>(fl::test::UdpReceiveBufferErrors() - drops);
         for (const std::string& line : result.lines) {
             if (line.rfind("  {", 0) == 0) run.received += 1;
         }
@@ -408,6 +415,7 @@ struct Bench {
             run.received = figures.at("rows");
             run.lost = static_cast<double>(modules) - run.received;
             run.ms = figures.at("ms");
+            run.drops = figures.at("drops");
             run.note = messages;
             runs.push_back(run);
         }
@@ -566,7 +574,9 @@ std::string Section(const Settings& settings, const Report& report, const std::s
     std::ostringstream out;
     out << kHeading << "\n\n";
     out << "Measured " << report.date << " on " << report.machine << "; `net.core.rmem_max` "
-        << report.rmem_max << ". Rerun as root: `scripts/bench` (or `ctest --test-dir build -L "
+        << report.rmem_max << ", `kernel.sched_rt_runtime_us` " << report.rt_runtime
+        << " (of each second, what real-time threads may take before the kernel stops them). Rerun "
+           "as root: `scripts/bench` (or `ctest --test-dir build -L "
         << "bench`, which writes `build/bench/performance.md`; `build/bin/vemo_load_bench "
            "--write PATH` puts this section into PATH, `--quick` tries the benchmark itself).\n\n";
     out << "Set-up: a network namespace of the benchmark's own is the host, joined by a veth "
@@ -600,11 +610,13 @@ std::string Section(const Settings& settings, const Report& report, const std::s
         << " bytes like the library, read by a blocking `recvmmsg` loop of up to 64 datagrams "
            "that only counts; the last row of each scheduling forces a larger buffer "
            "(`SO_RCVBUFFORCE`, no cap). Time: from the scan to the last record taken (or "
-           "datagram received). Lost ratio: library lost / bare recvmmsg lost under the same "
+           "datagram received). Longest pause: the longest time between two answers taken, "
+           "where a receiver did not get the CPU (median over the runs). Lost ratio: library lost "
+           "/ bare recvmmsg lost under the same "
            "cap and scheduling.\n\n";
     out << "| N | cap | scheduling | receiver | granted buffer | received | lost (median / worst) "
-           "| time | drops (median / worst) | lost ratio |\n"
-           "|---|---|---|---|---|---|---|---|---|---|\n";
+           "| time | longest pause | drops (median / worst) | lost ratio |\n"
+           "|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const Series& series : report.bursts) {
         std::string ratio;
         if (series.receiver == "library") {
@@ -621,6 +633,7 @@ std::string Section(const Settings& settings, const Report& report, const std::s
             << Count(series.MedianOf(&Run::received)) << " | " << Count(series.MedianOf(&Run::lost))
             << " / " << Count(series.WorstOf(&Run::lost)) << " | "
             << Format("%.1f ms", series.MedianOf(&Run::ms)) << " | "
+            << Format("%.1f ms", series.MedianOf(&Run::pause_ms)) << " | "
             << Count(series.MedianOf(&Run::drops)) << " / " << Count(series.WorstOf(&Run::drops))
             << " | " << ratio << " |\n";
     }
@@ -634,8 +647,8 @@ std::string Section(const Settings& settings, const Report& report, const std::s
            "non-blocking `recv` or `recvmmsg` (64 at a time) that only count. The whole "
            "receiving program is pinned to core "
         << report.capacity_cpu << ", " << report.schedulings.front().name << ".\n\n";
-    out << "| receiver | answers/s (median) | lowest | highest | ratio to recvmmsg | ratio to "
-           "recv |\n|---|---|---|---|---|---|\n";
+    out << "| receiver | answers/s (median) | lowest | highest | per answer | ratio to recvmmsg "
+           "| ratio to recv |\n|---|---|---|---|---|---|---|\n";
     double recv_median = 0, recvmmsg_median = 0;
     for (const CapacitySeries& series : report.capacity) {
         if (series.receiver == "recv") recv_median = Median(series.per_second);
@@ -646,12 +659,15 @@ std::string Section(const Settings& settings, const Report& report, const std::s
         out << "| " << series.receiver << " | " << Count(median) << " | "
             << Count(*std::min_element(series.per_second.begin(), series.per_second.end())) << " | "
             << Count(*std::max_element(series.per_second.begin(), series.per_second.end())) << " | "
+            << Format("%.0f ns", median > 0 ? 1e9 / median : 0) << " | "
             << Ratio(median, recvmmsg_median) << " | " << Ratio(median, recv_median) << " |\n";
     }
     double fill_drops = 0;
     for (const CapacitySeries& series : report.capacity) fill_drops += series.fill_drops;
     out << "\nAnswers dropped while the socket was being filled, all runs: " << Count(fill_drops)
-        << ".\n";
+        << ". Parsing alone (`ClassifyAnswer`, the 0xFF preset and `ParseScanAnswer` of a full "
+           "answer, thread CPU time, this run): "
+        << Format("%.0f ns", report.parse.ns_per_answer) << " per answer.\n";
 
     out << "\n### Pick-up latency at a steady rate\n\n"
            "Timed answers broadcast one at a time at the rate given by a plain sender in the "
@@ -659,9 +675,10 @@ std::string Section(const Settings& settings, const Report& report, const std::s
            "the sender's clock reading in its host name. Library: from that reading to the "
            "callback, which takes the record to read it. Bare: a blocking `recv` loop, to its "
            "return. Cap: this machine's. Per run the median, 99th percentile and maximum; the "
-           "table gives the median of each over the runs, and library / bare ratios.\n\n";
-    out << "| rate | scheduling | receiver | received | p50 | p99 | max | p50 ratio | p99 ratio "
-           "|\n|---|---|---|---|---|---|---|---|---|\n";
+           "table gives the median of each over the runs, and library / bare ratios. CPU: the "
+           "receiving program's CPU time while the answers came, as % of one core.\n\n";
+    out << "| rate | scheduling | receiver | received | p50 | p99 | max | CPU | p50 ratio | "
+           "p99 ratio |\n|---|---|---|---|---|---|---|---|---|---|\n";
     for (const LatencySeries& series : report.latency) {
         std::string ratios = " | ";
         if (series.receiver == "library") {
@@ -678,7 +695,9 @@ std::string Section(const Settings& settings, const Report& report, const std::s
             << " | " << Count(series.MedianOf(&LatencyRun::received)) << " | "
             << Format("%.1f us", series.MedianOf(&LatencyRun::p50_us)) << " | "
             << Format("%.1f us", series.MedianOf(&LatencyRun::p99_us)) << " | "
-            << Format("%.1f us", series.MedianOf(&LatencyRun::max_us)) << " | " << ratios << " |\n";
+            << Format("%.1f us", series.MedianOf(&LatencyRun::max_us)) << " | "
+            << Format("%.0f %%", series.MedianOf(&LatencyRun::cpu_percent)) << " | " << ratios
+            << " |\n";
     }
 
     out << "\n### vemo scan and the tool\n\n"
@@ -686,16 +705,18 @@ std::string Section(const Settings& settings, const Report& report, const std::s
            "(offscreen, no settings file: every adapter) with N modules answering. vemo: one "
            "process per run; listed: modules in its output; time: the whole command, start to "
            "exit. Tool: one window, \"Scan\" clicked once per run; listed: rows; time: from the "
-           "click to the last row. Said: vemo's exit status and first line of standard error "
+           "click to the last row. Drops: as above, during the command or the scan. Said: vemo's "
+           "exit status and first line of standard error "
            "(last run), the tool's message boxes.\n\n";
-    out << "| N | cap | scheduling | program | listed | lost (median / worst) | time | said |\n"
-           "|---|---|---|---|---|---|---|---|\n";
+    out << "| N | cap | scheduling | program | listed | lost (median / worst) | time | drops "
+           "(median / worst) | said |\n|---|---|---|---|---|---|---|---|---|\n";
     for (const Series& series : report.programs) {
         out << "| " << series.modules << " | " << series.cap << " | " << series.scheduling << " | "
             << series.receiver << " | " << Count(series.MedianOf(&Run::received)) << " | "
             << Count(series.MedianOf(&Run::lost)) << " / " << Count(series.WorstOf(&Run::lost))
             << " | " << Format("%.0f ms", series.MedianOf(&Run::ms)) << " | "
-            << (series.runs.empty() ? "" : series.runs.back().note) << " |\n";
+            << Count(series.MedianOf(&Run::drops)) << " / " << Count(series.WorstOf(&Run::drops))
+            << " | " << (series.runs.empty() ? "" : series.runs.back().note) << " |\n";
     }
 
     out << "\n### Idle cost\n\nThe started engine with no traffic for 5 s: CPU time of the "
@@ -756,6 +777,7 @@ int RunBenchmark(const Settings& settings) {
     report.machine = MachineText();
     report.date = TodayText();
     report.rmem_max = ReadSysctl("/proc/sys/net/core/rmem_max");
+    report.rt_runtime = ReadSysctl("/proc/sys/kernel/sched_rt_runtime_us");
     report.realtime = RealTimeAllowed();
     if (report.realtime) report.schedulings.push_back({"real-time", {"/usr/bin/chrt", "-f", "10"}});
     report.schedulings.push_back({"normal", {}});
@@ -771,6 +793,7 @@ int RunBenchmark(const Settings& settings) {
                 {{"this machine " + std::to_string(machine_cap), machine_cap}, stock},
                 config_home};
     try {
+        report.parse = MeasureParse(9, 200'000);
         report.capacity_cpu = CapacityCore();
         for (const Scheduling& scheduling : report.schedulings) {
             report.idle_percent.emplace_back(scheduling.name, bench.MeasureIdle(scheduling));

@@ -12,7 +12,7 @@
 //   ready                               latency: start sending now
 //   burst received=N ms=T pause_ms=P drops=D
 //   capacity received=N ms=T fill_drops=D
-//   latency received=N p50_us=A p99_us=B max_us=C drops=D
+//   latency received=N p50_us=A p99_us=B max_us=C drops=D cpu_pct=P
 //   idle cpu_us=C wall_ms=W             library: the started engine left alone
 //
 // Bare receivers send the scan themselves from their socket (0.0.0.0:3250
@@ -142,13 +142,32 @@ void PrintCapacity(const bench::BurstReception& reception, std::int64_t start_ns
     std::fflush(stdout);
 }
 
-void PrintLatency(const std::vector<std::int64_t>& delays, std::uint64_t drops) {
+// cpu_percent: of one core, the whole program from "ready" to the end.
+void PrintLatency(const std::vector<std::int64_t>& delays, std::uint64_t drops,
+                  double cpu_percent) {
     const std::int64_t max = delays.empty() ? 0 : *std::max_element(delays.begin(), delays.end());
-    std::printf("latency received=%zu p50_us=%.1f p99_us=%.1f max_us=%.1f drops=%llu\n",
-                delays.size(), Us(bench::Median(delays)), Us(bench::Percentile(delays, 0.99)),
-                Us(max), static_cast<unsigned long long>(drops));
+    std::printf(
+        "latency received=%zu p50_us=%.1f p99_us=%.1f max_us=%.1f drops=%llu cpu_pct=%.1f\n",
+        delays.size(), Us(bench::Median(delays)), Us(bench::Percentile(delays, 0.99)), Us(max),
+        static_cast<unsigned long long>(drops), cpu_percent);
     std::fflush(stdout);
 }
+
+// The CPU share of the program from its construction on, as % of one core.
+class CpuShare {
+  public:
+    CpuShare() : cpu0_(ProcessCpuNs()), wall0_(bench::MonotonicNs()) {}
+    double Percent() const {
+        const std::int64_t wall = bench::MonotonicNs() - wall0_;
+        return wall > 0
+                   ? 100.0 * static_cast<double>(ProcessCpuNs() - cpu0_) / static_cast<double>(wall)
+                   : 0.0;
+    }
+
+  private:
+    std::int64_t cpu0_;
+    std::int64_t wall0_;
+};
 
 void Ready() {
     std::printf("ready\n");
@@ -192,9 +211,13 @@ void RunLibrary(const Options& options) {
                 library.Capacity(options.expect, kCapacityBuffer, kBurstQuiet);
             PrintCapacity(drain.reception, drain.start_ns, drain.fill_drops);
         } else {
+            std::optional<CpuShare> cpu;
             const std::vector<std::int64_t> delays =
-                library.ReceiveTimed(options.expect, kLatencyQuiet, Ready);
-            PrintLatency(delays, fl::test::UdpReceiveBufferErrors() - drops);
+                library.ReceiveTimed(options.expect, kLatencyQuiet, [&cpu] {
+                    cpu.emplace();
+                    Ready();
+                });
+            PrintLatency(delays, fl::test::UdpReceiveBufferErrors() - drops, cpu->Percent());
         }
     }
 }
@@ -222,9 +245,11 @@ void RunBare(const Options& options) {
             const std::int64_t start = bench::MonotonicNs();
             PrintCapacity(socket.DrainWaiting(loop), start, fill_drops);
         } else {
+            const CpuShare cpu;
             Ready();
-            PrintLatency(socket.ReceiveTimed(options.expect, kLatencyQuiet),
-                         fl::test::UdpReceiveBufferErrors() - drops);
+            const std::vector<std::int64_t> delays =
+                socket.ReceiveTimed(options.expect, kLatencyQuiet);
+            PrintLatency(delays, fl::test::UdpReceiveBufferErrors() - drops, cpu.Percent());
         }
     }
 }

@@ -2,21 +2,24 @@
 // benchmark: it opens as a user starts it, then "Scan" is clicked repeat
 // times; for each scan it prints the rows listed and the time from the click
 // until the last row came. The library is found beside this program as the
-// tool finds it. Message boxes are answered and printed.
+// tool finds it. Message boxes are answered and printed. drops: datagrams the
+// kernel dropped for a full receive buffer in this network namespace meanwhile.
 //
 //   tool_scan_probe MODULES REPEAT
 //
 //   message TEXT
 //   open rows=N ms=T        the scan the window sends as it opens (from exec)
-//   scan rows=N ms=T        one line per click
+//   scan rows=N ms=T drops=D        one line per click
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include "process_probes.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
 #include "ui/module_list_ctrl.h"
@@ -75,11 +78,14 @@ int main(int argc, char** argv) {
             for (int run = 0; run < repeat && scan != nullptr; ++run) {
                 // Let the last scan's stragglers go by before the next.
                 QTest::qWait(static_cast<int>(kQuietMs));
+                const std::uint64_t drops = fl::test::UdpReceiveBufferErrors();
                 QElapsedTimer clicked;
                 clicked.start();
                 QTest::mouseClick(scan, Qt::LeftButton);
                 const auto [rows, ms] = WaitForList(table, modules, clicked);
-                std::printf("scan rows=%d ms=%lld\n", rows, static_cast<long long>(ms));
+                std::printf(
+                    "scan rows=%d ms=%lld drops=%llu\n", rows, static_cast<long long>(ms),
+                    static_cast<unsigned long long>(fl::test::UdpReceiveBufferErrors() - drops));
                 std::fflush(stdout);
             }
             QTest::mouseClick(window.findChild<QPushButton*>("exitButton"), Qt::LeftButton);
