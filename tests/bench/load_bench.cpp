@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench_clock.h"
+#include "cpu_time.h"
 #include "paced_sender.h"
 #include "parse_bench.h"
 #include "performance_doc.h"
@@ -169,6 +170,15 @@ struct Series {
         for (const Run& run : runs) worst = std::max(worst, run.*field);
         return worst;
     }
+    // The run that lost the most (the first of equals); an empty one when there is none.
+    Run WorstRun() const {
+        Run worst;
+        worst.lost = -1;
+        for (const Run& run : runs) {
+            if (run.lost > worst.lost) worst = run;
+        }
+        return runs.empty() ? Run{} : worst;
+    }
     double SumOf(double Run::*field) const {
         double sum = 0;
         for (const Run& run : runs) sum += run.*field;
@@ -202,6 +212,7 @@ struct CapacitySeries {
 
 struct Report {
     std::string machine, date, rmem_max, rt_runtime;
+    double machine_busy_share = 0;  // of all cores, over the measurements
     std::vector<Scheduling> schedulings;
     bool realtime = false;
     int capacity_cpu = -1;
@@ -392,9 +403,15 @@ struct Bench {
             if (line.rfind("  {", 0) == 0) run.received += 1;
         }
         run.lost = static_cast<double>(modules) - run.received;
-        std::string said = result.error_text;
-        if (const std::size_t end = said.find('\n'); end != std::string::npos) said.resize(end);
-        run.note = "exit " + std::to_string(result.exit_code) + (said.empty() ? "" : ": " + said);
+        run.note = "exit " + std::to_string(result.exit_code);
+        std::istringstream said(result.error_text);
+        for (std::string line; std::getline(said, line);) {
+            if (line.rfind("vemo scan: ", 0) == 0) line.erase(0, 11);
+            // The first clause says it; the advice after it is the same every time.
+            line.resize(std::min(line.find_first_of(":("), line.size()));
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            run.note += "; " + line;
+        }
         return run;
     }
 
@@ -570,12 +587,109 @@ std::vector<Goal> Goals(const Report& report, const std::string& stock) {
     return goals;
 }
 
+// What the figures show where a goal is missed, in words computed from this
+// run, so that a rerun explains itself.
+std::string Findings(const Report& report, const std::string& stock) {
+    std::ostringstream out;
+    const std::string& normal = report.schedulings.back().name;
+    const std::string& first = report.schedulings.front().name;
+    // Capacity: the time per answer beyond the bare loop's, against parsing alone.
+    double library = 0, bare = 0;
+    for (const CapacitySeries& series : report.capacity) {
+        if (series.receiver == "library") library = Median(series.per_second);
+        if (series.receiver == "recvmmsg") bare = Median(series.per_second);
+    }
+    if (library > 0 && bare > 0 && library < 0.7 * bare) {
+        const double library_ns = 1e9 / library, bare_ns = 1e9 / bare;
+        out << "- Capacity: the library took " << Format("%.0f ns", library_ns)
+            << " per answer on one core, the bare recvmmsg loop " << Format("%.0f ns", bare_ns)
+            << "; 0.7 of the loop's rate needs at most " << Format("%.0f ns", bare_ns / 0.7)
+            << ", so the library misses it by " << Format("%.0f ns", library_ns - bare_ns / 0.7)
+            << " per answer. Of the " << Format("%.0f ns", library_ns - bare_ns)
+            << " it spends beyond the loop, parsing alone took "
+            << Format("%.0f ns", report.parse.ns_per_answer)
+            << " in this run; the rest is the engine's own work per answer (a node allocated "
+               "and queued under the lock, the callback).\n";
+    }
+    // Losses at normal priority: buffer drops while a receiver is off the CPU.
+    const Series* forced = nullptr;
+    for (const Series& series : report.bursts) {
+        if (series.modules == 20000 && series.scheduling == first &&
+            series.cap.rfind("none", 0) == 0) {
+            forced = &series;
+        }
+    }
+    double lost = 0, drops = 0;
+    std::string pauses;
+    for (const std::vector<Series>* all : {&report.bursts, &report.programs}) {
+        for (const Series& series : *all) {
+            if (series.cap != stock || series.scheduling != normal) continue;
+            lost += series.SumOf(&Run::lost);
+            drops += series.SumOf(&Run::drops);
+            if (series.modules == 20000 && all == &report.bursts) {
+                pauses += (pauses.empty() ? "" : ", ") + series.receiver + " " +
+                          Format("%.1f ms", series.MedianOf(&Run::pause_ms));
+            }
+        }
+    }
+    if (lost > 0 && forced != nullptr && forced->MedianOf(&Run::ms) > 0) {
+        const double rate = 20000.0 / (forced->MedianOf(&Run::ms) / 1000.0);
+        const double room = 2.0 * kStockCap / 1280.0;
+        out << "- Losses under the stock cap at normal priority (" << Count(lost)
+            << " answers in all such runs): the kernel counted " << Count(drops)
+            << " of them as dropped for a full receive buffer. That buffer holds about "
+            << Count(room) << " answers (~1280 bytes each on veth); a burst of 20,000 arrived at "
+            << "about " << Count(rate) << " answers/s (the forced reference, " << first
+            << "), so a receiver off the CPU for more than "
+            << Format("%.1f ms", 1000.0 * room / rate)
+            << " loses answers. The longest pauses between two answers taken, at normal "
+               "priority with 20,000 answers (medians): "
+            << pauses << ". At real-time priority the same receivers kept the CPU.\n";
+    }
+    // Latency: polling without sleep while answers come closer than its window.
+    for (const std::size_t per_second : {std::size_t{2000}, std::size_t{50000}}) {
+        for (const Scheduling& scheduling : report.schedulings) {
+            const LatencySeries* lib =
+                FindLatency(report.latency, per_second, scheduling.name, "library");
+            const LatencySeries* ref =
+                FindLatency(report.latency, per_second, scheduling.name, "recv");
+            if (lib == nullptr || ref == nullptr) continue;
+            const double ratio = lib->MedianOf(&LatencyRun::p99_us) /
+                                 std::max(ref->MedianOf(&LatencyRun::p99_us), 1e-9);
+            if (ratio <= 1.5) continue;
+            out << "- Pick-up latency at " << per_second << "/s, " << scheduling.name
+                << ": the library's p99 was " << Format("%.2f", ratio) << " times the bare "
+                << "receiver's (" << Format("%.1f us", lib->MedianOf(&LatencyRun::p99_us))
+                << " against " << Format("%.1f us", ref->MedianOf(&LatencyRun::p99_us))
+                << "), its maximum " << Format("%.1f ms", lib->MedianOf(&LatencyRun::max_us) / 1000)
+                << ". Its program used "
+                << Format("%.0f %%", lib->MedianOf(&LatencyRun::cpu_percent))
+                << " of a core meanwhile, the bare receiver "
+                << Format("%.0f %%", ref->MedianOf(&LatencyRun::cpu_percent))
+                << ": the engine keeps polling without sleeping for 2 ms after each datagram, "
+                   "so answers closer together than that keep its thread running.";
+            if (scheduling.name == "real-time") {
+                out << " A real-time thread that never sleeps is stopped by the kernel once it "
+                       "has used "
+                    << report.rt_runtime
+                    << " us of a second (`kernel.sched_rt_runtime_us`), "
+                       "for the rest of that second: the maximum delay shows it.";
+            }
+            out << "\n";
+        }
+    }
+    return out.str();
+}
+
 std::string Section(const Settings& settings, const Report& report, const std::string& stock) {
     std::ostringstream out;
     out << kHeading << "\n\n";
     out << "Measured " << report.date << " on " << report.machine << "; `net.core.rmem_max` "
         << report.rmem_max << ", `kernel.sched_rt_runtime_us` " << report.rt_runtime
-        << " (of each second, what real-time threads may take before the kernel stops them). Rerun "
+        << " (of each second, what real-time threads may take before the kernel stops them); all "
+           "cores together were "
+        << Format("%.0f %%", 100.0 * report.machine_busy_share)
+        << " busy during the measurements (this benchmark and whatever else ran). Rerun "
            "as root: `scripts/bench` (or `ctest --test-dir build -L "
         << "bench`, which writes `build/bench/performance.md`; `build/bin/vemo_load_bench "
            "--write PATH` puts this section into PATH, `--quick` tries the benchmark itself).\n\n";
@@ -599,6 +713,10 @@ std::string Section(const Settings& settings, const Report& report, const std::s
     for (const Goal& goal : Goals(report, stock)) {
         out << "| " << goal.text << " | " << goal.measured << " | " << (goal.met ? "yes" : "NO")
             << " |\n";
+    }
+
+    if (const std::string findings = Findings(report, stock); !findings.empty()) {
+        out << "\nWhere goals are missed, measured in this run:\n\n" << findings;
     }
 
     out << "\n### Bursts with a consumer\n\n"
@@ -707,7 +825,7 @@ std::string Section(const Settings& settings, const Report& report, const std::s
            "exit. Tool: one window, \"Scan\" clicked once per run; listed: rows; time: from the "
            "click to the last row. Drops: as above, during the command or the scan. Said: vemo's "
            "exit status and first line of standard error "
-           "(last run), the tool's message boxes.\n\n";
+           "(of the run that lost the most), the tool's message boxes.\n\n";
     out << "| N | cap | scheduling | program | listed | lost (median / worst) | time | drops "
            "(median / worst) | said |\n|---|---|---|---|---|---|---|---|---|\n";
     for (const Series& series : report.programs) {
@@ -716,7 +834,7 @@ std::string Section(const Settings& settings, const Report& report, const std::s
             << Count(series.MedianOf(&Run::lost)) << " / " << Count(series.WorstOf(&Run::lost))
             << " | " << Format("%.0f ms", series.MedianOf(&Run::ms)) << " | "
             << Count(series.MedianOf(&Run::drops)) << " / " << Count(series.WorstOf(&Run::drops))
-            << " | " << (series.runs.empty() ? "" : series.runs.back().note) << " |\n";
+            << " | " << series.WorstRun().note << " |\n";
     }
 
     out << "\n### Idle cost\n\nThe started engine with no traffic for 5 s: CPU time of the "
@@ -793,6 +911,7 @@ int RunBenchmark(const Settings& settings) {
                 {{"this machine " + std::to_string(machine_cap), machine_cap}, stock},
                 config_home};
     try {
+        const MachineTicks before = ReadMachineTicks();
         report.parse = MeasureParse(9, 200'000);
         report.capacity_cpu = CapacityCore();
         for (const Scheduling& scheduling : report.schedulings) {
@@ -802,6 +921,7 @@ int RunBenchmark(const Settings& settings) {
         report.latency = bench.MeasureLatency();
         report.bursts = bench.MeasureBursts();
         report.programs = bench.MeasurePrograms();
+        report.machine_busy_share = BusyShare(before, ReadMachineTicks());
     } catch (...) {
         std::filesystem::remove_all(config_home);
         throw;
