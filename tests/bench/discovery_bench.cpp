@@ -48,8 +48,9 @@ constexpr const char* kHeading = "## Discovery library";
 constexpr milliseconds kQuiet{300};  // a burst is over when nothing came for this long
 // Buffer charged per received answer on veth (measured: 409 answers fill 524288 bytes).
 constexpr int kBufferBytesPerAnswer = 1280;
-// The large-buffer reference asks for 1 MiB: reported 2 MiB, about 1600 answers.
-constexpr int kLargeBufferRequest = 1 << 20;
+// The large-buffer reference forces 16 MiB past net.core.rmem_max (SO_RCVBUFFORCE):
+// reported 32 MiB, some 26,000 answers, far more than the library is granted.
+constexpr int kLargeBufferRequest = 16 << 20;
 
 struct Settings {
     std::string write_path;
@@ -561,8 +562,9 @@ std::string Section(const Settings& settings, const Report& report) {
            "answers received (a receiver that did not get the CPU). Peak queue: the most buffer "
            "the waiting answers took (`SO_MEMINFO`, sampled every 100 us), as a share of the "
            "reported receive buffer. The last row of each N is the reference receiver once more "
-           "(segment d, its own simulator) asking for "
-        << kLargeBufferRequest << " bytes of buffer: what a larger buffer changes. "
+           "(segment d, its own simulator) forcing "
+        << kLargeBufferRequest
+        << " bytes of buffer past the cap (`SO_RCVBUFFORCE`): what a larger buffer changes. "
         << settings.burst_repetitions
         << " repetitions; lost, peak queue and buffer drops are given as median / worst.\n\n";
     out << "| N | receiver | received | lost | time | longest pause | peak queue | buffer drops "
@@ -754,7 +756,8 @@ int Run(const Settings& settings) {
     {
         const ReferenceReceiver reference(c.host_interface(), buffer_request);
         report.receive_buffer_reference = ReceiveBufferOf(reference.Descriptor());
-        const ReferenceReceiver large_reference(d.host_interface(), kLargeBufferRequest);
+        const ReferenceReceiver large_reference(d.host_interface(),
+                                                BufferRequest{kLargeBufferRequest, true});
         report.receive_buffer_large_reference = ReceiveBufferOf(large_reference.Descriptor());
         report.bursts =
             MeasureBursts(settings, vemo, probe, {a, *endpoint, c, reference, d, large_reference});

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -211,7 +212,7 @@ struct CapacitySeries {
 };
 
 struct Report {
-    std::string machine, date, rmem_max, rt_runtime;
+    std::string machine, date, rmem_max, rt_runtime, rt_period;
     double machine_busy_share = 0;  // of all cores, over the measurements
     std::vector<Scheduling> schedulings;
     bool realtime = false;
@@ -267,6 +268,18 @@ struct Bench {
         return run;
     }
 
+    // A row of a capped receiver that got more buffer than the cap allows
+    // would measure another machine: the shim did not take.
+    void CheckCapTook(const Series& row) const {
+        for (const Cap& cap : caps) {
+            if (row.cap == cap.name && row.granted > 2 * cap.bytes) {
+                throw std::runtime_error(row.receiver + " was granted " +
+                                         std::to_string(row.granted) + " bytes under the cap " +
+                                         std::to_string(cap.bytes));
+            }
+        }
+    }
+
     // For each size: the library with a consumer and the bare recvmmsg loop,
     // on each cap and scheduling, and the forced reference; one process per
     // run, the receivers taking turns so that all meet the same machine.
@@ -299,6 +312,7 @@ struct Bench {
             for (std::size_t rep = 0; rep < settings.repetitions; ++rep) {
                 for (std::size_t i = 0; i < rows.size(); ++i) {
                     rows[i].runs.push_back(BurstRun(commands[i], modules, rows[i].granted));
+                    CheckCapTook(rows[i]);
                     std::fprintf(stderr, "burst %zu #%zu %s, %s, %s: %.0f received, %.1f ms\n",
                                  modules, rep + 1, rows[i].receiver.c_str(), rows[i].cap.c_str(),
                                  rows[i].scheduling.c_str(), rows[i].runs.back().received,
@@ -619,16 +633,18 @@ std::string Findings(const Report& report, const std::string& stock) {
             forced = &series;
         }
     }
-    double lost = 0, drops = 0;
-    std::string pauses;
+    double lost = 0, drops = 0, first_lost = 0;
+    std::string pauses, first_pauses;
     for (const std::vector<Series>* all : {&report.bursts, &report.programs}) {
         for (const Series& series : *all) {
-            if (series.cap != stock || series.scheduling != normal) continue;
-            lost += series.SumOf(&Run::lost);
-            drops += series.SumOf(&Run::drops);
+            if (series.cap != stock) continue;
+            const bool normal_row = series.scheduling == normal;
+            (normal_row ? lost : first_lost) += series.SumOf(&Run::lost);
+            if (normal_row) drops += series.SumOf(&Run::drops);
             if (series.modules == 20000 && all == &report.bursts) {
-                pauses += (pauses.empty() ? "" : ", ") + series.receiver + " " +
-                          Format("%.1f ms", series.MedianOf(&Run::pause_ms));
+                std::string& text = normal_row ? pauses : first_pauses;
+                text += (text.empty() ? "" : ", ") + series.receiver + " " +
+                        Format("%.1f ms", series.MedianOf(&Run::pause_ms));
             }
         }
     }
@@ -644,7 +660,8 @@ std::string Findings(const Report& report, const std::string& stock) {
             << Format("%.1f ms", 1000.0 * room / rate)
             << " loses answers. The longest pauses between two answers taken, at normal "
                "priority with 20,000 answers (medians): "
-            << pauses << ". At real-time priority the same receivers kept the CPU.\n";
+            << pauses << "; " << first << ": " << first_pauses << ", and " << Count(first_lost)
+            << " answers lost in all " << first << " runs under this cap.\n";
     }
     // Latency: polling without sleep while answers come closer than its window.
     for (const std::size_t per_second : {std::size_t{2000}, std::size_t{50000}}) {
@@ -668,12 +685,17 @@ std::string Findings(const Report& report, const std::string& stock) {
                 << Format("%.0f %%", ref->MedianOf(&LatencyRun::cpu_percent))
                 << ": the engine keeps polling without sleeping for 2 ms after each datagram, "
                    "so answers closer together than that keep its thread running.";
-            if (scheduling.name == "real-time") {
-                out << " A real-time thread that never sleeps is stopped by the kernel once it "
-                       "has used "
-                    << report.rt_runtime
-                    << " us of a second (`kernel.sched_rt_runtime_us`), "
-                       "for the rest of that second: the maximum delay shows it.";
+            const double period_us = std::atof(report.rt_period.c_str());
+            const double runtime_us = std::atof(report.rt_runtime.c_str());
+            // A runtime of -1 (or an unreadable one) sets no limit.
+            if (scheduling.name == "real-time" && runtime_us > 0 && period_us > runtime_us) {
+                out << " A real-time thread that never sleeps is stopped by the kernel once "
+                       "real-time threads have used "
+                    << report.rt_runtime << " us of each " << report.rt_period
+                    << " us (`kernel.sched_rt_runtime_us`, `sched_rt_period_us`), for the rest of "
+                       "that period ("
+                    << Format("%.0f ms", (period_us - runtime_us) / 1000)
+                    << " here), which bounds the longest delay measured.";
             }
             out << "\n";
         }
@@ -896,6 +918,7 @@ int RunBenchmark(const Settings& settings) {
     report.date = TodayText();
     report.rmem_max = ReadSysctl("/proc/sys/net/core/rmem_max");
     report.rt_runtime = ReadSysctl("/proc/sys/kernel/sched_rt_runtime_us");
+    report.rt_period = ReadSysctl("/proc/sys/kernel/sched_rt_period_us");
     report.realtime = RealTimeAllowed();
     if (report.realtime) report.schedulings.push_back({"real-time", {"/usr/bin/chrt", "-f", "10"}});
     report.schedulings.push_back({"normal", {}});
