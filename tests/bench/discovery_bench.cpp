@@ -128,11 +128,11 @@ double ShareOfBuffer(std::uint32_t bytes, int fd) {
 }
 
 BurstRun EngineBurst(fl::test::VemoExports& vemo, EngineProbe& probe, int endpoint_fd,
-                     std::size_t modules) {
+                     const std::string& endpoint_device, std::size_t modules) {
     (void)probe.DrainQueue();
     probe.CountEvents();
     const std::uint64_t drops_before = fl::test::UdpReceiveBufferErrors();
-    ReceiveQueueSampler queue(endpoint_fd);
+    ReceiveQueueSampler queue(EndpointSockets(endpoint_device));
     const std::int64_t start = MonotonicNs();
     if (vemo.SendModuleScan() != 1) throw std::runtime_error("VEMO_SendModuleScan failed");
     std::size_t seen = 0;
@@ -172,7 +172,7 @@ BurstRun EngineBurst(fl::test::VemoExports& vemo, EngineProbe& probe, int endpoi
 
 BurstRun ReferenceBurst(const ReferenceReceiver& reference, std::size_t modules) {
     const std::uint64_t drops_before = fl::test::UdpReceiveBufferErrors();
-    ReceiveQueueSampler queue(reference.Descriptor());
+    ReceiveQueueSampler queue({reference.Descriptor()});
     const std::int64_t start = reference.SendScan();
     const BurstReception reception = reference.ReceiveBurst(modules, kQuiet);
     queue.Stop();
@@ -210,7 +210,8 @@ std::vector<BurstFigures> MeasureBursts(const Settings& settings, fl::test::Vemo
         BurstFigures figures;
         figures.modules = modules;
         for (std::size_t rep = 0; rep < settings.burst_repetitions; ++rep) {
-            figures.engine.push_back(EngineBurst(vemo, probe, peers.endpoint_fd, modules));
+            figures.engine.push_back(EngineBurst(vemo, probe, peers.endpoint_fd,
+                                                 peers.engine_segment.host_interface(), modules));
             figures.reference.push_back(ReferenceBurst(peers.reference, modules));
             figures.large_reference.push_back(ReferenceBurst(peers.large_reference, modules));
             std::fprintf(stderr,

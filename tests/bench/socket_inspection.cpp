@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "vemo/vemo.h"
 
@@ -74,11 +75,13 @@ int ReceiveBufferOf(int fd) {
     return size;
 }
 
-ReceiveQueueSampler::ReceiveQueueSampler(int fd) : fd_(fd) {
+ReceiveQueueSampler::ReceiveQueueSampler(std::vector<int> fds) : fds_(std::move(fds)) {
     thread_ = std::thread([this] {
         std::uint32_t peak = 0;
         while (!stop_.load(std::memory_order_acquire)) {
-            peak = std::max(peak, QueuedBytes(fd_));
+            std::uint32_t queued = 0;
+            for (const int fd : fds_) queued += QueuedBytes(fd);
+            peak = std::max(peak, queued);
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         peak_bytes_ = peak;

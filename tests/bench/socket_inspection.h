@@ -26,12 +26,13 @@ std::uint32_t QueuedBytes(int fd) noexcept;
 // The reported SO_RCVBUF of a socket (twice what was asked for).
 int ReceiveBufferOf(int fd);
 
-// Reads the socket's receive-queue memory (SO_MEMINFO) every 100 us on a
-// thread of its own from construction to Stop(): the peak shows how near a
-// burst came to the buffer's limit.
+// Reads the sockets' receive-queue memory (SO_MEMINFO, summed) every 100 us
+// on a thread of its own from construction to Stop(): the peak shows how near
+// a burst came to the buffer's limit. An endpoint on an adapter has two
+// sockets, and the answers may arrive on either.
 class ReceiveQueueSampler {
   public:
-    explicit ReceiveQueueSampler(int fd);
+    explicit ReceiveQueueSampler(std::vector<int> fds);
     ~ReceiveQueueSampler();
     ReceiveQueueSampler(const ReceiveQueueSampler&) = delete;
     ReceiveQueueSampler& operator=(const ReceiveQueueSampler&) = delete;
@@ -40,7 +41,7 @@ class ReceiveQueueSampler {
     std::uint32_t peak_bytes() const { return peak_bytes_; }  // after Stop()
 
   private:
-    int fd_;
+    std::vector<int> fds_;
     std::atomic<bool> stop_{false};
     std::uint32_t peak_bytes_ = 0;
     std::thread thread_;
