@@ -124,6 +124,14 @@ std::vector<std::map<std::string, double>> AllFiguresOf(const std::vector<std::s
     return all;
 }
 
+// The first clause of a message: it says what happened; the advice after it is
+// the same every time.
+std::string Gist(std::string line) {
+    line.resize(std::min(line.find_first_of(":("), line.size()));
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
 int GrantedOf(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         if (line.rfind("granted ", 0) == 0) return std::stoi(line.substr(8));
@@ -421,10 +429,7 @@ struct Bench {
         std::istringstream said(result.error_text);
         for (std::string line; std::getline(said, line);) {
             if (line.rfind("vemo scan: ", 0) == 0) line.erase(0, 11);
-            // The first clause says it; the advice after it is the same every time.
-            line.resize(std::min(line.find_first_of(":("), line.size()));
-            while (!line.empty() && line.back() == ' ') line.pop_back();
-            run.note += "; " + line;
+            run.note += "; " + Gist(line);
         }
         return run;
     }
@@ -437,8 +442,9 @@ struct Bench {
         const fl::test::RunResult result = RunMeasured(topology, argv, milliseconds(300000));
         std::string messages;
         for (const std::string& line : result.lines) {
-            if (line.rfind("message ", 0) == 0)
-                messages += (messages.empty() ? "" : "; ") + line.substr(8);
+            if (line.rfind("message ", 0) == 0) {
+                messages += (messages.empty() ? "" : "; ") + Gist(line.substr(8));
+            }
         }
         std::vector<Run> runs;
         for (const auto& figures : AllFiguresOf(result.lines, "scan")) {
