@@ -335,8 +335,10 @@ struct Bench {
 
     std::vector<CapacitySeries> MeasureCapacity(const Scheduling& scheduling, int cpu) const {
         segment.StartSim({"--count", std::to_string(kCapacityAnswers)});
-        std::vector<CapacitySeries> all{
-            {"library", {}, {}, 0}, {"recv", {}, {}, 0}, {"recvmmsg", {}, {}, 0}};
+        std::vector<CapacitySeries> all{{"library", {}, {}, 0},
+                                        {"recv", {}, {}, 0},
+                                        {"recvmmsg", {}, {}, 0},
+                                        {"recvmmsg-parse", {}, {}, 0}};
         for (std::size_t rep = 0; rep < settings.repetitions; ++rep) {
             for (CapacitySeries& series : all) {
                 const std::vector<std::string> argv =
@@ -614,10 +616,11 @@ std::string Findings(const Report& report, const std::string& stock) {
     const std::string& normal = report.schedulings.back().name;
     const std::string& first = report.schedulings.front().name;
     // Capacity: the time per answer beyond the bare loop's, against parsing alone.
-    double library = 0, bare = 0;
+    double library = 0, bare = 0, parsing_loop = 0;
     for (const CapacitySeries& series : report.capacity) {
         if (series.receiver == "library") library = Median(series.per_second);
         if (series.receiver == "recvmmsg") bare = Median(series.per_second);
+        if (series.receiver == "recvmmsg-parse") parsing_loop = Median(series.per_second);
     }
     if (library > 0 && bare > 0 && library < 0.7 * bare) {
         const double library_ns = 1e9 / library, bare_ns = 1e9 / bare;
@@ -627,9 +630,15 @@ std::string Findings(const Report& report, const std::string& stock) {
             << ", so the library misses it by " << Format("%.0f ns", library_ns - bare_ns / 0.7)
             << " per answer. Of the " << Format("%.0f ns", library_ns - bare_ns)
             << " it spends beyond the loop, parsing alone took "
-            << Format("%.0f ns", report.parse.ns_per_answer)
-            << " in this run; the rest is the engine's own work per answer (a node allocated "
-               "and queued under the lock, the callback).\n";
+            << Format("%.0f ns", report.parse.ns_per_answer) << " in this run";
+        if (parsing_loop > 0) {
+            const double parsing_ns = 1e9 / parsing_loop;
+            out << "; the same loop that also classifies, parses and queues each answer in a "
+                   "node of its own took "
+                << Format("%.0f ns", parsing_ns) << ", so the engine's locking, announcing "
+                << "and waking add " << Format("%.0f ns", library_ns - parsing_ns) << " per answer";
+        }
+        out << ".\n";
     }
     // Losses at normal priority: buffer drops while a receiver is off the CPU.
     const Series* forced = nullptr;
@@ -790,7 +799,10 @@ std::string Section(const Settings& settings, const Report& report, const std::s
            "nothing reads it; then the receiver starts and the clock runs until the last one is "
            "taken. Library: from `VEMO_Start` to the callback of the last answer (receiving, "
            "parsing, queueing, the callback; the records stay queued). Bare loops: "
-           "non-blocking `recv` or `recvmmsg` (64 at a time) that only count. The whole "
+           "non-blocking `recv` or `recvmmsg` (64 at a time) that only count; "
+           "recvmmsg-parse is the latter doing what the engine does with each answer besides "
+           "locking and announcing it (classify, a node allocated and preset, parse, append to "
+           "a list). The whole "
            "receiving program is pinned to core "
         << report.capacity_cpu << ", " << report.schedulings.front().name << ".\n\n";
     out << "| receiver | answers/s (median) | lowest | highest | per answer | ratio to recvmmsg "

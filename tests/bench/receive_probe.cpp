@@ -4,7 +4,7 @@
 // one device of the host namespace, either through the discovery library or
 // through a bare socket loop, and prints one line of figures per run:
 //
-//   receive_probe --receiver library|recv|recvmmsg --device DEV --address ADDR
+//   receive_probe --receiver library|recv|recvmmsg|recvmmsg-parse --device DEV --address ADDR
 //                 --measure burst|capacity|latency|idle --expect N [--repeat R]
 //                 [--library PATH] [--buffer BYTES] [--force] [--cpu N]
 //
@@ -17,6 +17,9 @@
 //
 // Bare receivers send the scan themselves from their socket (0.0.0.0:3250
 // tied to DEV) and ask for BYTES of buffer (SO_RCVBUFFORCE with --force).
+// recvmmsg-parse (capacity only) also does what the engine does with each
+// answer besides locking and announcing it: classify, parse into a record of
+// its own, queue it.
 #include <sched.h>
 #include <time.h>
 
@@ -24,17 +27,20 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench_clock.h"
 #include "library_receiver.h"
 #include "process_probes.h"
+#include "protocol/protocol.h"
 #include "reference_receiver.h"
 #include "socket_inspection.h"
 #include "statistics.h"
@@ -93,8 +99,10 @@ std::optional<Options> Parse(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    const bool known_receiver = options.receiver == "library" || options.receiver == "recv" ||
-                                options.receiver == "recvmmsg";
+    const bool known_receiver =
+        options.receiver == "library" || options.receiver == "recv" ||
+        options.receiver == "recvmmsg" ||
+        (options.receiver == "recvmmsg-parse" && options.measure == "capacity");
     const bool known_measure = options.measure == "burst" || options.measure == "capacity" ||
                                options.measure == "latency" || options.measure == "idle";
     if (!known_receiver || !known_measure || options.device.empty() ||
@@ -222,6 +230,36 @@ void RunLibrary(const Options& options) {
     }
 }
 
+// Records parsed from answers, each in a node of its own appended to a list,
+// as the engine queues them; freed at the end.
+class ParsedQueue {
+  public:
+    ParsedQueue() = default;
+    ~ParsedQueue() {
+        while (head_ != nullptr) delete std::exchange(head_, head_->next);
+    }
+    ParsedQueue(const ParsedQueue&) = delete;
+    ParsedQueue& operator=(const ParsedQueue&) = delete;
+
+    void Add(const char* text) {
+        if (vemo::ClassifyAnswer(text).kind != vemo::AnswerKind::ScanAnswer) return;
+        auto* node = new Node;
+        std::memset(&node->record, 0xFF, sizeof node->record);
+        node->next = nullptr;
+        vemo::ParseScanAnswer(text, node->record);
+        (tail_ != nullptr ? tail_->next : head_) = node;
+        tail_ = node;
+    }
+
+  private:
+    struct Node {
+        ScanResponse record;
+        Node* next;
+    };
+    Node* head_ = nullptr;
+    Node* tail_ = nullptr;
+};
+
 void RunBare(const Options& options) {
     const bool capacity = options.measure == "capacity";
     const bench::ReferenceReceiver socket(
@@ -242,8 +280,13 @@ void RunBare(const Options& options) {
             (void)socket.SendScan();
             WaitUntilQueued(socket.Descriptor(), milliseconds(200));
             const std::uint64_t fill_drops = fl::test::UdpReceiveBufferErrors() - drops;
+            ParsedQueue queue;
             const std::int64_t start = bench::MonotonicNs();
-            PrintCapacity(socket.DrainWaiting(loop), start, fill_drops);
+            const bench::BurstReception reception =
+                options.receiver == "recvmmsg-parse"
+                    ? socket.DrainWaiting(loop, [&queue](const char* text) { queue.Add(text); })
+                    : socket.DrainWaiting(loop);
+            PrintCapacity(reception, start, fill_drops);
         } else {
             const CpuShare cpu;
             Ready();
@@ -260,10 +303,11 @@ int main(int argc, char** argv) {
     try {
         const std::optional<Options> options = Parse(argc, argv);
         if (!options) {
-            std::fprintf(stderr,
-                         "usage: receive_probe --receiver library|recv|recvmmsg --device DEV "
-                         "--address ADDR --measure burst|capacity|latency|idle --expect N "
-                         "[--repeat R] [--library PATH] [--buffer BYTES] [--force] [--cpu N]\n");
+            std::fprintf(
+                stderr,
+                "usage: receive_probe --receiver library|recv|recvmmsg|recvmmsg-parse --device DEV "
+                "--address ADDR --measure burst|capacity|latency|idle --expect N "
+                "[--repeat R] [--library PATH] [--buffer BYTES] [--force] [--cpu N]\n");
             return 2;
         }
         // Before the library is loaded: the receive thread inherits the core.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -119,11 +120,18 @@ struct BatchBuffers {
     mmsghdr headers[kBatch];
 };
 
-// Counts the answers of a batch as they came in; the own scan is not one.
-void CountBatch(const BatchBuffers& batch, int received, std::int64_t now,
-                BurstReception& reception) {
+// Counts the answers of a batch as they came in (the own scan is not one),
+// handing each one's text to handle when there is one.
+void CountBatch(BatchBuffers& batch, int received, std::int64_t now, BurstReception& reception,
+                const std::function<void(const char*)>& handle = {}) {
     for (int i = 0; i < received; ++i) {
         if (IsOwnScan(batch.texts[i], batch.headers[i].msg_len)) continue;
+        if (handle) {
+            batch
+                .texts[i][std::min<std::size_t>(batch.headers[i].msg_len, vemo::kMaxDatagramSize)] =
+                '\0';
+            handle(batch.texts[i]);
+        }
         if (reception.last_ns != 0) {
             reception.longest_pause_ns =
                 std::max(reception.longest_pause_ns, now - reception.last_ns);
@@ -151,7 +159,8 @@ BurstReception ReferenceReceiver::ReceiveBurstBatched(std::size_t expected,
     return reception;
 }
 
-BurstReception ReferenceReceiver::DrainWaiting(BareLoop loop) const {
+BurstReception ReferenceReceiver::DrainWaiting(
+    BareLoop loop, const std::function<void(const char*)>& handle) const {
     BurstReception reception;
     if (loop == BareLoop::Recv) {
         char buffer[vemo::kMaxDatagramSize + 1];
@@ -161,10 +170,13 @@ BurstReception ReferenceReceiver::DrainWaiting(BareLoop loop) const {
                 if (errno == EINTR) continue;
                 break;
             }
-            const std::int64_t now = MonotonicNs();
             if (IsOwnScan(buffer, static_cast<std::size_t>(length))) continue;
+            if (handle) {
+                buffer[length] = '\0';
+                handle(buffer);
+            }
             ++reception.received;
-            reception.last_ns = now;
+            reception.last_ns = MonotonicNs();
         }
         return reception;
     }
@@ -175,7 +187,9 @@ BurstReception ReferenceReceiver::DrainWaiting(BareLoop loop) const {
             if (errno == EINTR) continue;
             break;
         }
-        CountBatch(*batch, received, MonotonicNs(), reception);
+        CountBatch(*batch, received, MonotonicNs(), reception, handle);
+        // The batch's handling counts as taking it.
+        if (handle && reception.last_ns != 0) reception.last_ns = MonotonicNs();
     }
     return reception;
 }

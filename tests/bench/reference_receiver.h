@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,11 @@ class ReferenceReceiver {
     // once the first datagram is there.
     BurstReception ReceiveBurstBatched(std::size_t expected, std::chrono::milliseconds quiet) const;
 
-    // Takes every datagram waiting in the socket without blocking; the
+    // Takes every datagram waiting in the socket without blocking, handing
+    // each answer's text (closed by a zero byte) to handle when given; the
     // clock reading at the last one is in last_ns.
-    BurstReception DrainWaiting(BareLoop loop) const;
+    BurstReception DrainWaiting(BareLoop loop,
+                                const std::function<void(const char*)>& handle = {}) const;
 
     // Receive-to-send delays of timed answers, until expected came or none
     // came for quiet.
