@@ -635,8 +635,9 @@ std::string Findings(const Report& report, const std::string& stock) {
             const double parsing_ns = 1e9 / parsing_loop;
             out << "; the same loop that also classifies, parses and queues each answer in a "
                    "node of its own took "
-                << Format("%.0f ns", parsing_ns) << ", so the engine's locking, announcing "
-                << "and waking add " << Format("%.0f ns", library_ns - parsing_ns) << " per answer";
+                << Format("%.0f ns", parsing_ns) << " (" << Ratio(parsing_loop, bare)
+                << " of the bare loop's rate), so the engine's locking, announcing and waking "
+                << "add " << Format("%.0f ns", library_ns - parsing_ns) << " per answer";
         }
         out << ".\n";
     }
