@@ -19,12 +19,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/library_binding.h"
 #include "process_probes.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
 #include "ui/module_list_ctrl.h"
 
 namespace {
+
+using fl::CMainDialog;
+using fl::CModuleListCtrl;
 
 // A scan is over when its last module is listed, or no row came for this long.
 constexpr qint64 kQuietMs = 500;
@@ -34,13 +38,13 @@ constexpr qint64 kLimitMs = 60000;
 // gives the rows and the time from clock's start to the last new row.
 std::pair<int, qint64> WaitForList(const CModuleListCtrl& table, int modules,
                                    const QElapsedTimer& clock) {
-    int rows = table.rowCount();
+    int rows = table.RowCount();
     qint64 last_row_ms = rows > 0 ? clock.elapsed() : 0;
     qint64 changed_ms = clock.elapsed();
     while (rows < modules && clock.elapsed() - changed_ms < kQuietMs &&
            clock.elapsed() < kLimitMs) {
         QTest::qWait(2);
-        const int now = table.rowCount();
+        const int now = table.RowCount();
         if (now != rows) {
             rows = now;
             changed_ms = clock.elapsed();
@@ -60,17 +64,19 @@ int main(int argc, char** argv) {
     }
     const int modules = std::atoi(argv[1]);
     const int repeat = std::atoi(argv[2]);
-    fl::SetMessageAnswerer([](const fl::ShownMessage& message) {
+    fl::ToolOptions options;
+    options.answerMessage = [](const fl::ShownMessage& message) {
         std::printf("message %s\n", message.text.c_str());
         std::fflush(stdout);
-    });
+    };
     int result = 0;
     {
-        CMainDialog window;
+        fl::LibraryBinding library;
+        CMainDialog window(library, options);
         QElapsedTimer opened;
         opened.start();
         QTimer::singleShot(0, [&] {
-            CModuleListCtrl& table = *window.moduleTable();
+            CModuleListCtrl& table = *window.ModuleList();
             const auto [open_rows, open_ms] = WaitForList(table, modules, opened);
             std::printf("open rows=%d ms=%lld\n", open_rows, static_cast<long long>(open_ms));
             std::fflush(stdout);
@@ -92,6 +98,5 @@ int main(int argc, char** argv) {
         });
         result = window.exec();
     }
-    fl::SetMessageAnswerer(nullptr);
     return result == CMainDialog::kOk ? 0 : 1;
 }
