@@ -679,7 +679,7 @@ std::string Findings(const Report& report, const std::string& stock) {
             << pauses << "; " << first << ": " << first_pauses << ", and " << Count(first_lost)
             << " answers lost in all " << first << " runs under this cap.\n";
     }
-    // Latency: polling without sleep while answers come closer than its window.
+    // Latency: where the library's p99 is far above the bare receiver's.
     for (const std::size_t per_second : {std::size_t{2000}, std::size_t{50000}}) {
         for (const Scheduling& scheduling : report.schedulings) {
             const LatencySeries* lib =
@@ -698,13 +698,21 @@ std::string Findings(const Report& report, const std::string& stock) {
                 << ". Its program used "
                 << Format("%.0f %%", lib->MedianOf(&LatencyRun::cpu_percent))
                 << " of a core meanwhile, the bare receiver "
-                << Format("%.0f %%", ref->MedianOf(&LatencyRun::cpu_percent))
-                << ": the engine keeps polling without sleeping for 2 ms after each datagram, "
-                   "so answers closer together than that keep its thread running.";
+                << Format("%.0f %%", ref->MedianOf(&LatencyRun::cpu_percent));
+            // The engine polls 50 us after each batch and 2 ms after a batch
+            // of 48 or more datagrams; a thread that slept between answers
+            // waited for its wake-ups as the bare receiver does.
+            const bool kept_running = lib->MedianOf(&LatencyRun::cpu_percent) >= 50;
+            out << (kept_running
+                        ? ": its thread kept running between answers (the engine polls 50 us "
+                          "after each batch, 2 ms after a batch of 48 or more datagrams)."
+                        : ": its thread slept between answers, so the delays are wake-ups it "
+                          "waited for, as the bare receiver does.");
             const double period_us = std::atof(report.rt_period.c_str());
             const double runtime_us = std::atof(report.rt_runtime.c_str());
             // A runtime of -1 (or an unreadable one) sets no limit.
-            if (scheduling.name == "real-time" && runtime_us > 0 && period_us > runtime_us) {
+            if (kept_running && scheduling.name == "real-time" && runtime_us > 0 &&
+                period_us > runtime_us) {
                 out << " A real-time thread that never sleeps is stopped by the kernel once "
                        "real-time threads have used "
                     << report.rt_runtime << " us of each " << report.rt_period
