@@ -625,6 +625,55 @@ TEST(VemoCli, DhcpWithoutPort67SaysSoAndEnds) {
     EXPECT_NE(run.error_text.find(fl::text::kDhcpInitFailed), std::string::npos) << run.error_text;
 }
 
+// Whether text holds a byte that a terminal acts on: C0 other than the line
+// end, DEL, or a C1 control (UTF-8 encoded or a lone byte).
+bool HoldsTerminalControl(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte < 0x20 && byte != '\n' && byte != '\r') || byte == 0x7F) return true;
+        if (byte >= 0x80 && byte <= 0x9F) return true;  // C2 80..C2 9F holds one too
+    }
+    return false;
+}
+
+// A module whose type would clear the screen, move the cursor (C1 CSI), ring
+// the bell and start a spreadsheet formula.
+TEST(VemoCli, ModuleTextsNeverSteerTheTerminal) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    const std::string hostile =
+        "\x1b[2J\xc2\x9b"
+        "31m\x07";
+    a.StartSim({"--ip-base", "10.1.0.20", "--gateway", "10.1.0.1", "--type", "=" + hostile});
+    ASSERT_TRUE(HoldsTerminalControl(hostile));
+
+    for (const std::vector<std::string>& form :
+         {std::vector<std::string>{"scan"}, {"scan", "--csv"}, {"scan", "--json"}}) {
+        const RunResult piped = Vemo(form);
+        ASSERT_EQ(piped.exit_code, 0) << piped.error_text;
+        EXPECT_NE(piped.out.find("02-1A-2B-3C-00-01"), std::string::npos) << piped.out;
+        EXPECT_FALSE(HoldsTerminalControl(piped.out)) << form.back() << ": " << piped.out;
+
+        std::vector<std::string> argv{kVemo};
+        argv.insert(argv.end(), form.begin(), form.end());
+        const RunResult typed = fl::test::RunOnTerminal(argv, {});
+        ASSERT_EQ(typed.exit_code, 0) << typed.out;
+        EXPECT_NE(typed.out.find("02-1A-2B-3C-00-01"), std::string::npos) << typed.out;
+        EXPECT_FALSE(HoldsTerminalControl(typed.out)) << form.back() << ": " << typed.out;
+    }
+    const RunResult csv = Vemo({"scan", "--csv"});
+    EXPECT_NE(csv.out.find(",\"'=?[2J?31m?\",module-1,"), std::string::npos) << csv.out;
+
+    // Byte for byte only into a pipe or a file, and only when asked for.
+    const RunResult raw = Vemo({"scan", "--csv", "--raw"});
+    ASSERT_EQ(raw.exit_code, 0) << raw.error_text;
+    EXPECT_NE(raw.out.find(",\"'=" + hostile + "\",module-1,"), std::string::npos) << raw.out;
+    const RunResult refused = fl::test::RunOnTerminal({kVemo, "scan", "--raw"}, {});
+    EXPECT_EQ(refused.exit_code, 2);
+    EXPECT_NE(refused.out.find("standard output is a terminal"), std::string::npos) << refused.out;
+    EXPECT_FALSE(HoldsTerminalControl(refused.out)) << refused.out;
+}
+
 // The whole round with vemo alone, as a shell script would do it.
 TEST(VemoCli, ShellScriptFindsConfiguresAndVerifiesAModule) {
     FL_TOPOLOGY_OR_SKIP(topo);

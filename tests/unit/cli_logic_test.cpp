@@ -11,6 +11,7 @@
 #include "cli/arguments.h"
 #include "cli/module_listing.h"
 #include "cli/udp_drop_count.h"
+#include "cli/terminal_safe.h"
 #include "core/module_cells.h"
 #include "core/receive_buffer_check.h"
 #include "scan_response_builder.h"
@@ -96,11 +97,54 @@ TEST(CliListing, UnreportedFieldsAreNullOrEmptyAndTextsAreEscaped) {
 TEST(CliListing, CsvQuotesOnlyWhatNeedsIt) {
     const std::vector<fl::cli::ListedModule> modules = {Module("T,1", "plain"),
                                                         Module("say \"hi\"", "two\nlines")};
-    const std::string csv = fl::cli::FormatModuleCsv(modules);
+    const std::string csv = fl::cli::FormatModuleCsv(modules, fl::cli::ModuleTexts::Raw);
     EXPECT_EQ(csv,
               "mac,ip,sn,gw,dhcp,version,type,hostname,dns1,dns2,password_set,protocol,seed\n"
               "02-1A-2B-3C-00-01,10.1.0.20,,,,,\"T,1\",plain,,,,,\n"
               "02-1A-2B-3C-00-01,10.1.0.20,,,,,\"say \"\"hi\"\"\",\"two\nlines\",,,,,\n");
+}
+
+// The type and host name cells of one module's CSV line, in both text forms.
+TEST(CliListing, CsvCellsThatWouldStartAFormulaOrSteerATerminal) {
+    const struct {
+        std::string text;
+        std::string shown;  // the cell without --raw
+        std::string raw;    // the cell with --raw
+    } cases[] = {
+        {"=1+2", "\"'=1+2\"", "\"'=1+2\""},
+        {"+49 30", "\"'+49 30\"", "\"'+49 30\""},
+        {"-2+3", "\"'-2+3\"", "\"'-2+3\""},
+        {"@SUM(A1)", "\"'@SUM(A1)\"", "\"'@SUM(A1)\""},
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\"", "\"'=HYPERLINK(\"\"x\"\")\""},
+        // A tab or carriage return leads a formula too; shown, it is a "?" already.
+        {"\t=1", "?=1", "\"'\t=1\""},
+        {"\r=1", "?=1", "\"'\r=1\""},
+        {"a=1", "a=1", "a=1"},
+        {"x-y@z", "x-y@z", "x-y@z"},
+        {"\x1b[2J", "?[2J", "\x1b[2J"},
+        {"a\xc2\x9b"
+         "31m",
+         "a?31m",
+         "a\xc2\x9b"
+         "31m"},
+        {"line\nbreak", "line?break", "\"line\nbreak\""},
+    };
+    for (const auto& c : cases) {
+        const std::vector<fl::cli::ListedModule> modules = {Module(c.text.c_str(), c.text.c_str())};
+        for (const auto texts : {fl::cli::ModuleTexts::Shown, fl::cli::ModuleTexts::Raw}) {
+            const std::string& cell = texts == fl::cli::ModuleTexts::Raw ? c.raw : c.shown;
+            const std::string csv = fl::cli::FormatModuleCsv(modules, texts);
+            const std::string line = csv.substr(csv.find('\n') + 1);
+            EXPECT_EQ(line, "02-1A-2B-3C-00-01,10.1.0.20,,,,," + cell + "," + cell + ",,,,,\n")
+                << c.text;
+        }
+    }
+    // Shown is what a plain --csv writes.
+    const std::vector<fl::cli::ListedModule> hostile = {Module("\x1b]0;x\x07", nullptr)};
+    EXPECT_EQ(fl::cli::FormatModuleCsv(hostile),
+              fl::cli::FormatModuleCsv(hostile, fl::cli::ModuleTexts::Shown));
+    EXPECT_NE(fl::cli::FormatModuleCsv(hostile),
+              fl::cli::FormatModuleCsv(hostile, fl::cli::ModuleTexts::Raw));
 }
 
 TEST(CliListing, TableShowsTheToolsTextsAndNoControlCharacters) {
@@ -109,6 +153,75 @@ TEST(CliListing, TableShowsTheToolsTextsAndNoControlCharacters) {
               "IP         SN   GW   DHCP  Version  Type    MAC\n"
               "10.1.0.20  N/A  N/A  N/A   N/A      X?[2JY  02-1A-2B-3C-00-01\n");
     EXPECT_EQ(fl::cli::TerminalSafe("a\tb\x7f"), "a?b?");
+    const std::string raw =
+        fl::cli::FormatModuleTable({Module("X\x1b[2JY", nullptr)}, fl::cli::ModuleTexts::Raw);
+    EXPECT_NE(raw.find("X\x1b[2JY"), std::string::npos) << raw;
+}
+
+TEST(CliListing, TerminalSafeShowsEveryControlAsAQuestionMark) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"plain ASCII", "line-3 A_b.c", "line-3 A_b.c"},
+        {"escape sequence (C0)", "\x1b[2J", "?[2J"},
+        {"bell, backspace and other C0", "\x07\x08\x01\x1f", "????"},
+        {"line end and tab", "a\nb\tc\r", "a?b?c?"},
+        {"DEL", "a\x7f", "a?"},
+        {"C1 CSI, UTF-8 encoded",
+         "\xc2\x9b"
+         "2J",
+         "?2J"},
+        {"first and last C1", "\xc2\x80|\xc2\x9f", "?|?"},
+        {"OSC and ST in C1",
+         "\xc2\x9d"
+         "0;t\xc2\x9c",
+         "?0;t?"},
+        {"lone C1 byte (8-bit CSI)",
+         "\x9b"
+         "2J",
+         "?2J"},
+        {"overlong ESC", "\xc0\x9b", "??"},
+        {"overlong DEL", "\xc1\xbf", "??"},
+        {"three-byte overlong CSI", "\xe0\x82\x9b", "???"},
+        {"cut sequence at the end", "ok\xe2\x82", "ok??"},
+        {"surrogate", "\xed\xa0\x80", "???"},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", "????"},
+        {"Latin-1 byte, not UTF-8", "M\xfcller", "M?ller"},
+        {"no-break space U+00A0 stays",
+         "a\xc2\xa0"
+         "b",
+         "a\xc2\xa0"
+         "b"},
+        {"accented letter stays", "Caf\xc3\xa9", "Caf\xc3\xa9"},
+        {"euro sign (continuation byte 0x82) stays",
+         "\xe2\x82\xac"
+         "5",
+         "\xe2\x82\xac"
+         "5"},
+        {"four-byte character stays", "\xf0\x9f\x99\x82", "\xf0\x9f\x99\x82"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fl::cli::TerminalSafe(c.text), c.shown) << c.name;
+}
+
+TEST(CliListing, JsonKeepsEveryByteAsAnEscapeAndWritesPlainAscii) {
+    const std::string json =
+        fl::cli::FormatModuleJson({Module("\x1b[2J\xc2\x9b\x7f=1", "-h\x9b\xc3\xa9")});
+    EXPECT_NE(json.find("\"type\": \"\\u001b[2J\\u00c2\\u009b\\u007f=1\""), std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"hostname\": \"-h\\u009b\\u00c3\\u00a9\""), std::string::npos) << json;
+    for (const char c : json) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte < 0x7F)) << static_cast<int>(byte);
+    }
+}
+
+TEST(CliListing, RawTextsOnlyWhenAskedAndNotOnATerminal) {
+    EXPECT_TRUE(fl::cli::RawTextsAllowed(true, false));
+    EXPECT_FALSE(fl::cli::RawTextsAllowed(true, true));
+    EXPECT_FALSE(fl::cli::RawTextsAllowed(false, false));
+    EXPECT_FALSE(fl::cli::RawTextsAllowed(false, true));
 }
 
 TEST(CliDropCount, ReadsUdpRcvbufErrorsAndNothingElse) {

@@ -6,6 +6,7 @@
 #include "cli/exit_codes.h"
 #include "cli/module_listing.h"
 #include "cli/secret_input.h"
+#include "cli/terminal_safe.h"
 #include "core/configure_request.h"
 #include "core/input_rules.h"
 #include "core/module_cells.h"

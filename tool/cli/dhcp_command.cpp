@@ -7,6 +7,7 @@
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/terminal_safe.h"
 #include "core/module_cells.h"
 #include "core/strings.h"
 #include "dhcp/dhcp_decision.h"
@@ -45,7 +46,8 @@ void LogReply(const std::array<std::uint8_t, kDhcpReplySize>& reply, int interfa
     const auto& a = message.yiaddr;
     std::fprintf(stderr, "vemo dhcp: %s %u.%u.%u.%u to %s on %s%s\n",
                  MessageTypeName(message.messageType.value), a[0], a[1], a[2], a[3],
-                 FormatMac(client).c_str(), interfaceName, sent ? "" : " (send failed)");
+                 FormatMac(client).c_str(), TerminalSafe(interfaceName).c_str(),
+                 sent ? "" : " (send failed)");
 }
 
 // The interface of an adapter given by name or address.
@@ -105,7 +107,7 @@ int RunDhcp(const std::vector<std::string>& args) {
                  "vemo dhcp: answering clients %02X-%02X-%02X-... with 10.200.1.n on %s; "
                  "Ctrl-C ends\n",
                  prefix[0], prefix[1], prefix[2],
-                 interface.empty() ? "every adapter" : interface.c_str());
+                 interface.empty() ? "every adapter" : TerminalSafe(interface).c_str());
     int received = 0;
     sigwait(&endSignals, &received);
     responder.Stop();

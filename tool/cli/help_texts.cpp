@@ -3,6 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/library_session.h"
+#include "cli/terminal_safe.h"
 #include "platform/library_description.h"
 #include "vemo/vemo_version.h"
 
@@ -33,7 +34,7 @@ request.
 }
 
 const char* ScanHelp() {
-    return R"(Usage: vemo scan [--adapter NAME|ADDRESS]... [--timeout MS] [--json|--csv]
+    return R"(Usage: vemo scan [--adapter NAME|ADDRESS]... [--timeout MS] [--json|--csv] [--raw]
 Sends one scan and lists the modules that answered within the timeout, one per
 MAC address (the first answer counts), ordered by IP address.
 
@@ -43,13 +44,19 @@ MAC address (the first answer counts), ordered by IP address.
   --timeout MS            how long to wait for answers (default 1000)
   --json                  a JSON array with every field of each module
   --csv                   CSV with a heading line and every field
+  --raw                   the modules' texts byte for byte in the table and in
+                          CSV; refused when standard output is a terminal
   --help, --version
 
 Without --json or --csv a table with the columns IP, SN, GW, DHCP, Version, Type
 and MAC is written; fields a module did not report read N/A. The script formats
 carry mac, ip, sn, gw, dhcp, version, type, hostname, dns1, dns2, password_set,
 protocol and seed (null in JSON, empty in CSV when not reported). A password is
-never written.
+never written. Without --raw every control character in a module's texts (C0,
+DEL, C1, and bytes that are not well-formed UTF-8) is written as "?"; JSON
+escapes them instead and keeps every byte. A CSV field that a spreadsheet would
+take for a formula (starting with =, +, -, @, tab or carriage return) is quoted
+with a ' before it.
 
 Exit status: 0 at least one module answered; 1 none did; 2 bad arguments or a
 set-up error.
@@ -129,9 +136,10 @@ void PrintVersion() {
                 DescribeLoadedLibrary(FindCliLibrary()).c_str());
 }
 
+// Messages quote arguments, adapter names and module texts: none may steer the terminal.
 void Complain(const char* command, const std::string& message) {
     std::fprintf(stderr, "vemo%s%s: %s\n", command != nullptr ? " " : "",
-                 command != nullptr ? command : "", message.c_str());
+                 command != nullptr ? command : "", TerminalSafe(message).c_str());
 }
 
 }  // namespace fl::cli

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "cli/terminal_safe.h"
 #include "core/field_text.h"
 #include "core/module_table.h"
 #include "core/strings.h"
@@ -73,17 +74,25 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void AppendCsvField(std::string& out, const FieldValue& value) {
+// What a spreadsheet takes for the start of a formula (OWASP, CSV injection).
+bool StartsFormula(std::string_view text) {
+    return !text.empty() &&
+           std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+void AppendCsvField(std::string& out, const FieldValue& value, ModuleTexts texts) {
     if (value.kind == FieldValue::Kind::Boolean) {
         out += value.flag ? "true" : "false";
         return;
     }
-    if (value.text.find_first_of(",\"\r\n") == std::string::npos) {
-        out += value.text;
+    const std::string text = texts == ModuleTexts::Raw ? value.text : TerminalSafe(value.text);
+    const bool formula = StartsFormula(text);
+    if (!formula && text.find_first_of(",\"\r\n") == std::string::npos) {
+        out += text;
         return;
     }
-    out += '"';
-    for (const char c : value.text) {
+    out += formula ? "\"'" : "\"";
+    for (const char c : text) {
         if (c == '"') out += '"';
         out += c;
     }
@@ -92,19 +101,7 @@ void AppendCsvField(std::string& out, const FieldValue& value) {
 
 }  // namespace
 
-std::string TerminalSafe(std::string_view text) {
-    std::string shown(text);
-    std::replace_if(
-        shown.begin(), shown.end(),
-        [](char c) {
-            const auto byte = static_cast<unsigned char>(c);
-            return byte < 0x20 || byte == 0x7F;
-        },
-        '?');
-    return shown;
-}
-
-std::string FormatModuleTable(const std::vector<ListedModule>& modules) {
+std::string FormatModuleTable(const std::vector<ListedModule>& modules, ModuleTexts texts) {
     ModuleTable headings([](std::string_view, std::string_view) { return 0; });
     headings.AddColumns(text::kModuleColumns);
     const std::size_t columns =
@@ -116,7 +113,8 @@ std::string FormatModuleTable(const std::vector<ListedModule>& modules) {
     for (const ListedModule& module : modules) {
         lines.emplace_back();
         for (std::size_t c = 0; c < columns; ++c)
-            lines.back().push_back(TerminalSafe(module.cells[c]));
+            lines.back().push_back(texts == ModuleTexts::Raw ? module.cells[c]
+                                                             : TerminalSafe(module.cells[c]));
     }
     std::vector<std::size_t> widths(columns, 0);
     for (const auto& line : lines) {
@@ -163,7 +161,7 @@ std::string FormatModuleJson(const std::vector<ListedModule>& modules) {
     return out;
 }
 
-std::string FormatModuleCsv(const std::vector<ListedModule>& modules) {
+std::string FormatModuleCsv(const std::vector<ListedModule>& modules, ModuleTexts texts) {
     std::string out;
     for (std::size_t f = 0; f < std::size(kFieldNames); ++f) {
         if (f > 0) out += ',';
@@ -174,7 +172,7 @@ std::string FormatModuleCsv(const std::vector<ListedModule>& modules) {
         const std::vector<FieldValue> fields = Fields(module);
         for (std::size_t f = 0; f < fields.size(); ++f) {
             if (f > 0) out += ',';
-            AppendCsvField(out, fields[f]);
+            AppendCsvField(out, fields[f], texts);
         }
         out += '\n';
     }

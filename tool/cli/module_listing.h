@@ -4,30 +4,35 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "cli/library_session.h"
 
 namespace fl::cli {
 
-// The text with every control character shown as "?", so that a module's text
-// written to a terminal can't steer it.
-std::string TerminalSafe(std::string_view text);
+// How a module's texts are written in the table and in CSV: with every
+// control shown as "?" (TerminalSafe), or byte for byte, which only a file or
+// a pipe may get when the user asks for it (RawTextsAllowed).
+enum class ModuleTexts { Shown, Raw };
 
 // The tool's column headings over its cell texts, columns padded to their
-// widest text. Control characters in a module's texts are shown as "?", so an
-// answer can't steer the terminal.
-std::string FormatModuleTable(const std::vector<ListedModule>& modules);
+// widest text.
+std::string FormatModuleTable(const std::vector<ListedModule>& modules,
+                              ModuleTexts texts = ModuleTexts::Shown);
 
 // An array of one object per module: mac, ip, sn, gw, dhcp, version, type,
 // hostname, dns1, dns2, password_set, protocol, seed; null where the module
-// did not report the field.
+// did not report the field. Quotes, backslashes, controls and every byte
+// beyond ASCII are escaped, so the output is plain ASCII and keeps each byte.
 std::string FormatModuleJson(const std::vector<ListedModule>& modules);
 
 // A heading line with the same names as the JSON keys, then one line per
 // module, lines ended by a line feed; an unreported field is empty, a text
-// holding "," or a quote or a line end is quoted as RFC 4180 quotes it.
-std::string FormatModuleCsv(const std::vector<ListedModule>& modules);
+// holding "," or a quote or a line end is quoted as RFC 4180 quotes it. A text
+// that a spreadsheet would run as a formula (one starting with "=", "+", "-",
+// "@", a tab or a carriage return) is quoted with a "'" put before it, as the
+// usual guidance against CSV injection says.
+std::string FormatModuleCsv(const std::vector<ListedModule>& modules,
+                            ModuleTexts texts = ModuleTexts::Shown);
 
 }  // namespace fl::cli

@@ -1,9 +1,12 @@
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/module_listing.h"
+#include "cli/terminal_safe.h"
 
 namespace fl::cli {
 
@@ -11,6 +14,7 @@ int RunScan(const std::vector<std::string>& args) {
     std::vector<OptionSpec> specs = CommonOptionSpecs();
     specs.push_back({"json", false});
     specs.push_back({"csv", false});
+    specs.push_back({"raw", false});
     SplitArguments split;
     CommonOptions common;
     if (auto done = ParseCommandOptions("scan", ScanHelp(), args, specs, split, common))
@@ -21,14 +25,23 @@ int RunScan(const std::vector<std::string>& args) {
     }
     bool json = false;
     bool csv = false;
+    bool raw = false;
     for (const auto& [name, value] : split.options) {
         json = json || name == "json";
         csv = csv || name == "csv";
+        raw = raw || name == "raw";
     }
     if (json && csv) {
         Complain("scan", "--json and --csv exclude each other");
         return kExitUsage;
     }
+    if (raw && !RawTextsAllowed(raw, isatty(STDOUT_FILENO) == 1)) {
+        Complain("scan",
+                 "--raw writes the modules' bytes unfiltered, which only a file or a pipe may "
+                 "get: standard output is a terminal");
+        return kExitUsage;
+    }
+    const ModuleTexts texts = raw ? ModuleTexts::Raw : ModuleTexts::Shown;
 
     LibraryBinding library;
     LibrarySession session(library);
@@ -39,9 +52,9 @@ int RunScan(const std::vector<std::string>& args) {
     if (json) {
         out = FormatModuleJson(modules);
     } else if (csv) {
-        out = FormatModuleCsv(modules);
+        out = FormatModuleCsv(modules, texts);
     } else if (!modules.empty()) {
-        out = FormatModuleTable(modules);
+        out = FormatModuleTable(modules, texts);
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     if (std::fflush(stdout) != 0) {
