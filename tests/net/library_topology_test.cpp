@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/password_values.h"
+#include "nobody_reach.h"
 #include "packet_capture.h"
 #include "topology.h"
 #include "vemo_exports.h"
@@ -409,7 +410,8 @@ TEST_F(LibraryOnTopology, ScanWithNoEndpointSendsNothing) {
 TEST_F(LibraryOnTopology, ScansWorkAsAnUnprivilegedUser) {
     a_->StartSim({"--count", "2", "--mac-prefix", "02-AA", "--ip-base", "10.1.0.20"});
     b_->StartSim({"--count", "1", "--mac-prefix", "02-BB", "--ip-base", "10.2.0.20"});
-    const std::vector<std::string> probe = {FL_VEMO_PROBE_PATH, fl::test::VemoLibraryPath()};
+    const std::vector<std::string> probe = {FL_VEMO_PROBE_PATH,
+                                            fl::test::FileForNobody(fl::test::VemoLibraryPath())};
 
     auto run = [&](std::vector<std::string> args) {
         std::vector<std::string> argv = probe;

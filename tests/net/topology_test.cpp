@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 
+#include "nobody_reach.h"
 #include "packet_capture.h"
 #include "udp_socket.h"
 
@@ -19,6 +21,20 @@ using namespace std::chrono_literals;
 using fl::test::JsonValue;
 
 const std::string kScan("MODULE SCAN\0", 12);
+
+// A folder under /tmp that only root may enter (mkdtemp makes it 0700), removed
+// with what it holds.
+struct PrivateFolder {
+    PrivateFolder() {
+        std::string pattern = "/tmp/fl-private-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+    }
+    ~PrivateFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
 
 std::string ProcStatusField(pid_t pid, const std::string& field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -127,6 +143,44 @@ TEST(Topology, SimulatorsAndProgramsRunAsNobody) {
     EXPECT_EQ(id.lines[0], "65534");
     const auto missing = topo->RunInHost({"/nonexistent/program"});
     EXPECT_EQ(missing.exit_code, 127);
+}
+
+// A build inside a folder that only its owner may enter, as a clone in a home
+// made by Debian's adduser: what runs as nobody runs from a copy it can reach,
+// and the library beside a program comes along.
+TEST(Topology, ProgramsInAFolderNobodyCantEnterRunFromACopy) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    const PrivateFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::filesystem::path& private_folder = folder.path;
+    const std::filesystem::path program = private_folder / "id";
+    std::filesystem::copy_file("/usr/bin/id", program);
+    std::ofstream(private_folder / "libvemo.so.2") << "library";
+    std::ofstream(private_folder / "data") << "read me";
+
+    const auto direct =
+        fl::test::RunProgram({"/usr/bin/test", "-x", program.string()}, {.as_nobody = true});
+    EXPECT_EQ(direct.exit_code, 1) << "nobody can reach " << program;
+
+    const auto id = topo->RunInHost({program.string(), "-u"}, {.as_nobody = true});
+    ASSERT_EQ(id.exit_code, 0) << id.error_text;
+    ASSERT_EQ(id.lines.size(), 1u);
+    EXPECT_EQ(id.lines[0], "65534");
+
+    const std::string copy = fl::test::ProgramForNobody(program.string());
+    EXPECT_NE(copy, program.string());
+    const std::filesystem::path library =
+        std::filesystem::path(copy).parent_path() / "libvemo.so.2";
+    const std::string file = fl::test::FileForNobody((private_folder / "data").string());
+    for (const std::string& readable : {library.string(), file}) {
+        const auto read = fl::test::RunProgram({"/usr/bin/cat", readable}, {.as_nobody = true});
+        EXPECT_EQ(read.exit_code, 0) << readable << ": " << read.error_text;
+    }
+    // Nobody may read and run the copies, not change them.
+    const auto write = fl::test::RunProgram({"/usr/bin/touch", copy}, {.as_nobody = true});
+    EXPECT_NE(write.exit_code, 0);
+    // What nobody reaches already is used where it lies.
+    EXPECT_EQ(fl::test::ProgramForNobody("/usr/bin/id"), "/usr/bin/id");
 }
 
 TEST(Topology, TearsDownEverything) {

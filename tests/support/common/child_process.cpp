@@ -17,6 +17,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "nobody_reach.h"
+
 namespace fl::test {
 namespace {
 
@@ -120,7 +122,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const SpawnOpti
     std::vector<std::string> args = argv;
     ChildSetup setup;
     if (const std::optional<std::string> path = ProgramPath(args[0])) {
-        args[0] = *path;
+        args[0] = options.as_nobody ? ProgramForNobody(*path) : *path;
     } else {
         setup.found = false;
     }

@@ -35,7 +35,8 @@ struct SpawnOptions {
     // namespace of the calling thread.
     int netns_fd = -1;
     // Run as uid and gid 65534 with no supplementary groups, no capabilities
-    // and no way to regain them (no_new_privs).
+    // and no way to regain them (no_new_privs); a program that nobody can't
+    // reach where it lies runs from a copy (see ProgramForNobody).
     bool as_nobody = false;
     StandardInput input = StandardInput::kNone;
 };
