@@ -1,6 +1,7 @@
 #include "ui/configure_dialog.h"
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -323,6 +324,18 @@ TEST_F(ConfigureDialogTest, TextFieldsTakeAtMost127Bytes) {
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(std::strlen(dialog.values.hostnameText), 127u);
     EXPECT_EQ(std::strlen(dialog.values.passwordText), 127u);
+}
+
+// Where passwords are typed, the process can't be dumped or attached to by
+// another process of the same user, and stays so after the dialog closed.
+TEST(ConfigureDialogSecrets, OpeningTheDialogMakesTheProcessUndumpable) {
+    ASSERT_EQ(prctl(PR_SET_DUMPABLE, 1, 0, 0, 0), 0);
+    ASSERT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 1);
+    {
+        CConfigureDialog dialog;
+        EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+    }
+    EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
 }
 
 TEST(IpAddressEdit, ReadsBlankPartsAsZeroAndRefusesWhatIsNoAddress) {

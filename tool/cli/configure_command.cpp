@@ -12,6 +12,7 @@
 #include "core/module_cells.h"
 #include "core/strings.h"
 #include "crypto/secure_wipe.h"
+#include "platform/undumpable.h"
 
 namespace fl::cli {
 namespace {
@@ -152,6 +153,11 @@ int RunConfigure(const std::vector<std::string>& args) {
     }
     const std::optional<Changes> changes = ReadChanges(split);
     if (!changes) return kExitUsage;
+    // Before any password is read: no core dump and no debugger of the same user sees it.
+    if (!MakeProcessUndumpable()) {
+        Complain(kCommand, "can't keep the passwords out of core dumps (prctl refused)");
+        return kExitUsage;
+    }
 
     LibraryBinding library;
     LibrarySession session(library);
@@ -194,7 +200,6 @@ int RunConfigure(const std::vector<std::string>& args) {
     WipeSecrets(values);
     bool sent = false;
     const std::optional<int> answer = session.Configure(request, common.timeout, sent);
-    WipeRequest(request);
 
     const std::string macText = FormatMac(*mac);
     if (!sent) {

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "cli/udp_drop_count.h"
+#include "core/configure_request.h"
 #include "core/module_table.h"
 #include "core/receive_buffer_check.h"
 #include "core/strings.h"
@@ -210,11 +211,12 @@ bool LibrarySession::CollectAnswers(ModuleTable& table, std::chrono::millisecond
     return found;
 }
 
-std::optional<int> LibrarySession::Configure(const ConfigureRequest& request,
+std::optional<int> LibrarySession::Configure(ConfigureRequest& request,
                                              std::chrono::milliseconds timeout, bool& sent) {
     const MacAddress pendingMac = request.mac;
     DropEvents();
     sent = library_.sendConfigure(&request) == 1;
+    WipeRequest(request);
     if (!sent) return std::nullopt;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::optional<int> answer;

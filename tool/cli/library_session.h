@@ -67,8 +67,9 @@ class LibrarySession {
     // Sends the request and waits for the module's answer to it: the event
     // kind (reconfigured, invalid password, invalid configuration), or nothing
     // when none came within timeout. False in sent when the library refused to
-    // send it (a value too long for the request).
-    std::optional<int> Configure(const ConfigureRequest& request, std::chrono::milliseconds timeout,
+    // send it (a value too long for the request). The request, which holds the
+    // password values, is wiped as soon as the library took it, before the wait.
+    std::optional<int> Configure(ConfigureRequest& request, std::chrono::milliseconds timeout,
                                  bool& sent);
 
     bool Wink(const MacAddress& mac);

@@ -17,6 +17,7 @@
 #include "core/input_rules.h"
 #include "core/strings.h"
 #include "crypto/secure_wipe.h"
+#include "platform/undumpable.h"
 #include "ui/ip_address_edit.h"
 #include "ui/message_box.h"
 
@@ -79,6 +80,9 @@ void ShowAddress(CIpAddressEdit* field, std::uint8_t valid, std::uint32_t value)
 CConfigureDialog::CConfigureDialog(QWidget* parent, MessageAnswerer answerMessage)
     : QDialog(parent), answerMessage_(std::move(answerMessage)) {
     using namespace text;
+    // Passwords are typed here, and the toolkit's copies of them can't be
+    // wiped: from now on no core dump and no debugger of the same user sees them.
+    (void)MakeProcessUndumpable();
     setWindowTitle(QStringLiteral("Dialog"));
 
     auto* group = new QGroupBox(QString::fromLatin1(kEthernetConfiguration), this);
