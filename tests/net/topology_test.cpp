@@ -13,6 +13,7 @@
 
 #include "nobody_reach.h"
 #include "packet_capture.h"
+#include "scratch_folder.h"
 #include "udp_socket.h"
 
 namespace {
@@ -21,20 +22,6 @@ using namespace std::chrono_literals;
 using fl::test::JsonValue;
 
 const std::string kScan("MODULE SCAN\0", 12);
-
-// A folder under /tmp that only root may enter (mkdtemp makes it 0700), removed
-// with what it holds.
-struct PrivateFolder {
-    PrivateFolder() {
-        std::string pattern = "/tmp/fl-private-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
-    ~PrivateFolder() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-    std::filesystem::path path;
-};
 
 std::string ProcStatusField(pid_t pid, const std::string& field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -150,9 +137,9 @@ TEST(Topology, SimulatorsAndProgramsRunAsNobody) {
 // and the library beside a program comes along.
 TEST(Topology, ProgramsInAFolderNobodyCantEnterRunFromACopy) {
     FL_TOPOLOGY_OR_SKIP(topo);
-    const PrivateFolder folder;
-    ASSERT_FALSE(folder.path.empty());
-    const std::filesystem::path& private_folder = folder.path;
+    const fl::test::ScratchFolder folder("fl-private");  // 0700, root's
+    ASSERT_FALSE(folder.path().empty());
+    const std::filesystem::path& private_folder = folder.path();
     const std::filesystem::path program = private_folder / "id";
     std::filesystem::copy_file("/usr/bin/id", program);
     std::ofstream(private_folder / "libvemo.so.2") << "library";

@@ -11,10 +11,12 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "scratch_folder.h"
 #include "topology.h"
 #include "udp_socket.h"
 
@@ -40,24 +42,11 @@ const std::string kAnswer = std::string(
                                 "dns2 = 0.0.0.0;") +
                             '\0';
 
-// A folder under /tmp for the cores, removed with them; owned by owner.
-class CoreFolder {
-  public:
-    explicit CoreFolder(uid_t owner) {
-        std::string pattern = "/tmp/fl-cores-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) return;
-        path_ = pattern;
-        if (chown(pattern.c_str(), owner, owner) != 0) path_.clear();
-    }
-    ~CoreFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
+// The scratch folder for the cores, handed to owner; empty when it could not be.
+std::string CoreFolder(const fl::test::ScratchFolder& folder, uid_t owner) {
+    if (folder.path().empty() || chown(folder.path().c_str(), owner, owner) != 0) return {};
+    return folder.path().string();
+}
 
 // Waits for a datagram at the module whose text starts with head (the module
 // hears its own broadcasts too).
@@ -159,10 +148,11 @@ TEST_F(WaitingVemo, CoreOfAWaitingConfigureHoldsNoPassword) {
     ASSERT_TRUE(fs::exists(kGcore)) << "gcore is missing: scripts/setup-deps test installs gdb";
     fl::test::ChildProcess* vemo = StartConfigure(false);
     ASSERT_NE(vemo, nullptr);
-    const CoreFolder folder(0);
-    ASSERT_FALSE(folder.path().empty());
+    const fl::test::ScratchFolder scratch("fl-cores");
+    const std::string folder = CoreFolder(scratch, 0);
+    ASSERT_FALSE(folder.empty());
     std::string why;
-    const std::optional<std::string> core = TakeCore(vemo->pid(), folder.path(), false, why);
+    const std::optional<std::string> core = TakeCore(vemo->pid(), folder, false, why);
     ASSERT_TRUE(core) << why;
     // The core is whole: vemo's own arguments are in it.
     EXPECT_NE(core->find(kHostname), std::string::npos);
@@ -177,18 +167,19 @@ TEST_F(WaitingVemo, CoreOfAWaitingConfigureHoldsNoPassword) {
 // vemo scan, which holds no password.
 TEST_F(WaitingVemo, SameUserCantTakeACoreOfConfigureButCanOfScan) {
     ASSERT_TRUE(fs::exists(kGcore)) << "gcore is missing: scripts/setup-deps test installs gdb";
-    const CoreFolder folder(fl::test::kNobody);
-    ASSERT_FALSE(folder.path().empty());
+    const fl::test::ScratchFolder scratch("fl-cores");
+    const std::string folder = CoreFolder(scratch, fl::test::kNobody);
+    ASSERT_FALSE(folder.empty());
     std::string why;
 
     fl::test::ChildProcess* scan = StartScan(true);
     ASSERT_NE(scan, nullptr);
-    EXPECT_TRUE(TakeCore(scan->pid(), folder.path(), true, why)) << why;
+    EXPECT_TRUE(TakeCore(scan->pid(), folder, true, why)) << why;
     scan->Stop();
 
     fl::test::ChildProcess* configure = StartConfigure(true);
     ASSERT_NE(configure, nullptr);
-    EXPECT_FALSE(TakeCore(configure->pid(), folder.path(), true, why))
+    EXPECT_FALSE(TakeCore(configure->pid(), folder, true, why))
         << "nobody took a core of its own waiting vemo configure";
     EXPECT_FALSE(configure->WaitExit(0ms)) << "vemo ended before its core was tried";
 }

@@ -2,7 +2,6 @@
 // run path entry: the loader resolves those against the current directory, so
 // a library planted where the user starts a program would be loaded into it.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -143,24 +143,8 @@ TEST(RunPath, NoProgramOfTheBuildTreeHasAnEmptyOrRelativeEntry) {
     EXPECT_EQ(ProblemsOf(files), std::vector<std::string>{});
 }
 
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "fl-install-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
 TEST(RunPath, NoInstalledProgramHasAnEmptyOrRelativeEntry) {
-    const ScratchFolder prefix;
+    const fl::test::ScratchFolder prefix("fl-install");
     ASSERT_FALSE(prefix.path().empty());
     const fl::test::RunResult install = fl::test::RunProgram(
         {FL_CMAKE_COMMAND, "--install", FL_BUILD_DIR, "--prefix", prefix.path().string()}, {},
