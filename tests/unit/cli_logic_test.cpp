@@ -10,8 +10,8 @@
 
 #include "cli/arguments.h"
 #include "cli/module_listing.h"
-#include "cli/udp_drop_count.h"
 #include "cli/terminal_safe.h"
+#include "cli/udp_drop_count.h"
 #include "core/module_cells.h"
 #include "core/receive_buffer_check.h"
 #include "scan_response_builder.h"
