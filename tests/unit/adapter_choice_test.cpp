@@ -70,7 +70,8 @@ TEST(AdapterChoice, AChoiceOutsideTheListOpensSlotZeroWithAnEmptyAddress) {
 // A hand-made interface list as the system gives it: one entry per address.
 class InterfaceList {
   public:
-    void Add(const char* name, int family, const char* address, unsigned flags = IFF_UP) {
+    void Add(const char* name, int family, const char* address, unsigned flags = IFF_UP,
+             const char* mask = nullptr) {
         entries_.emplace_back();
         Entry& e = entries_.back();
         e.name = name;
@@ -80,6 +81,11 @@ class InterfaceList {
             e.address.sin_family = AF_INET;
             inet_pton(AF_INET, address, &e.address.sin_addr);
             e.node.ifa_addr = reinterpret_cast<sockaddr*>(&e.address);
+            if (mask != nullptr) {
+                e.mask.sin_family = AF_INET;
+                inet_pton(AF_INET, mask, &e.mask.sin_addr);
+                e.node.ifa_netmask = reinterpret_cast<sockaddr*>(&e.mask);
+            }
         } else if (family != AF_UNSPEC) {
             e.other.sa_family = static_cast<sa_family_t>(family);
             e.node.ifa_addr = &e.other;
@@ -93,6 +99,7 @@ class InterfaceList {
         std::string name;
         ifaddrs node{};
         sockaddr_in address{};
+        sockaddr_in mask{};
         sockaddr other{};
     };
     std::deque<Entry> entries_;  // stable addresses while growing
@@ -116,6 +123,25 @@ TEST(AdapterList, ListsNonLoopbackInterfacesWithTheirFirstIpv4Address) {
     EXPECT_EQ((*adapters)[1].description, "eth0");
     EXPECT_EQ((*adapters)[1].address, "10.0.0.5");
     EXPECT_EQ(fl::CollectAdapters(nullptr)->size(), 0u);
+}
+
+TEST(AdapterList, SubnetsAreEveryNonLoopbackIpv4AddressWithItsMask) {
+    InterfaceList list;
+    list.Add("lo", AF_INET, "127.0.0.1", IFF_UP | IFF_LOOPBACK, "255.0.0.0");
+    list.Add("eth1", AF_INET, "192.168.0.10", IFF_UP, "255.255.255.0");
+    list.Add("eth0", AF_INET6, nullptr);
+    list.Add("eth1", AF_INET, "10.1.2.3", IFF_UP, "255.255.0.0");  // a second address
+    list.Add("ppp0", AF_INET, "100.64.0.1");                       // no mask given
+    const std::vector<fl::AdapterSubnet> subnets = fl::CollectAdapterSubnets(list.First());
+    ASSERT_EQ(subnets.size(), 3u);
+    EXPECT_EQ(subnets[0].name, "eth1");
+    EXPECT_EQ(subnets[0].address, 0xC0A8000Au);
+    EXPECT_EQ(subnets[0].mask, 0xFFFFFF00u);
+    EXPECT_EQ(subnets[1].name, "eth1");
+    EXPECT_EQ(subnets[1].address, 0x0A010203u);
+    EXPECT_EQ(subnets[1].mask, 0xFFFF0000u);
+    EXPECT_EQ(subnets[2].name, "ppp0");
+    EXPECT_EQ(subnets[2].mask, 0xFFFFFFFFu);
 }
 
 TEST(AdapterList, MoreThanSixtyFourAdaptersFail) {

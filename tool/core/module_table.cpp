@@ -81,6 +81,7 @@ void ModuleTable::InsertRow(const ScanResponse& record, NewRow&& row) {
     records_.push_back(record);
     cells_.push_back(std::move(row.cells));
     listed_.insert(MacKey(record.mac));
+    if (record.ip_valid != 0 && record.ip != 0) byAddress_[record.ip].push_back(index);
     order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(row.position), index);
 }
 
@@ -97,6 +98,7 @@ void ModuleTable::ClearModuleTable() {
     cells_.clear();
     records_.clear();
     listed_.clear();
+    byAddress_.clear();
 }
 
 std::vector<std::size_t> ModuleTable::SortByColumn(bool ascending, int column) {
@@ -128,5 +130,19 @@ std::string_view ModuleTable::RowText(std::size_t row, int column) const {
 }
 
 const ScanResponse& ModuleTable::RecordAt(std::size_t row) const { return records_[order_[row]]; }
+
+std::vector<MacAddress> ModuleTable::SameAddressAs(std::size_t row) const {
+    std::vector<MacAddress> others;
+    if (row >= order_.size()) return others;
+    const std::uint32_t index = order_[row];
+    const ScanResponse& record = records_[index];
+    if (record.ip_valid == 0 || record.ip == 0) return others;
+    const auto found = byAddress_.find(record.ip);
+    if (found == byAddress_.end()) return others;
+    for (const std::uint32_t other : found->second) {
+        if (other != index) others.push_back(records_[other].mac);
+    }
+    return others;
+}
 
 }  // namespace fl

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -78,6 +79,10 @@ class ModuleTable {
     // Every listed answer, in the order of arrival.
     [[nodiscard]] const std::vector<ScanResponse>& Records() const { return records_; }
 
+    // The MACs of the other listed modules that report the same IP address as
+    // the row at a display position; empty for a row without an address.
+    [[nodiscard]] std::vector<MacAddress> SameAddressAs(std::size_t row) const;
+
   private:
     static std::uint64_t MacKey(const MacAddress& mac);
     [[nodiscard]] bool RowBefore(const RowCells& a, const RowCells& b) const;
@@ -88,6 +93,8 @@ class ModuleTable {
     std::vector<RowCells> cells_;               // per record, same index as records_
     std::vector<std::uint32_t> order_;          // display position -> record index
     std::unordered_set<std::uint64_t> listed_;  // MACs of records_, for the duplicate check
+    // Record indices by reported IP address, so a row finds its duplicates at once.
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> byAddress_;
     SortState sort_;
 };
 

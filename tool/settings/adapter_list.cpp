@@ -29,6 +29,29 @@ std::optional<std::vector<AdapterEntry>> CollectAdapters(const ifaddrs* interfac
     return adapters;
 }
 
+std::vector<AdapterSubnet> CollectAdapterSubnets(const ifaddrs* interfaces) {
+    std::vector<AdapterSubnet> subnets;
+    for (const ifaddrs* i = interfaces; i != nullptr; i = i->ifa_next) {
+        if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET) continue;
+        if ((i->ifa_flags & IFF_LOOPBACK) != 0 || i->ifa_name == nullptr) continue;
+        const auto* address = reinterpret_cast<const sockaddr_in*>(i->ifa_addr);
+        std::uint32_t mask = 0xFFFFFFFFu;
+        if (i->ifa_netmask != nullptr && i->ifa_netmask->sa_family == AF_INET) {
+            mask = ntohl(reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr);
+        }
+        subnets.push_back(AdapterSubnet{i->ifa_name, ntohl(address->sin_addr.s_addr), mask});
+    }
+    return subnets;
+}
+
+std::vector<AdapterSubnet> SystemAdapterSubnets() {
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) != 0) return {};
+    std::vector<AdapterSubnet> subnets = CollectAdapterSubnets(interfaces);
+    freeifaddrs(interfaces);
+    return subnets;
+}
+
 void StoreAdapterList(const std::vector<AdapterEntry>& adapters, AdapterSettings& settings) {
     const std::size_t count = std::min<std::size_t>(adapters.size(), kMaxAdapters);
     for (std::size_t i = 0; i < kMaxAdapters; ++i) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/module_findings.h"
 #include "settings/adapter_settings.h"
 
 struct ifaddrs;
@@ -14,6 +15,13 @@ namespace fl {
 // system lists them, with its first IPv4 address and its name as the
 // description. Nothing when there are more than kMaxAdapters of them.
 std::optional<std::vector<AdapterEntry>> CollectAdapters(const ifaddrs* interfaces);
+
+// Every IPv4 address of every non-loopback interface with its mask, a second
+// address of an interface included: what the modules' addresses are checked
+// against. An address without a mask counts as a subnet of its own (/32).
+std::vector<AdapterSubnet> CollectAdapterSubnets(const ifaddrs* interfaces);
+// The same from the system's interfaces; empty when they can't be listed.
+std::vector<AdapterSubnet> SystemAdapterSubnets();
 
 // Fills settings.adapters and adapterCount from the system's interfaces. On
 // failure (enumeration failed, or more adapters than the list holds) gives

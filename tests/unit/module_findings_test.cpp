@@ -1,0 +1,280 @@
+#include "core/module_findings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/module_table.h"
+
+namespace {
+
+using fl::AdapterSubnet;
+using fl::Finding;
+using fl::FindingContext;
+using fl::FindingKind;
+
+constexpr std::uint32_t Ip(unsigned a, unsigned b, unsigned c, unsigned d) {
+    return (a << 24) | (b << 16) | (c << 8) | d;
+}
+
+// A module as the library hands it out, with only the fields a case sets.
+struct ModuleSpec {
+    std::uint8_t macLast = 1;
+    bool hasIp = true;
+    std::uint32_t ip = Ip(192, 168, 0, 10);
+    bool hasMask = true;
+    std::uint32_t mask = Ip(255, 255, 255, 0);
+    bool hasGateway = true;
+    std::uint32_t gateway = Ip(192, 168, 0, 1);
+    int dhcp = 0;  // -1: not reported
+};
+
+ScanResponse Module(const ModuleSpec& spec) {
+    ScanResponse r;
+    std::memset(&r, 0xFF, sizeof r);
+    r.protocol_valid = r.fb_type_valid = r.version_valid = r.pswd_valid = r.hn_valid = 0;
+    r.dns1_valid = r.dns2_valid = r.seed_valid = 0;
+    r.mac = MacAddress{{0x02, 0x1A, 0x2B, 0x3C, 0x4D, spec.macLast}};
+    r.mac_valid = 1;
+    r.ip_valid = spec.hasIp ? 1 : 0;
+    r.ip = spec.ip;
+    r.sn_valid = spec.hasMask ? 1 : 0;
+    r.sn = spec.mask;
+    r.gw_valid = spec.hasGateway ? 1 : 0;
+    r.gw = spec.gateway;
+    r.dhcp_valid = spec.dhcp < 0 ? 0 : 1;
+    r.dhcp = static_cast<std::uint8_t>(spec.dhcp < 0 ? 0xFF : spec.dhcp);
+    return r;
+}
+
+const AdapterSubnet kEth0{"eth0", Ip(192, 168, 0, 2), Ip(255, 255, 255, 0)};
+const AdapterSubnet kEth1{"eth1", Ip(10, 0, 0, 5), Ip(255, 255, 0, 0)};
+
+std::vector<FindingKind> Kinds(const std::vector<Finding>& findings) {
+    std::vector<FindingKind> kinds;
+    for (const Finding& f : findings) kinds.push_back(f.kind);
+    return kinds;
+}
+
+struct Case {
+    const char* name;
+    std::vector<AdapterSubnet> adapters;
+    ModuleSpec module;
+    bool dhcpServerOn;
+    std::vector<FindingKind> kinds;
+    // Texts that the finding of the same position must contain.
+    std::vector<std::vector<std::string>> mentions;
+};
+
+TEST(ModuleFindings, EveryCaseGivesItsFindingsWithTheirReasons) {
+    const std::vector<Case> cases = {
+        {"in the first adapter's subnet",
+         {kEth0, kEth1},
+         {},
+         false,
+         {FindingKind::Reachable},
+         {{"eth0", "192.168.0.0/24"}}},
+        {"in the second adapter's subnet",
+         {kEth0, kEth1},
+         {.ip = Ip(10, 0, 200, 7), .mask = Ip(255, 255, 0, 0), .gateway = Ip(10, 0, 0, 1)},
+         false,
+         {FindingKind::Reachable},
+         {{"eth1", "10.0.0.0/16"}}},
+        {"inside two adapters' subnets names both",
+         {kEth0, {"eth2", Ip(192, 168, 0, 99), Ip(255, 255, 0, 0)}},
+         {},
+         false,
+         {FindingKind::Reachable},
+         {{"eth0", "eth2"}}},
+        {"reachability follows the adapter's mask, not the module's",
+         {kEth0},
+         {.ip = Ip(192, 168, 1, 10), .mask = Ip(255, 255, 0, 0), .gateway = Ip(192, 168, 0, 1)},
+         false,
+         {FindingKind::NotReachable},
+         {{"192.168.0.0/16", "192.168.0.0/24 (eth0)", "give this computer an address in",
+           "configure the module"}}},
+        {"in a foreign subnet",
+         {kEth0, kEth1},
+         {.ip = Ip(172, 16, 4, 20), .mask = Ip(255, 255, 255, 0), .gateway = Ip(172, 16, 4, 1)},
+         false,
+         {FindingKind::NotReachable},
+         {{"not reachable from this computer", "172.16.4.0/24", "192.168.0.0/24 (eth0)",
+           "10.0.0.0/16 (eth1)"}}},
+        {"no adapter at all", {}, {}, false, {FindingKind::NotReachable}, {{"no IPv4 adapter"}}},
+        {"DHCP on without an address, server off",
+         {kEth0},
+         {.hasIp = false, .dhcp = 1},
+         false,
+         {FindingKind::WaitingForAddress},
+         {{"waiting", "internal DHCP server"}}},
+        {"DHCP on with 0.0.0.0, server off",
+         {kEth0},
+         {.ip = 0, .dhcp = 1},
+         false,
+         {FindingKind::WaitingForAddress},
+         {{"waiting", "internal DHCP server"}}},
+        {"DHCP on without an address, server on",
+         {kEth0},
+         {.hasIp = false, .dhcp = 1},
+         true,
+         {FindingKind::WaitingForAddress},
+         {{"waiting"}}},
+        {"no address and DHCP off",
+         {kEth0},
+         {.hasIp = false},
+         false,
+         {FindingKind::NoAddress},
+         {{"no IP address"}}},
+        {"no address and no DHCP state",
+         {kEth0},
+         {.hasIp = false, .dhcp = -1},
+         false,
+         {FindingKind::NoAddress},
+         {{}}},
+        {"DHCP on with an address is fine",
+         {kEth0},
+         {.dhcp = 1},
+         false,
+         {FindingKind::Reachable},
+         {{}}},
+        {"gateway outside the module's subnet",
+         {kEth0},
+         {.gateway = Ip(192, 168, 1, 1)},
+         false,
+         {FindingKind::Reachable, FindingKind::GatewayOutsideSubnet},
+         {{}, {"192.168.1.1", "192.168.0.0/24"}}},
+        {"no gateway is fine", {kEth0}, {.gateway = 0}, false, {FindingKind::Reachable}, {{}}},
+        {"unreported gateway is not judged",
+         {kEth0},
+         {.hasGateway = false, .gateway = 1},
+         false,
+         {FindingKind::Reachable},
+         {{}}},
+        {"network address of its subnet",
+         {kEth0},
+         {.ip = Ip(192, 168, 0, 0)},
+         false,
+         {FindingKind::Reachable, FindingKind::NetworkAddress},
+         {{}, {"192.168.0.0", "network address"}}},
+        {"broadcast address of its subnet",
+         {kEth0},
+         {.ip = Ip(192, 168, 0, 255)},
+         false,
+         {FindingKind::Reachable, FindingKind::BroadcastAddress},
+         {{}, {"broadcast address", "192.168.0.0/24"}}},
+        {"the last address of a /23 that is no broadcast",
+         {{"eth0", Ip(192, 168, 0, 2), Ip(255, 255, 254, 0)}},
+         {.ip = Ip(192, 168, 0, 255), .mask = Ip(255, 255, 254, 0)},
+         false,
+         {FindingKind::Reachable},
+         {{}}},
+        {"a /31 has no network or broadcast address",
+         {kEth0},
+         {.ip = Ip(192, 168, 0, 10), .mask = Ip(255, 255, 255, 254), .gateway = 0},
+         false,
+         {FindingKind::Reachable},
+         {{}}},
+        {"mask with a hole",
+         {kEth0},
+         {.mask = Ip(255, 0, 255, 0)},
+         false,
+         {FindingKind::Reachable, FindingKind::InvalidMask},
+         {{}, {"255.0.255.0"}}},
+        {"mask 0.0.0.0",
+         {kEth0},
+         {.mask = 0},
+         false,
+         {FindingKind::Reachable, FindingKind::InvalidMask},
+         {{}, {"0.0.0.0"}}},
+        {"unreported mask judges neither addresses nor gateway",
+         {kEth0},
+         {.ip = Ip(192, 168, 0, 255), .hasMask = false, .gateway = Ip(10, 1, 1, 1)},
+         false,
+         {FindingKind::Reachable},
+         {{}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FindingContext context{c.adapters, c.dhcpServerOn};
+        const std::vector<Finding> findings = fl::ModuleFindings(Module(c.module), {}, context);
+        ASSERT_EQ(Kinds(findings), c.kinds);
+        for (std::size_t i = 0; i < c.mentions.size() && i < findings.size(); ++i) {
+            for (const std::string& text : c.mentions[i]) {
+                EXPECT_NE(findings[i].text.find(text), std::string::npos)
+                    << "'" << findings[i].text << "' lacks '" << text << "'";
+            }
+        }
+        if (std::string(c.name) == "DHCP on without an address, server on") {
+            EXPECT_EQ(findings[0].text.find("DHCP server"), std::string::npos) << findings[0].text;
+        }
+        EXPECT_EQ(fl::AnyProblem(findings),
+                  c.kinds.size() != 1 || c.kinds[0] != FindingKind::Reachable);
+    }
+}
+
+TEST(ModuleFindings, DuplicatesMarkEveryModuleOfTheAddressNamingTheOthers) {
+    const std::vector<ScanResponse> modules = {
+        Module({.macLast = 0x0A}),
+        Module({.macLast = 0x0B, .ip = Ip(192, 168, 0, 11)}),
+        Module({.macLast = 0x0C}),
+        Module({.macLast = 0x0D}),
+        // No address twice is no duplicate.
+        Module({.macLast = 0x0E, .hasIp = false, .dhcp = 1}),
+        Module({.macLast = 0x0F, .hasIp = false, .dhcp = 1}),
+    };
+    const FindingContext context{{kEth0}, false};
+    const auto all = fl::FindingsOfAll(modules, context);
+    ASSERT_EQ(all.size(), modules.size());
+    const auto duplicateText = [](const std::vector<Finding>& findings) -> std::string {
+        for (const Finding& f : findings) {
+            if (f.kind == FindingKind::DuplicateAddress) return f.text;
+        }
+        return {};
+    };
+    const std::string a = duplicateText(all[0]);
+    EXPECT_NE(a.find("02-1A-2B-3C-4D-0C"), std::string::npos) << a;
+    EXPECT_NE(a.find("02-1A-2B-3C-4D-0D"), std::string::npos) << a;
+    EXPECT_EQ(a.find("02-1A-2B-3C-4D-0A"), std::string::npos) << a;
+    EXPECT_NE(duplicateText(all[2]).find("02-1A-2B-3C-4D-0A"), std::string::npos);
+    EXPECT_NE(duplicateText(all[3]).find("02-1A-2B-3C-4D-0C"), std::string::npos);
+    EXPECT_EQ(duplicateText(all[1]), "");
+    EXPECT_EQ(duplicateText(all[4]), "");
+    EXPECT_EQ(duplicateText(all[5]), "");
+    EXPECT_FALSE(fl::AnyProblem(all[1]));
+}
+
+TEST(ModuleFindings, TheTableFindsTheSameDuplicatesAsTheWholeList) {
+    fl::ModuleTable table([](std::string_view x, std::string_view y) { return x.compare(y); });
+    std::vector<ScanResponse> modules = {
+        Module({.macLast = 1, .ip = Ip(10, 0, 0, 9)}), Module({.macLast = 2}),
+        Module({.macLast = 3, .ip = Ip(10, 0, 0, 9)}), Module({.macLast = 4, .hasIp = false}),
+        Module({.macLast = 5, .ip = Ip(10, 0, 0, 9)})};
+    for (const ScanResponse& m : modules) ASSERT_TRUE(table.AddModuleAnswer(m));
+    const FindingContext context{{kEth0}, false};
+    const auto all = fl::FindingsOfAll(table.Records(), context);
+    for (std::size_t row = 0; row < table.RowCount(); ++row) {
+        const ScanResponse& record = table.RecordAt(row);
+        std::size_t index = 0;
+        while (!fl::SameMac(table.Records()[index].mac, record.mac)) ++index;
+        EXPECT_EQ(fl::ModuleFindings(record, table.SameAddressAs(row), context), all[index])
+            << "row " << row;
+    }
+    table.ClearModuleTable();
+    ASSERT_TRUE(table.AddModuleAnswer(Module({.macLast = 1, .ip = Ip(10, 0, 0, 9)})));
+    EXPECT_TRUE(table.SameAddressAs(0).empty());
+}
+
+TEST(ModuleFindings, PrefixLengthTakesOnlyARunOfOnes) {
+    const struct {
+        std::uint32_t mask;
+        int prefix;
+    } cases[] = {{0xFFFFFFFFu, 32}, {0xFFFFFF00u, 24}, {0x80000000u, 1}, {0, 0},
+                 {0xFF00FF00u, -1}, {0x7FFFFFFFu, -1}, {0xFFFFFF01u, -1}};
+    for (const auto& c : cases) EXPECT_EQ(fl::PrefixLength(c.mask), c.prefix) << c.mask;
+    EXPECT_EQ(fl::FormatSubnet(Ip(10, 1, 2, 3), Ip(255, 255, 0, 0)), "10.1.0.0/16");
+    EXPECT_EQ(fl::FormatSubnet(Ip(10, 1, 2, 3), Ip(255, 0, 255, 0)), "10.0.2.0/255.0.255.0");
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+#include "core/module_findings.h"
+
+#include <unordered_map>
+
+#include "core/module_cells.h"
+
+namespace fl {
+namespace {
+
+bool HasAddress(const ScanResponse& m) { return m.ip_valid != 0 && m.ip != 0; }
+
+bool InSubnet(std::uint32_t address, std::uint32_t subnetAddress, std::uint32_t mask) {
+    return (address & mask) == (subnetAddress & mask);
+}
+
+std::string AdapterText(const AdapterSubnet& adapter) {
+    return adapter.name + " (" + FormatAddress(adapter.address) + ", " +
+           FormatSubnet(adapter.address, adapter.mask) + ")";
+}
+
+// The subnet the module believes it is in, or its address alone when its mask can't be used.
+std::string ModuleSubnetText(const ScanResponse& m) {
+    if (m.sn_valid != 0 && PrefixLength(m.sn) > 0) return FormatSubnet(m.ip, m.sn);
+    return FormatAddress(m.ip);
+}
+
+void AddReachability(const ScanResponse& m, const FindingContext& context,
+                     std::vector<Finding>& findings) {
+    std::string through;
+    for (const AdapterSubnet& adapter : context.adapters) {
+        if (PrefixLength(adapter.mask) < 0 || !InSubnet(m.ip, adapter.address, adapter.mask))
+            continue;
+        through += through.empty() ? "" : ", ";
+        through += AdapterText(adapter);
+    }
+    if (!through.empty()) {
+        findings.push_back({FindingKind::Reachable, "reachable through " + through});
+        return;
+    }
+    const std::string subnet = ModuleSubnetText(m);
+    std::string adapters;
+    for (const AdapterSubnet& adapter : context.adapters) {
+        adapters += adapters.empty() ? "" : ", ";
+        adapters += FormatSubnet(adapter.address, adapter.mask) + " (" + adapter.name + ")";
+    }
+    if (adapters.empty()) adapters = "none, this computer has no IPv4 adapter";
+    findings.push_back({FindingKind::NotReachable,
+                        "not reachable from this computer: the module is in " + subnet +
+                            ", this computer's adapters are in " + adapters +
+                            "; give this computer an address in " + subnet +
+                            ", or configure the module into one of the adapters' subnets"});
+}
+
+void AddMaskAndGateway(const ScanResponse& m, std::vector<Finding>& findings) {
+    if (m.sn_valid == 0) return;
+    const int prefix = PrefixLength(m.sn);
+    if (prefix <= 0) {
+        findings.push_back(
+            {FindingKind::InvalidMask, "subnet mask " + FormatAddress(m.sn) + " can't be right"});
+        return;
+    }
+    // A /31 or /32 has no network or broadcast address of its own.
+    if (prefix <= 30) {
+        const std::uint32_t network = m.ip & m.sn;
+        const std::uint32_t broadcast = network | ~m.sn;
+        if (m.ip == network) {
+            findings.push_back({FindingKind::NetworkAddress, "address " + FormatAddress(m.ip) +
+                                                                 " is the network address of " +
+                                                                 FormatSubnet(m.ip, m.sn)});
+        } else if (m.ip == broadcast) {
+            findings.push_back({FindingKind::BroadcastAddress, "address " + FormatAddress(m.ip) +
+                                                                   " is the broadcast address of " +
+                                                                   FormatSubnet(m.ip, m.sn)});
+        }
+    }
+    // 0.0.0.0 is no gateway at all, which is fine on a segment of its own.
+    if (m.gw_valid != 0 && m.gw != 0 && !InSubnet(m.gw, m.ip, m.sn)) {
+        findings.push_back({FindingKind::GatewayOutsideSubnet,
+                            "gateway " + FormatAddress(m.gw) + " is outside the module's subnet " +
+                                FormatSubnet(m.ip, m.sn)});
+    }
+}
+
+}  // namespace
+
+const char* FindingKindName(FindingKind kind) {
+    switch (kind) {
+        case FindingKind::Reachable:
+            return "reachable";
+        case FindingKind::NotReachable:
+            return "not-reachable";
+        case FindingKind::DuplicateAddress:
+            return "duplicate-address";
+        case FindingKind::WaitingForAddress:
+            return "waiting-for-address";
+        case FindingKind::NoAddress:
+            return "no-address";
+        case FindingKind::InvalidMask:
+            return "invalid-mask";
+        case FindingKind::NetworkAddress:
+            return "network-address";
+        case FindingKind::BroadcastAddress:
+            return "broadcast-address";
+        case FindingKind::GatewayOutsideSubnet:
+            return "gateway-outside-subnet";
+    }
+    return "unknown";
+}
+
+int PrefixLength(std::uint32_t mask) {
+    const std::uint32_t hostBits = ~mask;
+    // The host part must be a run of ones from bit 0: 2^k - 1.
+    if ((hostBits & (hostBits + 1)) != 0) return -1;
+    int prefix = 0;
+    for (std::uint32_t bits = mask; (bits & 0x80000000u) != 0; bits <<= 1) ++prefix;
+    return prefix;
+}
+
+std::string FormatSubnet(std::uint32_t address, std::uint32_t mask) {
+    const int prefix = PrefixLength(mask);
+    if (prefix < 0) return FormatAddress(address & mask) + "/" + FormatAddress(mask);
+    return FormatAddress(address & mask) + "/" + std::to_string(prefix);
+}
+
+std::vector<Finding> ModuleFindings(const ScanResponse& m,
+                                    const std::vector<MacAddress>& sameAddress,
+                                    const FindingContext& context) {
+    std::vector<Finding> findings;
+    if (!HasAddress(m)) {
+        if (m.dhcp_valid != 0 && m.dhcp == 1) {
+            std::string text = "DHCP is on and the module has no address yet: waiting for one";
+            if (!context.dhcpServerOn)
+                text += "; the internal DHCP server (Settings) can hand it one";
+            findings.push_back({FindingKind::WaitingForAddress, std::move(text)});
+        } else {
+            findings.push_back({FindingKind::NoAddress, "the module reports no IP address"});
+        }
+        return findings;
+    }
+    AddReachability(m, context, findings);
+    if (!sameAddress.empty()) {
+        std::string others;
+        for (const MacAddress& mac : sameAddress) {
+            others += others.empty() ? "" : ", ";
+            others += FormatMac(mac);
+        }
+        findings.push_back({FindingKind::DuplicateAddress,
+                            "same IP address " + FormatAddress(m.ip) + " as " + others});
+    }
+    AddMaskAndGateway(m, findings);
+    return findings;
+}
+
+std::vector<std::vector<Finding>> FindingsOfAll(const std::vector<ScanResponse>& modules,
+                                                const FindingContext& context) {
+    std::unordered_map<std::uint32_t, std::vector<std::size_t>> byAddress;
+    for (std::size_t i = 0; i < modules.size(); ++i) {
+        if (HasAddress(modules[i])) byAddress[modules[i].ip].push_back(i);
+    }
+    std::vector<std::vector<Finding>> all;
+    all.reserve(modules.size());
+    for (std::size_t i = 0; i < modules.size(); ++i) {
+        std::vector<MacAddress> others;
+        if (HasAddress(modules[i])) {
+            for (const std::size_t j : byAddress[modules[i].ip]) {
+                if (j != i) others.push_back(modules[j].mac);
+            }
+        }
+        all.push_back(ModuleFindings(modules[i], others, context));
+    }
+    return all;
+}
+
+bool AnyProblem(const std::vector<Finding>& findings) {
+    for (const Finding& finding : findings) {
+        if (finding.IsProblem()) return true;
+    }
+    return false;
+}
+
+}  // namespace fl
