@@ -1,0 +1,105 @@
+#include "core/change_checks.h"
+
+#include <optional>
+
+#include "core/address_plan_check.h"
+#include "core/module_cells.h"
+#include "core/module_table.h"
+
+namespace fl {
+namespace {
+
+// 255.255.255.255 is left out of the request, so the module keeps what it has.
+constexpr std::uint32_t kLeftOut = 0xFFFFFFFFu;
+
+std::optional<std::uint32_t> AsSent(std::uint32_t typed, std::uint8_t reportedValid,
+                                    std::uint32_t reported) {
+    if (typed != kLeftOut) return typed;
+    if (reportedValid == 1) return reported;
+    return std::nullopt;
+}
+
+void CheckListed(const ScanResponse& record, std::uint32_t address, const ChangeContext& context,
+                 std::vector<ChangeWarning>& warnings) {
+    std::string holders;
+    for (const ScanResponse& other : context.listed) {
+        if (other.ip_valid != 1 || other.ip != address || SameMac(other.mac, record.mac)) continue;
+        holders += holders.empty() ? "" : ", ";
+        holders += FormatMac(other.mac);
+    }
+    if (holders.empty()) return;
+    warnings.push_back({ChangeWarningKind::HeldByListedModule,
+                        "IP address " + FormatAddress(address) +
+                            " is already held by the listed module " + holders});
+}
+
+void CheckNetwork(const ScanResponse& record, std::uint32_t address, const ChangeContext& context,
+                  std::vector<ChangeWarning>& warnings) {
+    if (!context.probe) return;
+    if (record.ip_valid == 1 && record.ip == address) return;
+    const ProbeReport report = context.probe(address);
+    if (!report.answered) return;
+    warnings.push_back(
+        {ChangeWarningKind::AnswersOnNetwork, "IP address " + FormatAddress(address) +
+                                                  " answers on the network (found by " +
+                                                  ProbeMethodText(report.method) + ")"});
+}
+
+void CheckPassword(const ScanResponse& record, const ConfigureDialogValues& values,
+                   const ChangeContext& context, std::vector<ChangeWarning>& warnings) {
+    if (record.seed_valid == 1 || !context.provedWithSeed) return;
+    const bool passwordTravels = values.passwordText[0] != '\0' || values.changePassword == 1;
+    if (!passwordTravels || !context.provedWithSeed(record.mac)) return;
+    warnings.push_back(
+        {ChangeWarningKind::PlainPassword,
+         "the password would travel in plain text, but " + FormatMac(record.mac) +
+             " answered with a seed before: another host may be answering in its name"});
+}
+
+}  // namespace
+
+const char* ProbeMethodText(ProbeMethod method) {
+    switch (method) {
+        case ProbeMethod::Ping:
+            return "ping";
+        case ProbeMethod::NeighbourTable:
+            return "the neighbour table";
+        case ProbeMethod::Unavailable:
+            break;
+    }
+    return "no probe";
+}
+
+std::vector<ChangeWarning> CheckChange(const ScanResponse& record,
+                                       const ConfigureDialogValues& values,
+                                       const ChangeContext& context) {
+    std::vector<ChangeWarning> warnings;
+    // 0.0.0.0 is an empty field: no address to give twice or to fit.
+    const std::uint32_t address = values.ipAddress;
+    if (address != 0) {
+        CheckListed(record, address, context, warnings);
+        CheckNetwork(record, address, context, warnings);
+        const std::optional<std::uint32_t> mask =
+            AsSent(values.subnetMask, record.sn_valid, record.sn);
+        const std::optional<std::uint32_t> gateway =
+            AsSent(values.gateway, record.gw_valid, record.gw);
+        if (mask) {
+            for (std::string& misfit : AddressPlanMisfits(address, *mask, gateway.value_or(0))) {
+                warnings.push_back({ChangeWarningKind::AddressPlan, std::move(misfit)});
+            }
+        }
+    }
+    CheckPassword(record, values, context, warnings);
+    return warnings;
+}
+
+std::string JoinWarnings(const std::vector<ChangeWarning>& warnings) {
+    std::string text;
+    for (const ChangeWarning& warning : warnings) {
+        text += text.empty() ? "" : "\n";
+        text += warning.text;
+    }
+    return text;
+}
+
+}  // namespace fl
