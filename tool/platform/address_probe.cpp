@@ -1,0 +1,148 @@
+#include "platform/address_probe.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/ip_icmp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace fl {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Fd {
+  public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    [[nodiscard]] int Get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+sockaddr_in SocketAddress(std::uint32_t address, std::uint16_t port) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(address);
+    return to;
+}
+
+int MillisecondsLeft(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Echo replies for the socket's own identifier from the address; the kernel
+// fills in the identifier and the checksum of a ping socket.
+bool WaitForEchoReply(int fd, std::uint32_t address, std::uint16_t sequence,
+                      Clock::time_point deadline) {
+    for (;;) {
+        pollfd ready{fd, POLLIN, 0};
+        const int left = MillisecondsLeft(deadline);
+        if (left == 0) return false;
+        const int polled = poll(&ready, 1, left);
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled <= 0) return false;
+        unsigned char reply[256];
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof from;
+        const ssize_t got =
+            recvfrom(fd, reply, sizeof reply, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+        // An ICMP error (host unreachable) comes back as a failed receive.
+        if (got < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return false;
+        }
+        if (static_cast<std::size_t>(got) < sizeof(icmphdr)) continue;
+        icmphdr header{};
+        std::memcpy(&header, reply, sizeof header);
+        if (header.type == ICMP_ECHOREPLY && ntohs(header.un.echo.sequence) == sequence &&
+            ntohl(from.sin_addr.s_addr) == address) {
+            return true;
+        }
+    }
+}
+
+// Nothing when this user may not open a ping socket.
+std::optional<bool> Ping(std::uint32_t address, std::chrono::milliseconds timeout) {
+    const Fd fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP));
+    if (fd.Get() < 0) return std::nullopt;
+    constexpr std::uint16_t kSequence = 1;
+    icmphdr request{};
+    request.type = ICMP_ECHO;
+    request.un.echo.sequence = htons(kSequence);
+    const sockaddr_in to = SocketAddress(address, 0);
+    const auto deadline = Clock::now() + timeout;
+    if (sendto(fd.Get(), &request, sizeof request, 0, reinterpret_cast<const sockaddr*>(&to),
+               sizeof to) < 0) {
+        return false;  // no route: nobody there to answer
+    }
+    return WaitForEchoReply(fd.Get(), address, kSequence, deadline);
+}
+
+// Whether /proc/net/arp holds a complete entry for the address.
+bool NeighbourKnown(std::uint32_t address) {
+    std::ifstream table("/proc/net/arp");
+    std::string line;
+    std::getline(table, line);  // the heading
+    char wanted[INET_ADDRSTRLEN] = {};
+    const in_addr a{htonl(address)};
+    inet_ntop(AF_INET, &a, wanted, sizeof wanted);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string ip, type, flags;
+        if (!(fields >> ip >> type >> flags) || ip != wanted) continue;
+        // ATF_COM: the neighbour answered the address resolution.
+        if ((std::strtoul(flags.c_str(), nullptr, 16) & 0x2u) != 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+ProbeReport ProbeAddressByNeighbourTable(std::uint32_t address, std::chrono::milliseconds timeout) {
+    const ProbeReport found{true, ProbeMethod::NeighbourTable};
+    if (NeighbourKnown(address)) return found;
+    // One datagram to the discard port makes the kernel resolve the address.
+    const Fd fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (fd.Get() < 0) return {};
+    const sockaddr_in to = SocketAddress(address, 9);
+    const char nothing = 0;
+    if (sendto(fd.Get(), &nothing, 0, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&to),
+               sizeof to) < 0) {
+        return {false, ProbeMethod::NeighbourTable};
+    }
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (NeighbourKnown(address)) return found;
+    }
+    return {false, ProbeMethod::NeighbourTable};
+}
+
+ProbeReport ProbeAddress(std::uint32_t address, std::chrono::milliseconds timeout) {
+    if (const std::optional<bool> answered = Ping(address, timeout)) {
+        return {*answered, ProbeMethod::Ping};
+    }
+    return ProbeAddressByNeighbourTable(address, timeout);
+}
+
+}  // namespace fl
