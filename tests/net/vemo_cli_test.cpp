@@ -472,12 +472,38 @@ TEST(VemoCli, ConfigureFailuresHaveTheirOwnStatusAndMessage) {
     const Case cases[] = {
         {"absent module", {"02-1A-2B-3C-00-09"}, "pw\n", 3, "did not answer the scan", false},
         {"wrong password", {mac}, "nope\n", 4, fl::text::kInvalidPassword, true},
-        {"gateway outside the subnet",
-         {mac, "--gateway", "172.16.0.1"},
+        // The module's own refusal, once the check before sending was overridden.
+        {"gateway outside the subnet, forced",
+         {mac, "--gateway", "172.16.0.1", "--force"},
          "pw\n",
          5,
          fl::text::kInvalidConfiguration,
          true},
+        {"gateway outside the subnet",
+         {mac, "--gateway", "172.16.0.1"},
+         "pw\n",
+         9,
+         "refused: gateway 172.16.0.1 is outside the module's subnet 10.1.0.0/24",
+         false},
+        {"address of another listed module",
+         {mac, "--ip", "10.1.0.21"},
+         "pw\n",
+         9,
+         "refused: IP address 10.1.0.21 is already held by the listed module 02-1A-2B-3C-00-02",
+         false},
+        // The segment's own end of the veth pair holds 10.1.0.2.
+        {"address a host answers at",
+         {mac, "--ip", "10.1.0.2"},
+         "pw\n",
+         9,
+         "refused: IP address 10.1.0.2 answers on the network",
+         false},
+        {"network address of the subnet",
+         {mac, "--ip", "10.1.0.0"},
+         "pw\n",
+         9,
+         "is the network address of 10.1.0.0/24",
+         false},
         {"illegal host name",
          {mac, "--hostname", "line.3"},
          "pw\n",
@@ -519,6 +545,44 @@ TEST(VemoCli, ConfigureFailuresHaveTheirOwnStatusAndMessage) {
     ASSERT_TRUE(state);
     EXPECT_EQ(JsonValue(*state, "ip"), "10.1.0.20");
     EXPECT_EQ(JsonValue(*state, "gw"), "10.1.0.1");
+}
+
+TEST(VemoCli, ConfigureSaysHowANewAddressWasLookedForAndForceSendsDespiteAWarning) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::SimProcess& sim =
+        a.StartSim({"--count", "2", "--ip-base", "10.1.0.20", "--gateway", "10.1.0.1"});
+    const std::string mac = "02-1A-2B-3C-00-01";
+    // Ping sockets allowed in the namespace vemo runs in, then not.
+    fl::test::WriteSysctl("net/ipv4/ping_group_range", "0 2147483647");
+    const RunResult free = Vemo({"configure", mac, "--ip", "10.1.0.60"});
+    ASSERT_EQ(free.exit_code, 0) << free.error_text;
+    EXPECT_NE(free.error_text.find("looked for another host at 10.1.0.60 by ping: none answered"),
+              std::string::npos)
+        << free.error_text;
+
+    fl::test::WriteSysctl("net/ipv4/ping_group_range", "1 0");
+    std::size_t mark = sim.LineCount();
+    const RunResult held = Vemo({"configure", mac, "--ip", "10.1.0.2"});
+    EXPECT_EQ(held.exit_code, 9);
+    EXPECT_NE(held.error_text.find("10.1.0.2 by the neighbour table: it answered"),
+              std::string::npos)
+        << held.error_text;
+    EXPECT_TRUE(sim.Events("configure", {}, mark).empty());
+
+    mark = sim.LineCount();
+    const RunResult forced = Vemo({"configure", mac, "--ip", "10.1.0.21", "--force"});
+    ASSERT_EQ(forced.exit_code, 0) << forced.error_text;
+    EXPECT_EQ(forced.out, "Reconfigured: " + mac + "\n");
+    EXPECT_NE(
+        forced.error_text.find("warning: IP address 10.1.0.21 is already held by the listed module "
+                               "02-1A-2B-3C-00-02"),
+        std::string::npos)
+        << forced.error_text;
+    ASSERT_TRUE(sim.WaitForEvent("configure", mac, 2s, mark));
+    const auto state = sim.State(mac);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(JsonValue(*state, "ip"), "10.1.0.21");
 }
 
 TEST(VemoCli, PasswordFromAPipeOrATerminalNeverShows) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -7,17 +8,22 @@
 #include "cli/module_listing.h"
 #include "cli/secret_input.h"
 #include "cli/terminal_safe.h"
+#include "core/change_checks.h"
 #include "core/configure_request.h"
 #include "core/input_rules.h"
 #include "core/module_cells.h"
+#include "core/module_table.h"
 #include "core/strings.h"
 #include "crypto/secure_wipe.h"
 #include "platform/undumpable.h"
+#include "platform/address_probe.h"
 
 namespace fl::cli {
 namespace {
 
 constexpr const char* kCommand = "configure";
+// Long enough for a host on the segment to answer an echo or address resolution.
+constexpr std::chrono::milliseconds kProbeTimeout{500};
 
 // What the command line asks to change; everything else stays as the module reported it.
 struct Changes {
@@ -128,6 +134,49 @@ bool ReadPasswords(const ScanResponse& record, bool newPassword, ConfigureDialog
     return true;
 }
 
+// The module of mac in a whole scan: the other modules are needed for the
+// address check, and a later answer of the same MAC for the seed check.
+std::optional<ListedModule> ScanForModule(LibrarySession& session, const MacAddress& mac,
+                                          std::chrono::milliseconds timeout,
+                                          std::vector<ScanResponse>& listed) {
+    std::optional<ListedModule> found;
+    for (ListedModule& module : session.Scan(timeout)) {
+        if (SameMac(module.record.mac, mac)) found = module;
+        listed.push_back(module.record);
+    }
+    if (!found) {
+        Complain(kCommand, "module " + FormatMac(mac) + " did not answer the scan within " +
+                               std::to_string(timeout.count()) + " ms");
+    }
+    return found;
+}
+
+// The checks before sending; false after saying why the request is refused.
+bool PassesChangeChecks(const ScanResponse& record, const ConfigureDialogValues& values,
+                        std::vector<ScanResponse> listed, const LibrarySession& session,
+                        bool force) {
+    ChangeContext context;
+    context.listed = std::move(listed);
+    context.provedWithSeed = [&session](const MacAddress& mac) {
+        return session.ProvedWithSeed(mac);
+    };
+    context.probe = [](std::uint32_t address) {
+        const ProbeReport report = ProbeAddress(address, kProbeTimeout);
+        Complain(kCommand, "looked for another host at " + FormatAddress(address) + " by " +
+                               ProbeMethodText(report.method) + ": " +
+                               (report.answered ? "it answered" : "none answered"));
+        return report;
+    };
+    const std::vector<ChangeWarning> warnings = CheckChange(record, values, context);
+    if (warnings.empty()) return true;
+    for (const ChangeWarning& warning : warnings) {
+        Complain(kCommand, (force ? "warning: " : "refused: ") + warning.text);
+    }
+    if (force) return true;
+    Complain(kCommand, "nothing was sent; give --force to send it anyway");
+    return false;
+}
+
 }  // namespace
 
 int RunConfigure(const std::vector<std::string>& args) {
@@ -136,6 +185,7 @@ int RunConfigure(const std::vector<std::string>& args) {
         specs.push_back({name, true});
     }
     specs.push_back({"new-password", false});
+    specs.push_back({"force", false});
     SplitArguments split;
     CommonOptions common;
     if (auto done = ParseCommandOptions(kCommand, ConfigureHelp(), args, specs, split, common)) {
@@ -162,7 +212,8 @@ int RunConfigure(const std::vector<std::string>& args) {
     LibraryBinding library;
     LibrarySession session(library);
     if (!OpenSession(kCommand, common, session)) return kExitUsage;
-    const std::optional<ListedModule> module = FindModule(kCommand, session, *mac, common.timeout);
+    std::vector<ScanResponse> listed;
+    const std::optional<ListedModule> module = ScanForModule(session, *mac, common.timeout, listed);
     if (!module) return kExitNotFound;
 
     ConfigureDialogValues values = ApplyChanges(module->record, *changes);
@@ -195,6 +246,12 @@ int RunConfigure(const std::vector<std::string>& args) {
             Complain(kCommand, std::string(text::kNewPasswordSemicolon) +
                                    " (it takes the new password in plain text, where ';' ends it)");
             return kExitUsage;
+    }
+    const bool force = std::any_of(split.options.begin(), split.options.end(),
+                                   [](const auto& option) { return option.first == "force"; });
+    if (!PassesChangeChecks(module->record, values, std::move(listed), session, force)) {
+        WipeSecrets(values);
+        return kExitRefused;
     }
     ConfigureRequest request = BuildConfigureRequest(module->record, values);
     WipeSecrets(values);

@@ -12,6 +12,7 @@ enum ExitCode : int {
     kExitInvalidConfiguration = 5,
     kExitNoAnswer = 6,        // the module did not answer the request in time
     kExitAnswersDropped = 7,  // scan: the kernel dropped answers, the list may lack modules
+    kExitRefused = 9,         // configure: a check before sending warned, --force not given
 };
 
 }  // namespace fl::cli

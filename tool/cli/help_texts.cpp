@@ -65,12 +65,18 @@ set-up error.
 
 const char* ConfigureHelp() {
     return R"(Usage: vemo configure MAC [--ip A] [--mask A] [--gateway A] [--dns1 A] [--dns2 A]
-                     [--hostname H] [--dhcp on|off] [--new-password]
+                     [--hostname H] [--dhcp on|off] [--new-password] [--force]
                      [--adapter NAME|ADDRESS]... [--timeout MS]
-Scans until the module answers, takes its current settings from its answer,
-changes what is given, and sends one configure request. What is not given is
-sent as the module reported it (a field it did not report is sent as 0.0.0.0
-or empty).
+Scans for the whole timeout, takes the module's current settings from its
+answer, changes what is given, and sends one configure request. What is not
+given is sent as the module reported it (a field it did not report is sent as
+0.0.0.0 or empty).
+
+Before sending, the change is refused when its IP address is held by another
+module of the scan or answers on the network (ping, or the neighbour table where
+ping sockets are not allowed), when address, mask and gateway don't fit
+together, or when a password would travel in plain text to a MAC that answered
+with a seed before.
 
   MAC                     the module, like 02-1A-2B-3C-4D-5E
   --ip, --mask, --gateway, --dns1, --dns2 A
@@ -78,6 +84,7 @@ or empty).
   --hostname H            host name: only a-z, A-Z, 0-9, _ and -
   --dhcp on|off           the module's DHCP state
   --new-password          set a new password (read as below)
+  --force                 send although a check before sending warned
   --adapter NAME|ADDRESS  as for vemo scan
   --timeout MS            how long to wait for the module's answer to the scan,
                           and to the request (default 1000)
@@ -93,7 +100,8 @@ Exit status: 0 the module answered "Reconfigured"; 2 bad arguments or input (a
 host name or IP address the tool refuses, a password line missing) or a set-up
 error; 3 the module did not answer the scan; 4 the module refused the password
 (Invalid Password); 5 the module refused the values (Invalid Configuration);
-6 no answer to the request within the timeout.
+6 no answer to the request within the timeout; 9 refused by a check before
+sending (nothing sent; --force sends anyway).
 )";
 }
 

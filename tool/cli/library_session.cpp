@@ -187,6 +187,11 @@ std::optional<ListedModule> LibrarySession::FindModule(const MacAddress& mac,
     return std::nullopt;
 }
 
+bool LibrarySession::ProvedWithSeed(const MacAddress& mac) const {
+    return std::any_of(provedWithSeed_.begin(), provedWithSeed_.end(),
+                       [&mac](const MacAddress& seen) { return SameMac(seen, mac); });
+}
+
 bool LibrarySession::CollectAnswers(ModuleTable& table, std::chrono::milliseconds timeout,
                                     const MacAddress* until) {
     DropEvents();
@@ -201,6 +206,9 @@ bool LibrarySession::CollectAnswers(ModuleTable& table, std::chrono::millisecond
             // the answers after the one looked for are taken all the same.
             ScanResponse record;
             if (library_.getResponse(&record) != 1) continue;
+            if (record.mac_valid == 1 && record.seed_valid == 1 && !ProvedWithSeed(record.mac)) {
+                provedWithSeed_.push_back(record.mac);
+            }
             const bool added = table.AddModuleAnswer(record);
             found = found || (added && until != nullptr && SameMac(record.mac, *until));
         }

@@ -78,6 +78,9 @@ class LibrarySession {
     // network namespace during the last scan (0 when it can't tell): answers
     // that never reached the library, so the list may lack modules.
     std::uint64_t DroppedDuringLastScan() const { return droppedDuringScan_; }
+    // Whether any answer this session took came from mac with a seed, the
+    // answers a scan did not keep (a second one of a MAC) included.
+    [[nodiscard]] bool ProvedWithSeed(const MacAddress& mac) const;
 
   private:
     // Sends a scan and adds the answers to table until timeout, or until the
@@ -91,6 +94,7 @@ class LibrarySession {
     LibraryBinding& library_;
     bool bound_ = false;
     std::uint64_t droppedDuringScan_ = 0;
+    std::vector<MacAddress> provedWithSeed_;
 };
 
 }  // namespace fl::cli
