@@ -26,13 +26,16 @@
 #include "protocol/protocol.h"
 #include "scan_response_builder.h"
 #include "standin_window_test.h"
+#include "ui/change_warning_dialog.h"
 #include "ui/configure_dialog.h"
+#include "ui/ip_address_edit.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
 #include "ui/module_list_ctrl.h"
 
 namespace {
 
+using fl::CChangeWarningDialog;
 using fl::CConfigureDialog;
 using fl::CMainDialog;
 using fl::CModuleListCtrl;
@@ -317,6 +320,113 @@ TEST_F(ModuleActionsTest, MenuActsOnTheClickedModuleEvenWhenTheTableChangesMeanw
     });
     RightClick(CellCenter(0, fl::kColumnIp));
     EXPECT_EQ(control_.callCount("VEMO_SendWink"), 1u);
+}
+
+// Types an address into the dialog's IP address field and presses Set.
+void SetWithAddress(CConfigureDialog& dialog, std::uint32_t address) {
+    dialog.findChild<fl::CIpAddressEdit*>(QStringLiteral("ipAddressField"))->SetAddress(address);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")), Qt::LeftButton);
+}
+
+// The warning opens inside an answer of the fixture's answerer, whose timer
+// does not fire again until that answer returns: a second answerer takes it.
+using fl::test::ModalAnswerer;
+
+void Press(CChangeWarningDialog& question, const char* button) {
+    QTest::mouseClick(question.findChild<QPushButton*>(QString::fromLatin1(button)),
+                      Qt::LeftButton);
+}
+
+TEST_F(ModuleActionsTest, AnAddressAnotherRowHoldsWarnsBackKeepsTheDialogSetAnywaySends) {
+    ModalAnswerer ask;
+    QString warning;
+    bool openAfterBack = false;
+    ask.Next<CChangeWarningDialog>([&](CChangeWarningDialog& question) {
+        warning = question.WarningText();
+        Press(question, "backButton");
+    });
+    answer.Next<CConfigureDialog>([&](CConfigureDialog& dialog) {
+        // 192.168.0.30 is the address of 02-1A-2B-3C-4D-01.
+        SetWithAddress(dialog, Ipv4(192, 168, 0, 30));
+        openAfterBack = dialog.isVisible();
+        EXPECT_EQ(control_.callCount("VEMO_SendConfigure"), 0u);
+        ask.Next<CChangeWarningDialog>(
+            [](CChangeWarningDialog& question) { Press(question, "setAnywayButton"); });
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
+                          Qt::LeftButton);
+    });
+    DoubleClick(CellCenter(RowOf("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ask.Seen<CChangeWarningDialog>() == 2; }));
+    EXPECT_TRUE(openAfterBack);
+    EXPECT_TRUE(warning.contains(
+        QStringLiteral("192.168.0.30 is already held by the listed module 02-1A-2B-3C-4D-01")))
+        << warning.toStdString();
+    EXPECT_EQ(ask.Titles<CChangeWarningDialog>()[0], QString::fromLatin1(fl::text::kProgramName));
+    const std::vector<ConfigureRequest> sent = Configures();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].ip, Ipv4(192, 168, 0, 30));
+    EXPECT_TRUE(fl::SameMac(table->PendingMac(), modules[0].mac));
+    // The new address was also looked for on the network, each time Set was pressed.
+    EXPECT_EQ(probed, (std::vector<std::uint32_t>{Ipv4(192, 168, 0, 30), Ipv4(192, 168, 0, 30)}));
+}
+
+TEST_F(ModuleActionsTest, AnAddressAHostAnswersAtWarnsAndAFreeOneDoesNot) {
+    ModalAnswerer ask;
+    heldAddresses = {Ipv4(192, 168, 0, 99)};
+    QString warning;
+    ask.Next<CChangeWarningDialog>([&](CChangeWarningDialog& question) {
+        warning = question.WarningText();
+        Press(question, "backButton");
+    });
+    answer.Next<CConfigureDialog>([&](CConfigureDialog& dialog) {
+        SetWithAddress(dialog, Ipv4(192, 168, 0, 99));
+        // Back: still open, so this answer can go on with a free address.
+        SetWithAddress(dialog, Ipv4(192, 168, 0, 98));
+    });
+    DoubleClick(CellCenter(RowOf("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
+    EXPECT_EQ(ask.Seen<CChangeWarningDialog>(), 1);
+    EXPECT_TRUE(
+        warning.contains(QStringLiteral("192.168.0.99 answers on the network (found by ping)")))
+        << warning.toStdString();
+    const std::vector<ConfigureRequest> sent = Configures();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].ip, Ipv4(192, 168, 0, 98));
+}
+
+TEST_F(ModuleActionsTest, APlainPasswordToAMacThatAnsweredWithASeedBeforeWarns) {
+    ScanResponse seeded = Module(0x33, Ipv4(192, 168, 0, 40));
+    seeded.pswd = 1;
+    std::strcpy(seeded.seed, "Xy7Q");
+    seeded.seed_valid = 1;
+    control_.postAnswer(&seeded);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == 4; }));
+    // A later scan: the same MAC answers first, now without a seed.
+    table->ClearModuleTable();
+    ScanResponse impostor = seeded;
+    impostor.seed_valid = 0;
+    control_.postAnswer(&impostor);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == 1; }));
+
+    ModalAnswerer ask;
+    QString warning;
+    ask.Next<CChangeWarningDialog>([&](CChangeWarningDialog& question) {
+        warning = question.WarningText();
+        Press(question, "backButton");
+    });
+    answer.Next<CConfigureDialog>([](CConfigureDialog& dialog) {
+        QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("passwordField")), "secret");
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
+                          Qt::LeftButton);
+        dialog.reject();
+    });
+    DoubleClick(CellCenter(0, fl::kColumnIp));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
+    EXPECT_EQ(ask.Seen<CChangeWarningDialog>(), 1);
+    EXPECT_TRUE(warning.contains(QStringLiteral(
+        "the password would travel in plain text, but 02-1A-2B-3C-4D-33 answered with a seed")))
+        << warning.toStdString();
+    EXPECT_EQ(control_.callCount("VEMO_SendConfigure"), 0u);
 }
 
 }  // namespace

@@ -28,6 +28,10 @@ inline constexpr const char* kRequestTooLong =
 inline constexpr const char* kNewPasswordSemicolon =
     "New password can not contain ; for this module.";
 inline constexpr const char* kDhcpInitFailed = "DHCP server init failed";
+// Asked after "Set" when a check before sending warned.
+inline constexpr const char* kChangeWarningLead = "Before anything is sent, note:";
+inline constexpr const char* kSetAnywayButton = "Set anyway";
+inline constexpr const char* kBackButton = "Back";
 
 inline constexpr const char* kModuleColumns =
     "IP,90;SN,90;GW,90;DHCP,50;Version,50;Type,114;MAC,115";

@@ -18,6 +18,7 @@
 #include "core/strings.h"
 #include "crypto/secure_wipe.h"
 #include "platform/undumpable.h"
+#include "ui/change_warning_dialog.h"
 #include "ui/ip_address_edit.h"
 #include "ui/message_box.h"
 
@@ -256,6 +257,13 @@ void CConfigureDialog::OnSetClicked() {
                                                        : text::kNewPasswordSemicolon,
                     MessageIcon::Exclamation);
         return;
+    }
+    if (checkChange) {
+        const std::vector<ChangeWarning> warnings = checkChange(values);
+        if (!warnings.empty()) {
+            CChangeWarningDialog question(this, warnings);
+            if (question.exec() != QDialog::Accepted) return;
+        }
     }
     accept();
 }

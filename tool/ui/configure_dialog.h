@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <vector>
 
+#include "core/change_checks.h"
 #include "core/configure_request.h"
 #include "ui/message_box.h"
 
@@ -34,6 +36,10 @@ class CConfigureDialog : public QDialog {
     // Set by the caller: tells when the request these values give can't be sent
     // as typed. "Set" then says why and keeps the dialog open.
     std::function<RequestProblem(const ConfigureDialogValues&)> checkRequest;
+    // Set by the caller: the checks before sending, run after the input rules.
+    // Their warnings are shown with "Set anyway" and "Back"; Back keeps the
+    // dialog open with all input.
+    std::function<std::vector<ChangeWarning>(const ConfigureDialogValues&)> checkChange;
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -76,6 +76,7 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
 
     moduleList_->SetLibrary(library_);
     moduleList_->SetMessageAnswerer(options_.answerMessage);
+    moduleList_->SetAddressProbe(options_.probeAddress);
     moduleList_->setObjectName("moduleTable");
     exitButton_->setObjectName("exitButton");
     scanButton_->setObjectName("scanButton");

@@ -14,10 +14,17 @@
 #include "core/module_cells.h"
 #include "core/record_lookup.h"
 #include "core/strings.h"
+#include "platform/address_probe.h"
 #include "ui/configure_dialog.h"
 #include "ui/module_list_ctrl.h"
 
 namespace fl {
+namespace {
+
+// Long enough for a host on the segment to answer; the window waits that long after Set.
+constexpr std::chrono::milliseconds kProbeTimeout{500};
+
+}  // namespace
 
 std::optional<ScanResponse> CModuleListCtrl::FindRecordForRow(int row) const {
     return FindRecordForMacText(Records(), RowText(row, kColumnMac));
@@ -33,6 +40,15 @@ void CModuleListCtrl::ConfigureModule(int row) {
     dialog.values = MakeDialogValues(*record);
     dialog.checkRequest = [&record](const ConfigureDialogValues& values) {
         return CheckConfigureRequest(*record, values);
+    };
+    dialog.checkChange = [this, &record](const ConfigureDialogValues& values) {
+        ChangeContext context;
+        context.listed = Records();
+        context.provedWithSeed = [this](const MacAddress& mac) { return ProvedWithSeed(mac); };
+        context.probe = probeAddress_ ? probeAddress_ : [](std::uint32_t address) {
+            return ProbeAddress(address, kProbeTimeout);
+        };
+        return CheckChange(*record, values, context);
     };
     if (dialog.exec() != QDialog::Accepted) return;
 

@@ -45,11 +45,20 @@ bool CModuleListCtrl::AddColumns(std::string_view spec) {
 }
 
 bool CModuleListCtrl::AddModuleAnswer(const ScanResponse& record) {
+    // Before the duplicate check: a second answer of a listed MAC counts too.
+    if (record.mac_valid == 1 && record.seed_valid == 1 && !ProvedWithSeed(record.mac)) {
+        provedWithSeed_.push_back(record.mac);
+    }
     if (!model_->AddModuleAnswer(record)) return false;
     // The row already stands at its sorted place; the heading shows the order it follows.
     const SortState sort = model_->Table().CurrentSort();
     header_->SetSortMark(sort.ascending, sort.column);
     return true;
+}
+
+bool CModuleListCtrl::ProvedWithSeed(const MacAddress& mac) const {
+    return std::any_of(provedWithSeed_.begin(), provedWithSeed_.end(),
+                       [&mac](const MacAddress& seen) { return SameMac(seen, mac); });
 }
 
 void CModuleListCtrl::ClearModuleTable() { model_->ClearModuleTable(); }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/change_checks.h"
 #include "core/module_table.h"
 #include "core/row_order.h"
 #include "platform/library_binding.h"
@@ -63,6 +64,13 @@ class CModuleListCtrl : public QTreeView {
     // their dialogs; until a library is set, the actions send nothing.
     void SetLibrary(const LibraryBinding& library) { library_ = &library; }
     void SetMessageAnswerer(MessageAnswerer answerer) { answerMessage_ = std::move(answerer); }
+    // What the checks before sending look for other hosts with; empty: ProbeAddress.
+    void SetAddressProbe(AddressProbe probe) { probeAddress_ = std::move(probe); }
+
+    // Whether an answer from mac carried a seed since the window opened, the
+    // answers the table did not list (a second one of a MAC) and those of
+    // earlier scans included.
+    [[nodiscard]] bool ProvedWithSeed(const MacAddress& mac) const;
 
     // The module actions on a row (module_actions.cpp).
     void ConfigureModule(int row);
@@ -81,6 +89,8 @@ class CModuleListCtrl : public QTreeView {
     CSortHeaderCtrl* header_;
     const LibraryBinding* library_ = nullptr;
     MessageAnswerer answerMessage_;
+    AddressProbe probeAddress_;
+    std::vector<MacAddress> provedWithSeed_;  // kept when the table is cleared
 };
 
 }  // namespace fl

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/change_checks.h"
 #include "ui/message_box.h"
 
 namespace fl {
@@ -14,6 +15,9 @@ struct ToolOptions {
     std::string libraryPath;
     // Takes every message in place of its box; empty: the boxes are shown.
     MessageAnswerer answerMessage;
+    // Looks for a host holding an address before a module is given it; empty:
+    // a ping, or the neighbour table (platform/address_probe.h).
+    AddressProbe probeAddress;
 };
 
 }  // namespace fl

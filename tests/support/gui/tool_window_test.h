@@ -63,6 +63,10 @@ inline void Tick(fl::CSettings* settings, const char* name) {
 // window loads the library of this build.
 // The fixture of the network tests of the main window: a WindowTest whose
 // windows find the library as the tool does, unless a test sets libraryPath.
-class ToolWindowTest : public WindowTest {};
+// Their namespaces are the tests' own, so the windows probe them for hosts for real.
+class ToolWindowTest : public WindowTest {
+  protected:
+    ToolWindowTest() { realProbe = true; }
+};
 
 }  // namespace fl::test

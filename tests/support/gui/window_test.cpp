@@ -22,10 +22,19 @@ void WindowTest::TearDown() {
 }
 
 ToolOptions WindowTest::Options() {
-    return {libraryPath, [this](const ShownMessage& shown) {
-                messages.push_back(shown);
-                if (onMessage) onMessage();
-            }};
+    ToolOptions options{libraryPath,
+                        [this](const ShownMessage& shown) {
+                            messages.push_back(shown);
+                            if (onMessage) onMessage();
+                        },
+                        {}};
+    if (!realProbe) {
+        options.probeAddress = [this](std::uint32_t address) {
+            probed.push_back(address);
+            return ProbeReport{heldAddresses.count(address) != 0, ProbeMethod::Ping};
+        };
+    }
+    return options;
 }
 
 void WindowTest::Open(CMainDialog& window) {

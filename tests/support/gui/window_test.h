@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +38,13 @@ class WindowTest : public ::testing::Test {
 
     std::string configHome_;
     std::vector<ShownMessage> messages;
+    // The windows' probe for hosts holding an address sends nothing: it finds
+    // the addresses in heldAddresses, and records each address it is asked
+    // about in probed. With realProbe the windows probe the network (only in
+    // a test's own namespaces).
+    std::set<std::uint32_t> heldAddresses;
+    std::vector<std::uint32_t> probed;
+    bool realProbe = false;
     std::function<void()> onMessage;
     std::string libraryPath;
     LibraryBinding library;  // the windows' binding; outlives them

@@ -1,0 +1,49 @@
+#include "ui/change_warning_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "core/strings.h"
+#include "ui/program_icon.h"
+
+namespace fl {
+
+CChangeWarningDialog::CChangeWarningDialog(QWidget* parent,
+                                           const std::vector<ChangeWarning>& warnings)
+    : QDialog(parent),
+      warningLabel_(new QLabel(this)),
+      setAnywayButton_(new QPushButton(QString::fromUtf8(text::kSetAnywayButton), this)),
+      backButton_(new QPushButton(QString::fromUtf8(text::kBackButton), this)) {
+    setWindowTitle(QString::fromUtf8(text::kProgramName));
+    setWindowIcon(ProgramIcon());
+    warningLabel_->setObjectName("changeWarnings");
+    warningLabel_->setTextFormat(Qt::PlainText);
+    warningLabel_->setText(QString::fromUtf8(text::kChangeWarningLead) + "\n\n" +
+                           QString::fromStdString(JoinWarnings(warnings)));
+    setAnywayButton_->setObjectName("setAnywayButton");
+    backButton_->setObjectName("backButton");
+    backButton_->setDefault(true);
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    auto* message = new QHBoxLayout;
+    message->addWidget(icon, 0, Qt::AlignTop);
+    message->addWidget(warningLabel_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(setAnywayButton_);
+    buttons->addWidget(backButton_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(message);
+    layout->addLayout(buttons);
+
+    connect(setAnywayButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(backButton_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString CChangeWarningDialog::WarningText() const { return warningLabel_->text(); }
+
+}  // namespace fl
