@@ -22,22 +22,30 @@ std::string HomeFolder() {
     return {};
 }
 
-}  // namespace
-
-// The only place the tool reads its environment: the configuration folder is
-// where the desktop's convention puts it. A relative value is ignored, as
-// that convention asks.
-std::string SettingsFilePath() {
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+// The only place the tool reads its environment: the folders are where the
+// desktop's convention puts them. A relative value is ignored, as that
+// convention asks.
+std::string ToolFilePath(const char* variable, const char* underHome, const char* name) {
+    const char* base = std::getenv(variable);
     std::string folder;
-    if (configHome != nullptr && configHome[0] == '/') {
-        folder = configHome;
+    if (base != nullptr && base[0] == '/') {
+        folder = base;
     } else {
         const std::string home = HomeFolder();
         if (home.empty()) return {};
-        folder = home + "/.config";
+        folder = home + underHome;
     }
-    return folder + "/Ostrel/Tessary Ladrin/settings.dat";
+    return folder + "/Ostrel/Tessary Ladrin/" + name;
+}
+
+}  // namespace
+
+std::string SettingsFilePath() {
+    return ToolFilePath("XDG_CONFIG_HOME", "/.config", "settings.dat");
+}
+
+std::string ChangeJournalPath() {
+    return ToolFilePath("XDG_STATE_HOME", "/.local/state", "changes.jsonl");
 }
 
 }  // namespace fl

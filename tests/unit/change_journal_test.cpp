@@ -1,0 +1,244 @@
+// The change journal: its lines read back as written, appends to a file of
+// its own in folders of its own, a torn last line skipped, a folder that
+// can't be written reported, and no password, proof or salt in it.
+#include "settings/change_journal.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/configure_request.h"
+#include "scan_response_builder.h"
+#include "settings/settings_path.h"
+
+namespace {
+
+using namespace std::string_literals;
+using fl::JournalEntry;
+using fl::test::Ipv4;
+
+JournalEntry FullEntry() {
+    JournalEntry entry;
+    entry.time = "2026-12-22T09:35:16Z";
+    entry.mac = fl::test::ModuleMac(0x5E);
+    entry.before = {Ipv4(10, 1, 0, 20),
+                    Ipv4(255, 255, 255, 0),
+                    Ipv4(10, 1, 0, 1),
+                    Ipv4(10, 1, 0, 53),
+                    std::nullopt,
+                    "pump \"7\"\\\xe9",
+                    false};
+    entry.seedBefore = true;
+    entry.sent = {Ipv4(10, 1, 0, 99), std::nullopt, Ipv4(10, 1, 0, 1), 0u, 0u, "", true};
+    entry.newPassword = true;
+    entry.outcome = "Reconfigured";
+    return entry;
+}
+
+void ExpectSame(const JournalEntry& a, const JournalEntry& b) {
+    EXPECT_EQ(a.time, b.time);
+    EXPECT_EQ(std::memcmp(a.mac.bytes, b.mac.bytes, 6), 0);
+    EXPECT_EQ(a.before, b.before);
+    EXPECT_EQ(a.seedBefore, b.seedBefore);
+    EXPECT_EQ(a.sent, b.sent);
+    EXPECT_EQ(a.newPassword, b.newPassword);
+    EXPECT_EQ(a.outcome, b.outcome);
+}
+
+TEST(ChangeJournalLine, ReadsBackWhatWasWritten) {
+    const JournalEntry entry = FullEntry();
+    const std::string line = fl::FormatJournalLine(entry);
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_EQ(
+        line.rfind("{\"time\": \"2026-12-22T09:35:16Z\", \"mac\": \"02-1A-2B-3C-4D-5E\", ", 0), 0u)
+        << line;
+    EXPECT_NE(line.find("\"dns2\": null"), std::string::npos) << line;
+    EXPECT_NE(line.find("\"hostname\": \"pump \\\"7\\\"\\\\\\u00e9\""), std::string::npos) << line;
+    const std::optional<JournalEntry> read = fl::ParseJournalLine(line);
+    ASSERT_TRUE(read) << line;
+    ExpectSame(*read, entry);
+}
+
+TEST(ChangeJournalLine, RefusesEveryLineThatIsNoWholeEntry) {
+    const std::string whole = fl::FormatJournalLine(FullEntry());
+    const std::string cases[] = {
+        "",
+        "{}",
+        whole.substr(0, whole.size() - 1),  // torn before its last brace
+        whole.substr(0, whole.size() / 2),
+        whole + "}",
+        whole + " x",
+        std::string(whole).replace(whole.find("02-1A"), 5, "02:1A"),
+        std::string(whole).replace(whole.find("10.1.0.99"), 9, "10.1.0.999"),
+        std::string(whole).replace(whole.find("\"seed\": true"), 12, "\"seed\": 1   "),
+        std::string(whole).replace(whole.find("\"outcome\""), 9, "\"result\" "),
+        "[" + whole + "]",
+    };
+    for (const std::string& line : cases) {
+        EXPECT_FALSE(fl::ParseJournalLine(line)) << line;
+    }
+}
+
+TEST(ChangeJournalLine, HoldsNoPasswordProofOrSalt) {
+    const ScanResponse record = fl::test::ScanResponseBuilder()
+                                    .Mac(fl::test::ModuleMac(1))
+                                    .Ip(Ipv4(10, 1, 0, 20))
+                                    .Pswd(1)
+                                    .Seed("Xy7Q")
+                                    .Build();
+    for (const bool seed : {true, false}) {
+        ScanResponse module = record;
+        module.seed_valid = seed ? 1 : 0;
+        fl::ConfigureDialogValues values = fl::MakeDialogValues(module);
+        std::strcpy(values.passwordText, "Sesame-old");
+        std::strcpy(values.newPasswordText, "Sesame-new");
+        values.changePassword = 1;
+        const ConfigureRequest request = fl::BuildConfigureRequest(module, values);
+        const std::string line = fl::FormatJournalLine(fl::MakeJournalEntry(module, request));
+        EXPECT_EQ(line.find("Sesame"), std::string::npos) << line;
+        // Neither the proof nor the salted new value, nor their salt.
+        EXPECT_EQ(line.find(request.password), std::string::npos) << line;
+        EXPECT_EQ(line.find(std::string(request.new_password).substr(0, 2) + "\""),
+                  std::string::npos)
+            << line;
+        EXPECT_NE(line.find("\"new_password\": true"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Xy7Q"), std::string::npos) << line;
+    }
+}
+
+TEST(ChangeJournalLine, TakesWhatTheModuleReportedAndWhatWasSent) {
+    const ScanResponse record = fl::test::ScanResponseBuilder()
+                                    .Mac(fl::test::ModuleMac(1))
+                                    .Ip(Ipv4(10, 1, 0, 20))
+                                    .Sn(Ipv4(255, 255, 255, 0))
+                                    .Dhcp(1)
+                                    .Hn("old")
+                                    .Build();
+    fl::ConfigureDialogValues values = fl::MakeDialogValues(record);
+    values.ipAddress = Ipv4(10, 1, 0, 30);
+    values.subnetMask = 0xFFFFFFFFu;  // left out of the request
+    const ConfigureRequest request = fl::BuildConfigureRequest(record, values);
+    const JournalEntry entry = fl::MakeJournalEntry(record, request);
+    EXPECT_EQ(entry.before,
+              (fl::JournalValues{Ipv4(10, 1, 0, 20), Ipv4(255, 255, 255, 0), std::nullopt,
+                                 std::nullopt, std::nullopt, "old", true}));
+    EXPECT_FALSE(entry.seedBefore);
+    EXPECT_EQ(entry.sent,
+              (fl::JournalValues{Ipv4(10, 1, 0, 30), std::nullopt, 0u, 0u, 0u, "old", true}));
+    EXPECT_EQ(entry.outcome, "");
+    EXPECT_EQ(entry.time.size(), 20u);
+    EXPECT_EQ(entry.time.back(), 'Z');
+}
+
+class ChangeJournalFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "journal_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        path_ = folder_ + "/state/Ostrel/Tessary Ladrin/changes.jsonl";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    static unsigned Mode(const std::string& path) {
+        struct stat status {};
+        EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+        return status.st_mode & 07777;
+    }
+    std::string Contents() const {
+        std::ifstream in(path_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string folder_;
+    std::string path_;
+};
+
+TEST_F(ChangeJournalFile, AppendsOneLineEachInPrivateFolders) {
+    std::string error;
+    std::optional<fl::JournalContents> empty = fl::ReadJournal(path_, error);
+    ASSERT_TRUE(empty) << error;  // no file yet: an empty journal
+    EXPECT_TRUE(empty->entries.empty());
+
+    JournalEntry first = FullEntry();
+    JournalEntry second = FullEntry();
+    second.outcome = fl::kOutcomeNoAnswer;
+    second.mac = fl::test::ModuleMac(2);
+    ASSERT_TRUE(fl::AppendJournalEntry(path_, first, error)) << error;
+    ASSERT_TRUE(fl::AppendJournalEntry(path_, second, error)) << error;
+    EXPECT_EQ(Mode(path_), 0600u);
+    EXPECT_EQ(Mode(folder_ + "/state/Ostrel/Tessary Ladrin"), 0700u);
+    EXPECT_EQ(Mode(folder_ + "/state/Ostrel"), 0700u);
+    EXPECT_EQ(Mode(folder_ + "/state"), 0700u);
+    EXPECT_EQ(Contents(),
+              fl::FormatJournalLine(first) + "\n" + fl::FormatJournalLine(second) + "\n");
+
+    const std::optional<fl::JournalContents> read = fl::ReadJournal(path_, error);
+    ASSERT_TRUE(read) << error;
+    ASSERT_EQ(read->entries.size(), 2u);
+    EXPECT_EQ(read->unreadableLines, 0u);
+    ExpectSame(read->entries[0], first);
+    ExpectSame(read->entries[1], second);
+    EXPECT_TRUE(fl::JournalShowsSeed(read->entries, fl::test::ModuleMac(2)));
+    EXPECT_FALSE(fl::JournalShowsSeed(read->entries, fl::test::ModuleMac(3)));
+}
+
+TEST_F(ChangeJournalFile, ATornLastLineIsSkippedAndTheNextEntryStandsOnItsOwn) {
+    std::string error;
+    ASSERT_TRUE(fl::AppendJournalEntry(path_, FullEntry(), error)) << error;
+    const std::string whole = fl::FormatJournalLine(FullEntry());
+    {
+        std::ofstream out(path_, std::ios::app);
+        out << whole.substr(0, 40);  // a crash in the middle of a write
+    }
+    std::optional<fl::JournalContents> read = fl::ReadJournal(path_, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->entries.size(), 1u);
+    EXPECT_EQ(read->unreadableLines, 1u);
+
+    JournalEntry later = FullEntry();
+    later.outcome = "Invalid Password";
+    ASSERT_TRUE(fl::AppendJournalEntry(path_, later, error)) << error;
+    read = fl::ReadJournal(path_, error);
+    ASSERT_TRUE(read) << error;
+    ASSERT_EQ(read->entries.size(), 2u);
+    EXPECT_EQ(read->unreadableLines, 1u);
+    EXPECT_EQ(read->entries[1].outcome, "Invalid Password");
+}
+
+TEST_F(ChangeJournalFile, AFolderThatCantBeMadeIsReported) {
+    // A file where a folder should be: refused even for root.
+    const std::string blocker = folder_ + "/state";
+    std::ofstream(blocker) << "x";
+    std::string error;
+    EXPECT_FALSE(fl::AppendJournalEntry(path_, FullEntry(), error));
+    EXPECT_NE(error.find(blocker), std::string::npos) << error;
+    error.clear();
+    EXPECT_FALSE(fl::AppendJournalEntry("", FullEntry(), error));
+    EXPECT_FALSE(error.empty());
+    // Not read either, and said why.
+    error.clear();
+    EXPECT_FALSE(fl::ReadJournal(path_, error));
+    EXPECT_NE(error.find(path_), std::string::npos) << error;
+}
+
+TEST(ChangeJournalPath, LiesInTheUsersStateFolder) {
+    const char* const suffix = "/Ostrel/Tessary Ladrin/changes.jsonl";
+    ASSERT_EQ(setenv("HOME", "/home/field", 1), 0);
+    ASSERT_EQ(setenv("XDG_STATE_HOME", "/tmp/st", 1), 0);
+    EXPECT_EQ(fl::ChangeJournalPath(), "/tmp/st"s + suffix);
+    ASSERT_EQ(setenv("XDG_STATE_HOME", "st", 1), 0);
+    EXPECT_EQ(fl::ChangeJournalPath(), "/home/field/.local/state"s + suffix);
+    ASSERT_EQ(unsetenv("XDG_STATE_HOME"), 0);
+    EXPECT_EQ(fl::ChangeJournalPath(), "/home/field/.local/state"s + suffix);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// The change journal: one JSON line per configure request sent, by the tool
+// or by vemo, appended and never rewritten, so the settings a module had
+// before a change can always be looked up. It holds no password, no proof
+// and no salt: of a new password only the fact that one was set.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vemo/vemo.h"
+
+namespace fl {
+
+// A module's settings as far as they are known; nothing where a value was
+// not reported (before) or was left out of the request (sent).
+struct JournalValues {
+    std::optional<std::uint32_t> ip, mask, gateway, dns1, dns2;
+    std::optional<std::string> hostname;
+    std::optional<bool> dhcp;
+    friend bool operator==(const JournalValues&, const JournalValues&) = default;
+};
+
+struct JournalEntry {
+    std::string time;  // UTC, ISO 8601: "2026-12-22T09:35:16Z"
+    MacAddress mac{};
+    JournalValues before;
+    bool seedBefore = false;  // the module's answer carried a seed
+    JournalValues sent;
+    bool newPassword = false;  // a new password was sent (never its value)
+    // "Reconfigured", "Invalid Password", "Invalid Configuration" or "no answer".
+    std::string outcome;
+};
+
+inline constexpr const char* kOutcomeNoAnswer = "no answer";
+
+// The entry for a request built from a module's answer, stamped now, without outcome.
+JournalEntry MakeJournalEntry(const ScanResponse& record, const ConfigureRequest& request);
+
+// The current time as the journal writes it.
+std::string JournalTimeNow();
+
+// One line, without its line end.
+std::string FormatJournalLine(const JournalEntry& entry);
+// Nothing when the line is not a whole entry (a line torn by a crash).
+std::optional<JournalEntry> ParseJournalLine(const std::string& line);
+
+// Appends the entry as one line with one write, then fsync. Creates the
+// missing folders 0700 and the file 0600. False with the reason in error.
+bool AppendJournalEntry(const std::string& path, const JournalEntry& entry, std::string& error);
+
+struct JournalContents {
+    std::vector<JournalEntry> entries;  // in the order written, oldest first
+    std::size_t unreadableLines = 0;    // skipped, a torn last line among them
+};
+
+// A missing file is an empty journal; nothing, with the reason in error, when
+// it can't be read.
+std::optional<JournalContents> ReadJournal(const std::string& path, std::string& error);
+
+// Whether an entry shows that the module of mac answered with a seed.
+bool JournalShowsSeed(const std::vector<JournalEntry>& entries, const MacAddress& mac);
+
+}  // namespace fl
