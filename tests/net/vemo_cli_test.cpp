@@ -3,6 +3,8 @@
 // reads.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -40,6 +42,47 @@ std::string VersionLine() {
     const auto folder = std::filesystem::canonical(std::filesystem::path(kVemo).parent_path());
     return "vemo " VEMO_VERSION_TEXT " (libvemo.so.2 " VEMO_VERSION_TEXT " loaded from " +
            (folder / "libvemo.so.2").string() + ")\n";
+}
+
+// Each test's vemo keeps its change journal in a folder of the test's own,
+// never in the user's: what one test sent must not steer another's checks.
+class StatePerTest : public ::testing::EmptyTestEventListener {
+  public:
+    void OnTestStart(const ::testing::TestInfo& test) override {
+        if (base_.empty()) {
+            std::string pattern = ::testing::TempDir() + "vemo_state_XXXXXX";
+            if (mkdtemp(pattern.data()) == nullptr) std::abort();
+            base_ = pattern;
+        }
+        folder_ = base_ + "/" + test.name();
+        setenv("XDG_STATE_HOME", folder_.c_str(), 1);
+    }
+    void OnTestProgramEnd(const ::testing::UnitTest& /*unit*/) override {
+        if (!base_.empty()) std::filesystem::remove_all(base_);
+    }
+    const std::string& Folder() const { return folder_; }
+
+  private:
+    std::string base_;
+    std::string folder_;
+};
+StatePerTest* const kState = [] {
+    auto* listener = new StatePerTest;
+    ::testing::UnitTest::GetInstance()->listeners().Append(listener);
+    return listener;
+}();
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+unsigned Mode(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
 }
 
 RunResult Vemo(const std::vector<std::string>& args, const std::string& input = {}) {
@@ -583,6 +626,83 @@ TEST(VemoCli, ConfigureSaysHowANewAddressWasLookedForAndForceSendsDespiteAWarnin
     const auto state = sim.State(mac);
     ASSERT_TRUE(state);
     EXPECT_EQ(JsonValue(*state, "ip"), "10.1.0.21");
+}
+
+TEST(VemoCli, EveryRequestStandsInTheJournalThatHistoryLists) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    const std::string state = kState->Folder();
+    const std::string journal = state + "/Ostrel/Tessary Ladrin/changes.jsonl";
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::SimProcess& seeded = a.StartSim({"--ip-base", "10.1.0.20", "--gateway", "10.1.0.1",
+                                               "--password", "Sesame-1", "--seed", "Q7seed"});
+    const std::string mac = "02-1A-2B-3C-00-01";
+
+    const RunResult changed =
+        Vemo({"configure", mac, "--hostname", "x1", "--new-password"}, "Sesame-1\nSesame-2\n");
+    ASSERT_EQ(changed.exit_code, 0) << changed.error_text;
+    const RunResult refused = Vemo({"configure", mac, "--dhcp", "on"}, "Sesame-1\n");
+    ASSERT_EQ(refused.exit_code, 4) << refused.error_text;
+
+    const std::string text = FileText(journal);
+    const auto lines = Lines(text);
+    ASSERT_EQ(lines.size(), 2u) << text;
+    EXPECT_EQ(text.find("Sesame"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Q7seed"), std::string::npos) << text;
+    EXPECT_NE(lines[0].find("\"outcome\": \"Reconfigured\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("\"outcome\": \"Invalid Password\""), std::string::npos) << lines[1];
+    EXPECT_EQ(Mode(journal), 0600u);
+    EXPECT_EQ(Mode(state + "/Ostrel/Tessary Ladrin"), 0700u);
+
+    // Newest first, what changed, and the filter by MAC.
+    const RunResult history = Vemo({"history"});
+    ASSERT_EQ(history.exit_code, 0) << history.error_text;
+    const auto listed = Lines(history.out);
+    ASSERT_EQ(listed.size(), 2u) << history.out;
+    EXPECT_TRUE(
+        std::regex_match(listed[0], std::regex("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ  " +
+                                               mac + "  Invalid Password  dhcp off -> on")))
+        << listed[0];
+    EXPECT_NE(listed[1].find(mac + "  Reconfigured  hostname module-1 -> x1, new password"),
+              std::string::npos)
+        << listed[1];
+    EXPECT_EQ(Vemo({"history", "02-1A-2B-3C-00-02"}).out, "");
+    EXPECT_EQ(Lines(Vemo({"history", "02:1a:2b:3c:00:01"}).out).size(), 2u);
+    const RunResult json = Vemo({"history", "--json"});
+    ASSERT_EQ(json.exit_code, 0) << json.error_text;
+    EXPECT_EQ(json.out, "[\n  " + lines[1] + ",\n  " + lines[0] + "\n]\n");
+
+    // A crash in the middle of a line: skipped, and said so.
+    std::ofstream(journal, std::ios::app) << lines[0].substr(0, 30);
+    const RunResult torn = Vemo({"history"});
+    EXPECT_EQ(torn.exit_code, 0);
+    EXPECT_EQ(Lines(torn.out).size(), 2u) << torn.out;
+    EXPECT_NE(torn.error_text.find("skipped 1 unreadable line"), std::string::npos)
+        << torn.error_text;
+
+    // The same MAC answers again, now without a seed: no password in plain text to it.
+    seeded.Stop();
+    fl::test::SimProcess& plain =
+        a.StartSim({"--ip-base", "10.1.0.20", "--gateway", "10.1.0.1", "--password", "Sesame-2"});
+    const RunResult impostor = Vemo({"configure", mac, "--hostname", "x2"}, "Sesame-2\n");
+    EXPECT_EQ(impostor.exit_code, 9);
+    EXPECT_NE(impostor.error_text.find("refused: the password would travel in plain text, but " +
+                                       mac + " answered with a seed before"),
+              std::string::npos)
+        << impostor.error_text;
+    EXPECT_TRUE(plain.Events("configure").empty());
+    EXPECT_EQ(Lines(FileText(journal)).size(), 3u);  // two entries and the torn line
+
+    // A journal that can't be written is reported and does not stop the change.
+    const std::string blocked = state + "/blocked";
+    std::ofstream(blocked) << "a file where the folder should be";
+    ASSERT_EQ(setenv("XDG_STATE_HOME", blocked.c_str(), 1), 0);
+    const RunResult unrecorded =
+        Vemo({"configure", mac, "--hostname", "x3", "--force"}, "Sesame-2\n");
+    EXPECT_EQ(unrecorded.exit_code, 0) << unrecorded.error_text;
+    EXPECT_EQ(unrecorded.out, "Reconfigured: " + mac + "\n");
+    EXPECT_NE(unrecorded.error_text.find("can't write the change journal: " + blocked),
+              std::string::npos)
+        << unrecorded.error_text;
 }
 
 TEST(VemoCli, PasswordFromAPipeOrATerminalNeverShows) {

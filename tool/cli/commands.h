@@ -12,6 +12,7 @@ int RunScan(const std::vector<std::string>& args);
 int RunConfigure(const std::vector<std::string>& args);
 int RunWink(const std::vector<std::string>& args);
 int RunDhcp(const std::vector<std::string>& args);
+int RunHistory(const std::vector<std::string>& args);
 
 // The help texts: the program's, and one per command.
 const char* ProgramHelp();
@@ -19,6 +20,7 @@ const char* ScanHelp();
 const char* ConfigureHelp();
 const char* WinkHelp();
 const char* DhcpHelp();
+const char* HistoryHelp();
 
 // "vemo VERSION (libvemo.so.2 VERSION loaded from PATH)": the project version
 // and the version the library a command loads reports.

@@ -17,6 +17,8 @@
 #include "crypto/secure_wipe.h"
 #include "platform/undumpable.h"
 #include "platform/address_probe.h"
+#include "settings/change_journal.h"
+#include "settings/settings_path.h"
 
 namespace fl::cli {
 namespace {
@@ -151,14 +153,36 @@ std::optional<ListedModule> ScanForModule(LibrarySession& session, const MacAddr
     return found;
 }
 
+// The journal's entries so far; none after saying why when it can't be read.
+std::vector<JournalEntry> EarlierChanges() {
+    std::string error;
+    std::optional<JournalContents> journal = ReadJournal(ChangeJournalPath(), error);
+    if (!journal) {
+        Complain(kCommand, "can't read the change journal: " + error);
+        return {};
+    }
+    return std::move(journal->entries);
+}
+
+// The request stands in the journal with its outcome; a journal that can't be
+// written is reported and changes nothing else.
+void RecordChange(JournalEntry entry, const char* outcome) {
+    entry.outcome = outcome;
+    std::string error;
+    if (!AppendJournalEntry(ChangeJournalPath(), entry, error)) {
+        Complain(kCommand, "can't write the change journal: " + error);
+    }
+}
+
 // The checks before sending; false after saying why the request is refused.
 bool PassesChangeChecks(const ScanResponse& record, const ConfigureDialogValues& values,
                         std::vector<ScanResponse> listed, const LibrarySession& session,
                         bool force) {
     ChangeContext context;
     context.listed = std::move(listed);
-    context.provedWithSeed = [&session](const MacAddress& mac) {
-        return session.ProvedWithSeed(mac);
+    const std::vector<JournalEntry> earlier = EarlierChanges();
+    context.provedWithSeed = [&session, &earlier](const MacAddress& mac) {
+        return session.ProvedWithSeed(mac) || JournalShowsSeed(earlier, mac);
     };
     context.probe = [](std::uint32_t address) {
         const ProbeReport report = ProbeAddress(address, kProbeTimeout);
@@ -255,6 +279,7 @@ int RunConfigure(const std::vector<std::string>& args) {
     }
     ConfigureRequest request = BuildConfigureRequest(module->record, values);
     WipeSecrets(values);
+    const JournalEntry change = MakeJournalEntry(module->record, request);
     bool sent = false;
     const std::optional<int> answer = session.Configure(request, common.timeout, sent);
 
@@ -264,19 +289,23 @@ int RunConfigure(const std::vector<std::string>& args) {
         return kExitUsage;
     }
     if (!answer) {
+        RecordChange(change, kOutcomeNoAnswer);
         Complain(kCommand, "no answer from " + macText + " within " +
                                std::to_string(common.timeout.count()) + " ms");
         return kExitNoAnswer;
     }
     switch (*answer) {
         case VEMO_EVENT_RECONFIGURED:
+            RecordChange(change, text::kReconfigured);
             std::printf("Reconfigured: %s\n", macText.c_str());
             return kExitOk;
         case VEMO_EVENT_INVALID_PASSWORD:
+            RecordChange(change, text::kInvalidPassword);
             Complain(kCommand, std::string(text::kInvalidPassword) + ": " + macText +
                                    " refused the password");
             return kExitInvalidPassword;
         default:
+            RecordChange(change, text::kInvalidConfiguration);
             Complain(kCommand, std::string(text::kInvalidConfiguration) + ": " + macText +
                                    " refused the values");
             return kExitInvalidConfiguration;

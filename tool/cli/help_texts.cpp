@@ -19,6 +19,7 @@ Commands:
   configure   change a module's IP settings, host name, DHCP state or password
   wink        make a module show itself on site
   dhcp        answer modules stuck in DHCP mode with an address in 10.200.1.0/24
+  history     list the configure requests sent, from the change journal
 
 "vemo COMMAND --help" tells more about each command.
 
@@ -29,7 +30,26 @@ Options:
 Exit status: 0 success; 1 scan: no module answered; 2 bad arguments or input,
 or the library, an adapter or a socket could not be set up; 3 the module did not
 answer the scan; 4 invalid password; 5 invalid configuration; 6 no answer to the
-request.
+request; 9 configure: refused by a check before sending.
+)";
+}
+
+const char* HistoryHelp() {
+    return R"(Usage: vemo history [MAC] [--json]
+Lists the configure requests sent by vemo and by the tool, newest first, from
+the change journal ($XDG_STATE_HOME/Ostrel/Tessary Ladrin/changes.jsonl, else
+~/.local/state/...): the time (UTC), the module, the outcome (Reconfigured,
+Invalid Password, Invalid Configuration or no answer) and what the request
+changed. The journal holds no password: of a new password only that one was set.
+
+  MAC          only the requests to this module
+  --json       an array of the journal's entries, each with the values the
+               module reported before ("before") and those sent ("sent")
+  --help, --version
+
+A line torn by a crash is skipped, and said so on standard error.
+Exit status: 0 listed (an empty journal too); 2 bad arguments, or the journal
+can't be read.
 )";
 }
 

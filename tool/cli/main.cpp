@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     if (command == "configure") return fl::cli::RunConfigure(args);
     if (command == "wink") return fl::cli::RunWink(args);
     if (command == "dhcp") return fl::cli::RunDhcp(args);
+    if (command == "history") return fl::cli::RunHistory(args);
     if (command == "--help" || command == "help") {
         std::fputs(fl::cli::ProgramHelp(), stdout);
         return fl::cli::kExitOk;
@@ -29,7 +30,8 @@ int main(int argc, char** argv) {
         fl::cli::PrintVersion();
         return fl::cli::kExitOk;
     }
-    fl::cli::Complain(nullptr, "unknown command '" + std::string(command) +
-                                   "' (commands: scan, configure, wink, dhcp; see vemo --help)");
+    fl::cli::Complain(nullptr,
+                      "unknown command '" + std::string(command) +
+                          "' (commands: scan, configure, wink, dhcp, history; see vemo --help)");
     return fl::cli::kExitUsage;
 }

@@ -16,6 +16,7 @@ inline constexpr const char* kSocketInitFailed = "Socket init failed";
 inline constexpr const char* kIncorrectLibraryVersion = "Incorrect VEMO.DLL version";
 inline constexpr const char* kErrorLoadingLibrary = "Error loading VEMO.DLL";
 inline constexpr const char* kNoAdapterList = "Unable to create network adapter list";
+inline constexpr const char* kReconfigured = "Reconfigured";
 inline constexpr const char* kInvalidPassword = "Invalid Password";
 inline constexpr const char* kInvalidConfiguration = "Invalid Configuration";
 inline constexpr const char* kIllegalHostname =

@@ -1,0 +1,110 @@
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "cli/command_support.h"
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/module_listing.h"
+#include "core/module_cells.h"
+#include "core/module_table.h"
+#include "settings/change_journal.h"
+#include "settings/settings_path.h"
+
+namespace fl::cli {
+namespace {
+
+constexpr const char* kCommand = "history";
+
+std::string AddressText(const std::optional<std::uint32_t>& address) {
+    return address ? FormatAddress(*address) : "?";
+}
+
+void AppendChange(std::string& out, const char* name, const std::string& before,
+                  const std::string& after) {
+    if (before == after) return;
+    out += out.empty() ? "" : ", ";
+    out += std::string(name) + " " + before + " -> " + after;
+}
+
+void AppendAddressChange(std::string& out, const char* name,
+                         const std::optional<std::uint32_t>& before,
+                         const std::optional<std::uint32_t>& sent) {
+    if (!sent) return;  // left out of the request: kept as it was
+    AppendChange(out, name, AddressText(before), AddressText(sent));
+}
+
+std::string OnOff(const std::optional<bool>& value) {
+    return value ? (*value ? "on" : "off") : "?";
+}
+
+// What the request changed, field by field, for people.
+std::string ChangeText(const JournalEntry& entry) {
+    std::string out;
+    AppendAddressChange(out, "ip", entry.before.ip, entry.sent.ip);
+    AppendAddressChange(out, "mask", entry.before.mask, entry.sent.mask);
+    AppendAddressChange(out, "gateway", entry.before.gateway, entry.sent.gateway);
+    AppendAddressChange(out, "dns1", entry.before.dns1, entry.sent.dns1);
+    AppendAddressChange(out, "dns2", entry.before.dns2, entry.sent.dns2);
+    AppendChange(out, "hostname", entry.before.hostname.value_or("?"),
+                 entry.sent.hostname.value_or("?"));
+    AppendChange(out, "dhcp", OnOff(entry.before.dhcp), OnOff(entry.sent.dhcp));
+    if (entry.newPassword) out += out.empty() ? "new password" : ", new password";
+    return out.empty() ? "nothing changed" : out;
+}
+
+}  // namespace
+
+int RunHistory(const std::vector<std::string>& args) {
+    const std::vector<OptionSpec> specs = {{"json", false}, {"help", false}, {"version", false}};
+    SplitArguments split;
+    CommonOptions common;
+    if (auto done = ParseCommandOptions(kCommand, HistoryHelp(), args, specs, split, common)) {
+        return *done;
+    }
+    if (split.positional.size() > 1) {
+        Complain(kCommand, "give at most one module's MAC address, like 02-1A-2B-3C-4D-5E");
+        return kExitUsage;
+    }
+    std::optional<MacAddress> only;
+    if (!split.positional.empty()) {
+        only = ParseMacArgumentStrict(split.positional.front());
+        if (!only) {
+            Complain(kCommand, "'" + split.positional.front() +
+                                   "' is not a MAC address like 02-1A-2B-3C-4D-5E");
+            return kExitUsage;
+        }
+    }
+    const bool json = std::any_of(split.options.begin(), split.options.end(),
+                                  [](const auto& option) { return option.first == "json"; });
+
+    std::string error;
+    const std::optional<JournalContents> journal = ReadJournal(ChangeJournalPath(), error);
+    if (!journal) {
+        Complain(kCommand, "can't read the change journal: " + error);
+        return kExitUsage;
+    }
+    if (journal->unreadableLines != 0) {
+        Complain(kCommand, "skipped " + std::to_string(journal->unreadableLines) +
+                               " unreadable line(s) of " + ChangeJournalPath());
+    }
+    std::string out = json ? "[\n" : "";
+    bool first = true;
+    // Newest first: the journal is appended in the order of the requests.
+    for (auto entry = journal->entries.rbegin(); entry != journal->entries.rend(); ++entry) {
+        if (only && !SameMac(entry->mac, *only)) continue;
+        if (json) {
+            out += first ? "  " : ",\n  ";
+            out += FormatJournalLine(*entry);
+        } else {
+            out += entry->time + "  " + FormatMac(entry->mac) + "  " + entry->outcome + "  " +
+                   TerminalSafe(ChangeText(*entry)) + "\n";
+        }
+        first = false;
+    }
+    if (json) out += first ? "]\n" : "\n]\n";
+    std::fputs(out.c_str(), stdout);
+    return kExitOk;
+}
+
+}  // namespace fl::cli
