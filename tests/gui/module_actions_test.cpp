@@ -14,7 +14,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +27,8 @@
 #include "platform/library_binding.h"
 #include "protocol/protocol.h"
 #include "scan_response_builder.h"
+#include "settings/change_journal.h"
+#include "settings/settings_path.h"
 #include "standin_window_test.h"
 #include "ui/change_warning_dialog.h"
 #include "ui/configure_dialog.h"
@@ -426,6 +430,93 @@ TEST_F(ModuleActionsTest, APlainPasswordToAMacThatAnsweredWithASeedBeforeWarns) 
     EXPECT_TRUE(warning.contains(QStringLiteral(
         "the password would travel in plain text, but 02-1A-2B-3C-4D-33 answered with a seed")))
         << warning.toStdString();
+    EXPECT_EQ(control_.callCount("VEMO_SendConfigure"), 0u);
+}
+
+std::vector<fl::JournalEntry> JournalEntries() {
+    std::string error;
+    const std::optional<fl::JournalContents> journal =
+        fl::ReadJournal(fl::ChangeJournalPath(), error);
+    EXPECT_TRUE(journal) << error;
+    return journal ? journal->entries : std::vector<fl::JournalEntry>{};
+}
+
+TEST_F(ModuleActionsTest, EveryRequestSentStandsInTheJournalWithItsOutcome) {
+    answer.Always<CConfigureDialog>([](CConfigureDialog& dialog) {
+        auto* hostname = dialog.findChild<QLineEdit*>(QStringLiteral("hostnameField"));
+        hostname->selectAll();
+        QTest::keyClicks(hostname, "line9");
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
+                          Qt::LeftButton);
+    });
+    DoubleClick(CellCenter(RowOf("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+    ASSERT_EQ(Configures().size(), 1u);
+    EXPECT_TRUE(JournalEntries().empty());  // written once the outcome is known
+    // Another module's answer is not this request's outcome.
+    control_.postEvent(VEMO_EVENT_INVALID_PASSWORD, &modules[1].mac);
+    control_.postEvent(VEMO_EVENT_INVALID_PASSWORD, &modules[0].mac);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return JournalEntries().size() == 1; }));
+    fl::JournalEntry entry = JournalEntries()[0];
+    EXPECT_TRUE(fl::SameMac(entry.mac, modules[0].mac));
+    EXPECT_EQ(entry.outcome, "Invalid Password");
+    EXPECT_EQ(entry.before.hostname, "line3");
+    EXPECT_EQ(entry.sent.hostname, "line9");
+    EXPECT_EQ(entry.before.ip, Ipv4(192, 168, 0, 20));
+
+    // No answer within the wait.
+    table->SetAnswerWait(std::chrono::milliseconds(50));
+    DoubleClick(CellCenter(RowOf("02-1A-2B-3C-4D-01"), fl::kColumnIp));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return JournalEntries().size() == 2; }));
+    entry = JournalEntries()[1];
+    EXPECT_TRUE(fl::SameMac(entry.mac, modules[1].mac));
+    EXPECT_EQ(entry.outcome, fl::kOutcomeNoAnswer);
+    // The answer coming late changes nothing written.
+    control_.postEvent(VEMO_EVENT_RECONFIGURED, &modules[1].mac);
+    QTest::qWait(50);
+    EXPECT_EQ(JournalEntries().size(), 2u);
+}
+
+TEST_F(ModuleActionsTest, AJournalThatCantBeWrittenIsReportedAndTheChangeIsSentAllTheSame) {
+    const std::string blocked = configHome_ + "/blocked";
+    std::ofstream(blocked) << "a file where the folder should be";
+    ASSERT_EQ(setenv("XDG_STATE_HOME", blocked.c_str(), 1), 0);
+    answer.Always<CConfigureDialog>([](CConfigureDialog& dialog) {
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
+                          Qt::LeftButton);
+    });
+    DoubleClick(CellCenter(RowOf("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+    EXPECT_EQ(Configures().size(), 1u);
+    control_.postEvent(VEMO_EVENT_RECONFIGURED, &modules[0].mac);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }));
+    EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning);
+    EXPECT_EQ(messages[0].text.rfind(fl::text::kJournalNotWritten, 0), 0u) << messages[0].text;
+    EXPECT_NE(messages[0].text.find(blocked), std::string::npos) << messages[0].text;
+}
+
+TEST_F(ModuleActionsTest, ASeedRecordedInTheJournalCountsInTheChecks) {
+    // Answers with a password and without a seed; an earlier run saw a seed.
+    ScanResponse protectedModule = Module(0x33, Ipv4(192, 168, 0, 40));
+    protectedModule.pswd = 1;
+    control_.postAnswer(&protectedModule);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == 4; }));
+    fl::JournalEntry earlier;
+    earlier.time = "2026-12-01T08:00:00Z";
+    earlier.mac = protectedModule.mac;
+    earlier.seedBefore = true;
+    earlier.outcome = "Reconfigured";
+    std::string error;
+    ASSERT_TRUE(fl::AppendJournalEntry(fl::ChangeJournalPath(), earlier, error)) << error;
+    ModalAnswerer ask;
+    ask.Next<CChangeWarningDialog>(
+        [](CChangeWarningDialog& question) { Press(question, "backButton"); });
+    answer.Next<CConfigureDialog>([](CConfigureDialog& dialog) {
+        QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("passwordField")), "secret");
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
+                          Qt::LeftButton);
+        dialog.reject();
+    });
+    DoubleClick(CellCenter(RowOf("02-1A-2B-3C-4D-33"), fl::kColumnIp));
+    EXPECT_EQ(ask.Seen<CChangeWarningDialog>(), 1);
     EXPECT_EQ(control_.callCount("VEMO_SendConfigure"), 0u);
 }
 

@@ -35,6 +35,7 @@ TEST(ToolSessionValgrind, WholeSessionIsCleanUnderMemcheck) {
     std::string folder = ::testing::TempDir() + "tool_session_XXXXXX";
     ASSERT_NE(mkdtemp(folder.data()), nullptr);
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    setenv("XDG_STATE_HOME", folder.c_str(), 1);
     const std::string log = folder + "/memcheck.log";
     const auto start = std::chrono::steady_clock::now();
     const fl::test::RunResult run = topo->RunInHost(

@@ -33,6 +33,9 @@ inline constexpr const char* kDhcpInitFailed = "DHCP server init failed";
 inline constexpr const char* kChangeWarningLead = "Before anything is sent, note:";
 inline constexpr const char* kSetAnywayButton = "Set anyway";
 inline constexpr const char* kBackButton = "Back";
+// A configure request was sent but could not be recorded.
+inline constexpr const char* kJournalNotWritten =
+    "The change was sent, but it could not be recorded in the change journal:";
 
 inline constexpr const char* kModuleColumns =
     "IP,90;SN,90;GW,90;DHCP,50;Version,50;Type,114;MAC,115";

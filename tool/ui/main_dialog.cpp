@@ -207,6 +207,7 @@ void CMainDialog::OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t a
     // The answers that came before this event are listed before it counts, so
     // a reconfigured module's emptying of the table is never undone by them.
     eventGate_.TakeAnswersBefore(answersBefore, takeRecord);
+    moduleList_->RecordChangeOutcome(event.mac, event.kind);
     const bool forPendingModule = SameMac(event.mac, moduleList_->PendingMac());
     // Before any message box, so an answer arriving meanwhile doesn't count twice.
     if (forPendingModule) moduleList_->SetPendingMac(kNoPendingMac);

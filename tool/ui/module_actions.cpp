@@ -15,6 +15,8 @@
 #include "core/record_lookup.h"
 #include "core/strings.h"
 #include "platform/address_probe.h"
+#include "settings/change_journal.h"
+#include "settings/settings_path.h"
 #include "ui/configure_dialog.h"
 #include "ui/module_list_ctrl.h"
 
@@ -44,7 +46,12 @@ void CModuleListCtrl::ConfigureModule(int row) {
     dialog.checkChange = [this, &record](const ConfigureDialogValues& values) {
         ChangeContext context;
         context.listed = Records();
-        context.provedWithSeed = [this](const MacAddress& mac) { return ProvedWithSeed(mac); };
+        // A journal that can't be read adds no seeds; the list's own memory still counts.
+        std::string error;
+        const std::optional<JournalContents> journal = ReadJournal(ChangeJournalPath(), error);
+        context.provedWithSeed = [this, &journal](const MacAddress& mac) {
+            return ProvedWithSeed(mac) || (journal && JournalShowsSeed(journal->entries, mac));
+        };
         context.probe = probeAddress_ ? probeAddress_ : [](std::uint32_t address) {
             return ProbeAddress(address, kProbeTimeout);
         };
@@ -55,8 +62,10 @@ void CModuleListCtrl::ConfigureModule(int row) {
     ConfigureRequest request = BuildConfigureRequest(*record, dialog.values);
     WipeSecrets(dialog.values);
     SetPendingMac(request.mac);
-    if (library_ != nullptr && library_->sendConfigure != nullptr)
+    if (library_ != nullptr && library_->sendConfigure != nullptr) {
+        BeginChange(MakeJournalEntry(*record, request));
         library_->sendConfigure(&request);
+    }
     WipeRequest(request);
 }
 

@@ -4,12 +4,20 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/strings.h"
+#include "settings/settings_path.h"
 #include "ui/layout_scale.h"
 #include "ui/module_table_model.h"
 #include "ui/sort_header_ctrl.h"
 #include "ui/text_collation.h"
 
 namespace fl {
+namespace {
+
+// The tool shows a reply whenever it comes; the journal waits this long for it.
+constexpr std::chrono::milliseconds kDefaultAnswerWait{10000};
+
+}  // namespace
 
 CModuleListCtrl::CModuleListCtrl(QWidget* parent) : CModuleListCtrl(UserTextComparer(), parent) {}
 
@@ -19,6 +27,9 @@ CModuleListCtrl::CModuleListCtrl(TextComparer compareText, QWidget* parent)
       header_(new CSortHeaderCtrl(this)) {
     setHeader(header_);
     setModel(model_);
+    changeTimer_.setSingleShot(true);
+    changeTimer_.setInterval(kDefaultAnswerWait);
+    connect(&changeTimer_, &QTimer::timeout, this, [this] { FinishChange(kOutcomeNoAnswer); });
     // A report list: flat rows, one selected at most, selected as a whole.
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -54,6 +65,47 @@ bool CModuleListCtrl::AddModuleAnswer(const ScanResponse& record) {
     const SortState sort = model_->Table().CurrentSort();
     header_->SetSortMark(sort.ascending, sort.column);
     return true;
+}
+
+CModuleListCtrl::~CModuleListCtrl() { FinishChange(kOutcomeNoAnswer); }
+
+void CModuleListCtrl::BeginChange(JournalEntry entry) {
+    // The one before gets no answer any more: the tool waits for one reply at a time.
+    FinishChange(kOutcomeNoAnswer);
+    pendingChange_ = std::move(entry);
+    changeTimer_.start();
+}
+
+void CModuleListCtrl::RecordChangeOutcome(const MacAddress& mac, int eventKind) {
+    if (!pendingChange_ || !SameMac(pendingChange_->mac, mac)) return;
+    switch (eventKind) {
+        case VEMO_EVENT_RECONFIGURED:
+            FinishChange(text::kReconfigured);
+            break;
+        case VEMO_EVENT_INVALID_PASSWORD:
+            FinishChange(text::kInvalidPassword);
+            break;
+        case VEMO_EVENT_INVALID_CONFIGURATION:
+            FinishChange(text::kInvalidConfiguration);
+            break;
+        default:
+            break;
+    }
+}
+
+void CModuleListCtrl::FinishChange(const char* outcome) {
+    if (!pendingChange_) return;
+    changeTimer_.stop();
+    JournalEntry entry = std::move(*pendingChange_);
+    pendingChange_.reset();
+    entry.outcome = outcome;
+    std::string error;
+    if (!AppendJournalEntry(ChangeJournalPath(), entry, error)) {
+        // Reported, and nothing else: the change was made all the same.
+        const std::string message = std::string(text::kJournalNotWritten) + "\n" + error;
+        ShowMessage(answerMessage_, window(), text::kCaptionWarning, message.c_str(),
+                    MessageIcon::Exclamation);
+    }
 }
 
 bool CModuleListCtrl::ProvedWithSeed(const MacAddress& mac) const {

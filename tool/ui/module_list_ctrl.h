@@ -2,7 +2,9 @@
 // a column heading, with the full scan answer kept behind every row.
 #pragma once
 
+#include <QTimer>
 #include <QTreeView>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +15,7 @@
 #include "core/module_table.h"
 #include "core/row_order.h"
 #include "platform/library_binding.h"
+#include "settings/change_journal.h"
 #include "ui/message_box.h"
 
 namespace fl {
@@ -27,6 +30,8 @@ class CModuleListCtrl : public QTreeView {
     explicit CModuleListCtrl(QWidget* parent = nullptr);
     // Orders texts by compareText.
     CModuleListCtrl(TextComparer compareText, QWidget* parent);
+    // A request still waiting for its answer is journalled as "no answer".
+    ~CModuleListCtrl() override;
 
     // Columns from "heading,width;...", left-aligned, the widths grown with a
     // font larger than the design font (layout_scale.h). True when all were added.
@@ -72,6 +77,14 @@ class CModuleListCtrl : public QTreeView {
     // earlier scans included.
     [[nodiscard]] bool ProvedWithSeed(const MacAddress& mac) const;
 
+    // The module's answer to a configure request (reconfigured, invalid
+    // password, invalid configuration): the request sent last to mac stands
+    // in the change journal with it. Other MACs are ignored.
+    void RecordChangeOutcome(const MacAddress& mac, int eventKind);
+    // How long a request waits for its answer before it is journalled as
+    // "no answer"; also when the window closes first.
+    void SetAnswerWait(std::chrono::milliseconds wait) { changeTimer_.setInterval(wait); }
+
     // The module actions on a row (module_actions.cpp).
     void ConfigureModule(int row);
     void OpenWebInterface(int row);
@@ -91,6 +104,12 @@ class CModuleListCtrl : public QTreeView {
     MessageAnswerer answerMessage_;
     AddressProbe probeAddress_;
     std::vector<MacAddress> provedWithSeed_;  // kept when the table is cleared
+    // The request sent last, until its outcome is journalled.
+    std::optional<JournalEntry> pendingChange_;
+    QTimer changeTimer_;
+
+    void BeginChange(JournalEntry entry);
+    void FinishChange(const char* outcome);
 };
 
 }  // namespace fl

@@ -13,6 +13,8 @@ void WindowTest::SetUp() {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     configHome_ = pattern;
     setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+    // The change journal too: never the user's.
+    setenv("XDG_STATE_HOME", configHome_.c_str(), 1);
 }
 
 void WindowTest::TearDown() {
