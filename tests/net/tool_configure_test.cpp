@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -19,8 +20,12 @@
 #include "core/strings.h"
 #include "modal_answerer.h"
 #include "platform/library_binding.h"
+#include "scan_response_builder.h"
+#include "settings/change_journal.h"
+#include "settings/settings_path.h"
 #include "tool_window_test.h"
 #include "topology.h"
+#include "ui/change_warning_dialog.h"
 #include "ui/configure_dialog.h"
 #include "ui/ip_address_edit.h"
 #include "ui/main_dialog.h"
@@ -119,6 +124,50 @@ class ToolConfigureTest : public fl::test::ToolWindowTest {
     std::unique_ptr<CMainDialog> window;
     CModuleListCtrl* table = nullptr;
 };
+
+TEST_F(ToolConfigureTest, AnAddressAHostHoldsWarnsBeforeAnythingIsSentAndAChangeIsJournalled) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::SimProcess& sim =
+        a.StartSim({"--count", "2", "--ip-base", "10.1.0.20", "--gateway", "10.1.0.1"});
+    OpenTool(2);
+    const std::string target = "02-1A-2B-3C-00-02";
+
+    // The segment's own end of the veth pair holds 10.1.0.2: found by the real probe.
+    fl::test::ModalAnswerer ask;
+    QString warning;
+    ask.Next<fl::CChangeWarningDialog>([&](fl::CChangeWarningDialog& question) {
+        warning = question.WarningText();
+        QDialog* configure = qobject_cast<QDialog*>(question.parentWidget());
+        QTest::mouseClick(question.findChild<QPushButton*>(QStringLiteral("backButton")),
+                          Qt::LeftButton);
+        // Back leaves the configure dialog open; this test is done with it.
+        QTimer::singleShot(0, configure, [configure] { configure->reject(); });
+    });
+    std::size_t mark = sim.LineCount();
+    Configure(target, {.ip = "10.1.0.2"});
+    EXPECT_EQ(ask.Seen<fl::CChangeWarningDialog>(), 1);
+    EXPECT_TRUE(warning.contains(QStringLiteral("IP address 10.1.0.2 answers on the network")))
+        << warning.toStdString();
+    QTest::qWait(300);
+    EXPECT_TRUE(sim.Events("configure", {}, mark).empty());
+
+    mark = sim.LineCount();
+    Configure(target, {.ip = "10.1.0.78"});
+    EXPECT_EQ(ask.Seen<fl::CChangeWarningDialog>(), 1);
+    EXPECT_EQ(Outcome(sim, target, mark), "reconfigured");
+    std::string error;
+    std::optional<fl::JournalContents> journal;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        journal = fl::ReadJournal(fl::ChangeJournalPath(), error);
+        return journal && journal->entries.size() == 1;
+    })) << error;
+    const fl::JournalEntry& entry = journal->entries[0];
+    EXPECT_EQ(fl::FormatMac(entry.mac), target);
+    EXPECT_EQ(entry.outcome, "Reconfigured");
+    EXPECT_EQ(entry.before.ip, fl::test::Ipv4(10, 1, 0, 21));
+    EXPECT_EQ(entry.sent.ip, fl::test::Ipv4(10, 1, 0, 78));
+}
 
 TEST_F(ToolConfigureTest, WithoutPasswordTheModuleComesBackWithItsNewAddress) {
     FL_TOPOLOGY_OR_SKIP(topo);
