@@ -32,6 +32,7 @@
 #include "standin_window_test.h"
 #include "ui/change_warning_dialog.h"
 #include "ui/configure_dialog.h"
+#include "ui/history_dialog.h"
 #include "ui/ip_address_edit.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
@@ -236,8 +237,10 @@ TEST_F(ModuleActionsTest, MenuOffersConfigurationInBoldThenWebInterfaceAndWink) 
     });
     RightClick(CellCenter(0, fl::kColumnGw));
     EXPECT_EQ(answer.Seen<QMenu>(), 1);
-    EXPECT_EQ(entries, (QStringList{QStringLiteral("Configuration"),
-                                    QStringLiteral("Open Web-Interface"), QStringLiteral("Wink")}));
+    EXPECT_EQ(entries,
+              (QStringList{QStringLiteral("Configuration"), QStringLiteral("Open Web-Interface"),
+                           QStringLiteral("Wink"), QStringLiteral("History..."),
+                           QStringLiteral("Restore previous settings")}));
     EXPECT_EQ(defaultEntry, QStringLiteral("Configuration"));
     EXPECT_EQ(answer.Seen<CConfigureDialog>(), 0);
     EXPECT_EQ(control_.callCount("VEMO_SendWink"), 0u);
@@ -518,6 +521,91 @@ TEST_F(ModuleActionsTest, ASeedRecordedInTheJournalCountsInTheChecks) {
     DoubleClick(CellCenter(RowOf("02-1A-2B-3C-4D-33"), fl::kColumnIp));
     EXPECT_EQ(ask.Seen<CChangeWarningDialog>(), 1);
     EXPECT_EQ(control_.callCount("VEMO_SendConfigure"), 0u);
+}
+
+// An entry of an earlier change to the module of the last MAC byte.
+fl::JournalEntry Earlier(std::uint8_t lastMacByte, const char* time, std::uint32_t ipBefore,
+                         const char* hostnameBefore, const char* outcome) {
+    fl::JournalEntry entry;
+    entry.time = time;
+    entry.mac = fl::test::ModuleMac(lastMacByte);
+    entry.before.ip = ipBefore;
+    entry.before.hostname = hostnameBefore;
+    entry.sent.ip = Ipv4(192, 168, 0, 20);
+    entry.sent.hostname = "line3";
+    entry.outcome = outcome;
+    return entry;
+}
+
+void WriteJournal(const std::vector<fl::JournalEntry>& entries) {
+    for (const fl::JournalEntry& entry : entries) {
+        std::string error;
+        ASSERT_TRUE(fl::AppendJournalEntry(fl::ChangeJournalPath(), entry, error)) << error;
+    }
+}
+
+TEST_F(ModuleActionsTest, HistoryListsTheJournalNewestFirstFilteredByTheClickedModule) {
+    WriteJournal(
+        {Earlier(0x5E, "2026-12-01T08:00:00Z", Ipv4(192, 168, 0, 5), "alpha", "Reconfigured"),
+         Earlier(0x01, "2026-12-02T08:00:00Z", Ipv4(192, 168, 0, 6), "beta", "Reconfigured"),
+         Earlier(0x5E, "2026-12-03T08:00:00Z", Ipv4(192, 168, 0, 7), "gamma", "Invalid Password")});
+    std::vector<QString> shown;
+    int all = 0;
+    answer.Always<QMenu>([](QMenu& menu) { fl::test::ChooseMenuEntry(menu, "History..."); });
+    answer.Next<fl::CHistoryDialog>([&](fl::CHistoryDialog& history) {
+        for (int row = 0; row < history.RowCount(); ++row) {
+            shown.push_back(history.RowText(row, 0) + " " + history.RowText(row, 2) + " " +
+                            history.RowText(row, 3));
+        }
+        auto* filter = history.findChild<QLineEdit*>(QStringLiteral("historyFilter"));
+        filter->clear();
+        all = history.RowCount();
+        QTest::keyClicks(filter, "3c:4d:01");
+        EXPECT_EQ(history.RowCount(), 1);
+        EXPECT_EQ(history.RowText(0, 1), QStringLiteral("02-1A-2B-3C-4D-01"));
+        QTest::mouseClick(history.findChild<QPushButton*>(QStringLiteral("closeButton")),
+                          Qt::LeftButton);
+    });
+    RightClick(CellCenter(RowOf("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+    EXPECT_EQ(answer.Seen<fl::CHistoryDialog>(), 1);
+    EXPECT_EQ(shown, (std::vector<QString>{
+                         QStringLiteral("2026-12-03T08:00:00Z Invalid Password ip 192.168.0.7 -> "
+                                        "192.168.0.20, hostname gamma -> line3"),
+                         QStringLiteral("2026-12-01T08:00:00Z Reconfigured ip 192.168.0.5 -> "
+                                        "192.168.0.20, hostname alpha -> line3")}));
+    EXPECT_EQ(all, 3);
+}
+
+TEST_F(ModuleActionsTest, RestoreFillsTheDialogWithTheSettingsBeforeTheLastChangeTaken) {
+    // The later request was refused, so the module still had what it had before the first.
+    WriteJournal(
+        {Earlier(0x5E, "2026-12-01T08:00:00Z", Ipv4(192, 168, 0, 5), "alpha", "Reconfigured"),
+         Earlier(0x5E, "2026-12-03T08:00:00Z", Ipv4(192, 168, 0, 7), "gamma", "Invalid Password")});
+    answer.Always<QMenu>(
+        [](QMenu& menu) { fl::test::ChooseMenuEntry(menu, "Restore previous settings"); });
+    std::uint32_t shownIp = 0;
+    QString shownHostname;
+    answer.Next<CConfigureDialog>([&](CConfigureDialog& dialog) {
+        shownIp =
+            dialog.findChild<fl::CIpAddressEdit*>(QStringLiteral("ipAddressField"))->Address();
+        shownHostname = dialog.findChild<QLineEdit*>(QStringLiteral("hostnameField"))->text();
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
+                          Qt::LeftButton);
+    });
+    RightClick(CellCenter(RowOf("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+    EXPECT_EQ(shownIp, Ipv4(192, 168, 0, 5));
+    EXPECT_EQ(shownHostname, QStringLiteral("alpha"));
+    const std::vector<ConfigureRequest> sent = Configures();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].ip, Ipv4(192, 168, 0, 5));
+    EXPECT_STREQ(sent[0].hn, "alpha");
+    EXPECT_EQ(sent[0].gw, Ipv4(192, 168, 0, 1));  // not in the journal: as reported now
+
+    // A module the journal knows nothing of: said so, no dialog.
+    RightClick(CellCenter(RowOf("02-1A-2B-3C-4D-77"), fl::kColumnIp));
+    EXPECT_EQ(answer.Seen<CConfigureDialog>(), 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, fl::text::kNoEarlierSettings);
 }
 
 }  // namespace

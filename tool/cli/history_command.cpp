@@ -6,7 +6,6 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/module_listing.h"
-#include "core/module_cells.h"
 #include "core/module_table.h"
 #include "settings/change_journal.h"
 #include "settings/settings_path.h"
@@ -15,43 +14,6 @@ namespace fl::cli {
 namespace {
 
 constexpr const char* kCommand = "history";
-
-std::string AddressText(const std::optional<std::uint32_t>& address) {
-    return address ? FormatAddress(*address) : "?";
-}
-
-void AppendChange(std::string& out, const char* name, const std::string& before,
-                  const std::string& after) {
-    if (before == after) return;
-    out += out.empty() ? "" : ", ";
-    out += std::string(name) + " " + before + " -> " + after;
-}
-
-void AppendAddressChange(std::string& out, const char* name,
-                         const std::optional<std::uint32_t>& before,
-                         const std::optional<std::uint32_t>& sent) {
-    if (!sent) return;  // left out of the request: kept as it was
-    AppendChange(out, name, AddressText(before), AddressText(sent));
-}
-
-std::string OnOff(const std::optional<bool>& value) {
-    return value ? (*value ? "on" : "off") : "?";
-}
-
-// What the request changed, field by field, for people.
-std::string ChangeText(const JournalEntry& entry) {
-    std::string out;
-    AppendAddressChange(out, "ip", entry.before.ip, entry.sent.ip);
-    AppendAddressChange(out, "mask", entry.before.mask, entry.sent.mask);
-    AppendAddressChange(out, "gateway", entry.before.gateway, entry.sent.gateway);
-    AppendAddressChange(out, "dns1", entry.before.dns1, entry.sent.dns1);
-    AppendAddressChange(out, "dns2", entry.before.dns2, entry.sent.dns2);
-    AppendChange(out, "hostname", entry.before.hostname.value_or("?"),
-                 entry.sent.hostname.value_or("?"));
-    AppendChange(out, "dhcp", OnOff(entry.before.dhcp), OnOff(entry.sent.dhcp));
-    if (entry.newPassword) out += out.empty() ? "new password" : ", new password";
-    return out.empty() ? "nothing changed" : out;
-}
 
 }  // namespace
 
@@ -98,7 +60,7 @@ int RunHistory(const std::vector<std::string>& args) {
             out += FormatJournalLine(*entry);
         } else {
             out += entry->time + "  " + FormatMac(entry->mac) + "  " + entry->outcome + "  " +
-                   TerminalSafe(ChangeText(*entry)) + "\n";
+                   TerminalSafe(DescribeChange(*entry)) + "\n";
         }
         first = false;
     }

@@ -60,6 +60,13 @@ inline constexpr const char* kCancelButton = "Cancel";
 inline constexpr const char* kMenuConfiguration = "Configuration";
 inline constexpr const char* kMenuWebInterface = "Open Web-Interface";
 inline constexpr const char* kMenuWink = "Wink";
+inline constexpr const char* kMenuHistory = "History...";
+inline constexpr const char* kMenuRestore = "Restore previous settings";
+inline constexpr const char* kHistoryTitle = "History";
+inline constexpr const char* kHistoryFilterLabel = "MAC:";
+inline constexpr const char* kCloseButton = "Close";
+inline constexpr const char* kNoEarlierSettings =
+    "The change journal holds no earlier settings of this module.";
 inline constexpr const char* kWebInterfaceScheme = "http://";
 
 // Start-up in hand-off mode without a port to hand the selection to.

@@ -427,6 +427,54 @@ std::optional<JournalContents> ReadJournal(const std::string& path, std::string&
     return contents;
 }
 
+namespace {
+
+std::string AddressText(const std::optional<std::uint32_t>& address) {
+    return address ? FormatAddress(*address) : "?";
+}
+
+void AppendChange(std::string& out, const char* name, const std::string& before,
+                  const std::string& after) {
+    if (before == after) return;
+    out += out.empty() ? "" : ", ";
+    out += std::string(name) + " " + before + " -> " + after;
+}
+
+void AppendAddressChange(std::string& out, const char* name,
+                         const std::optional<std::uint32_t>& before,
+                         const std::optional<std::uint32_t>& sent) {
+    if (!sent) return;  // left out of the request: kept as it was
+    AppendChange(out, name, AddressText(before), AddressText(sent));
+}
+
+std::string OnOff(const std::optional<bool>& value) {
+    return value ? (*value ? "on" : "off") : "?";
+}
+
+}  // namespace
+
+std::string DescribeChange(const JournalEntry& entry) {
+    std::string out;
+    AppendAddressChange(out, "ip", entry.before.ip, entry.sent.ip);
+    AppendAddressChange(out, "mask", entry.before.mask, entry.sent.mask);
+    AppendAddressChange(out, "gateway", entry.before.gateway, entry.sent.gateway);
+    AppendAddressChange(out, "dns1", entry.before.dns1, entry.sent.dns1);
+    AppendAddressChange(out, "dns2", entry.before.dns2, entry.sent.dns2);
+    AppendChange(out, "hostname", entry.before.hostname.value_or("?"),
+                 entry.sent.hostname.value_or("?"));
+    AppendChange(out, "dhcp", OnOff(entry.before.dhcp), OnOff(entry.sent.dhcp));
+    if (entry.newPassword) out += out.empty() ? "new password" : ", new password";
+    return out.empty() ? "nothing changed" : out;
+}
+
+std::optional<JournalValues> ValuesBeforeLastChange(const std::vector<JournalEntry>& entries,
+                                                    const MacAddress& mac) {
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        if (SameMac(entry->mac, mac) && entry->outcome == "Reconfigured") return entry->before;
+    }
+    return std::nullopt;
+}
+
 bool JournalShowsSeed(const std::vector<JournalEntry>& entries, const MacAddress& mac) {
     for (const JournalEntry& entry : entries) {
         if (entry.seedBefore && SameMac(entry.mac, mac)) return true;

@@ -59,6 +59,15 @@ struct JournalContents {
 // it can't be read.
 std::optional<JournalContents> ReadJournal(const std::string& path, std::string& error);
 
+// What the request changed, field by field, for people: "ip 10.1.0.20 -> 10.1.0.99,
+// new password"; a value the module had not reported reads "?".
+std::string DescribeChange(const JournalEntry& entry);
+
+// What the module of mac reported before the last change it took
+// ("Reconfigured"); nothing when the journal holds none.
+std::optional<JournalValues> ValuesBeforeLastChange(const std::vector<JournalEntry>& entries,
+                                                    const MacAddress& mac);
+
 // Whether an entry shows that the module of mac answered with a seed.
 bool JournalShowsSeed(const std::vector<JournalEntry>& entries, const MacAddress& mac);
 

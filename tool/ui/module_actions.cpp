@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QString>
 #include <QUrl>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "settings/change_journal.h"
 #include "settings/settings_path.h"
 #include "ui/configure_dialog.h"
+#include "ui/history_dialog.h"
 #include "ui/module_list_ctrl.h"
 
 namespace fl {
@@ -32,7 +34,61 @@ std::optional<ScanResponse> CModuleListCtrl::FindRecordForRow(int row) const {
     return FindRecordForMacText(Records(), RowText(row, kColumnMac));
 }
 
-void CModuleListCtrl::ConfigureModule(int row) {
+void CModuleListCtrl::ConfigureModule(int row) { ConfigureModuleWith(row, {}); }
+
+namespace {
+
+void Restore(const std::optional<std::uint32_t>& earlier, std::uint32_t& value,
+             std::uint8_t& valid) {
+    if (!earlier) return;
+    value = *earlier;
+    valid = 1;
+}
+
+// The earlier values over the dialog's input; what was not known then stays as it is now.
+void RestoreValues(const JournalValues& earlier, ConfigureDialogValues& values) {
+    Restore(earlier.ip, values.ipAddress, values.ipAddressValid);
+    Restore(earlier.mask, values.subnetMask, values.subnetMaskValid);
+    Restore(earlier.gateway, values.gateway, values.gatewayValid);
+    Restore(earlier.dns1, values.primaryDns, values.primaryDnsValid);
+    Restore(earlier.dns2, values.secondaryDns, values.secondaryDnsValid);
+    if (earlier.hostname && earlier.hostname->size() < sizeof values.hostnameText) {
+        std::memcpy(values.hostnameText, earlier.hostname->c_str(), earlier.hostname->size() + 1);
+        values.hostnameValid = 1;
+    }
+    if (earlier.dhcp) values.dhcpChoice = *earlier.dhcp ? 0 : 1;
+}
+
+std::vector<JournalEntry> JournalOrNothing() {
+    std::string error;
+    std::optional<JournalContents> journal = ReadJournal(ChangeJournalPath(), error);
+    return journal ? std::move(journal->entries) : std::vector<JournalEntry>{};
+}
+
+}  // namespace
+
+void CModuleListCtrl::RestorePreviousSettings(int row) {
+    const std::optional<ScanResponse> record = FindRecordForRow(row);
+    if (!record) return;
+    const std::optional<JournalValues> earlier =
+        ValuesBeforeLastChange(JournalOrNothing(), record->mac);
+    if (!earlier) {
+        ShowMessage(answerMessage_, window(), text::kProgramName, text::kNoEarlierSettings,
+                    MessageIcon::Information);
+        return;
+    }
+    ConfigureModuleWith(
+        row, [&earlier](ConfigureDialogValues& values) { RestoreValues(*earlier, values); });
+}
+
+void CModuleListCtrl::ShowHistory(int row) {
+    CHistoryDialog history(window(), JournalOrNothing(),
+                           QString::fromStdString(RowText(row, kColumnMac)));
+    history.exec();
+}
+
+void CModuleListCtrl::ConfigureModuleWith(int row,
+                                          const std::function<void(ConfigureDialogValues&)>& fill) {
     CConfigureDialog dialog(window(), answerMessage_);
     dialog.title = QString::fromLatin1(text::kConfigureTitlePrefix) +
                    QString::fromStdString(RowText(row, kColumnMac));
@@ -40,6 +96,7 @@ void CModuleListCtrl::ConfigureModule(int row) {
     const std::optional<ScanResponse> record = FindRecordForRow(row);
     if (!record) return;
     dialog.values = MakeDialogValues(*record);
+    if (fill) fill(dialog.values);
     dialog.checkRequest = [&record](const ConfigureDialogValues& values) {
         return CheckConfigureRequest(*record, values);
     };
@@ -112,6 +169,8 @@ void ShowModuleMenu(CModuleListCtrl& table, int row, const QPoint& point) {
     menu.setDefaultAction(configure);
     menu.addAction(QString::fromLatin1(text::kMenuWebInterface))->setData(ID_MODULE_WEB_INTERFACE);
     menu.addAction(QString::fromLatin1(text::kMenuWink))->setData(ID_MODULE_WINK);
+    menu.addAction(QString::fromLatin1(text::kMenuHistory))->setData(ID_MODULE_HISTORY);
+    menu.addAction(QString::fromLatin1(text::kMenuRestore))->setData(ID_MODULE_RESTORE);
 
     const QAction* chosen = menu.exec(table.viewport()->mapToGlobal(point));
     if (chosen == nullptr) return;
@@ -126,6 +185,12 @@ void ShowModuleMenu(CModuleListCtrl& table, int row, const QPoint& point) {
             break;
         case ID_MODULE_WINK:
             table.WinkModule(current);
+            break;
+        case ID_MODULE_HISTORY:
+            table.ShowHistory(current);
+            break;
+        case ID_MODULE_RESTORE:
+            table.RestorePreviousSettings(current);
             break;
         default:
             break;

@@ -1,5 +1,6 @@
 // What the user can do with one module of the table: configure it, open its
-// web page, make it wink; and the right-click menu that offers the three.
+// web page, make it wink, see its changes and bring back its earlier settings;
+// and the right-click menu that offers them.
 #pragma once
 
 #include <QPoint>
@@ -12,6 +13,8 @@ class CModuleListCtrl;
 inline constexpr int ID_MODULE_CONFIGURATION = 0x1001;
 inline constexpr int ID_MODULE_WEB_INTERFACE = 0x1002;
 inline constexpr int ID_MODULE_WINK = 0x1003;
+inline constexpr int ID_MODULE_HISTORY = 0x1004;
+inline constexpr int ID_MODULE_RESTORE = 0x1005;
 
 // The right-click menu for row (negative: beside the rows, no menu) at point,
 // in the table viewport's coordinates. The action goes to the module that was

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,6 +88,11 @@ class CModuleListCtrl : public QTreeView {
 
     // The module actions on a row (module_actions.cpp).
     void ConfigureModule(int row);
+    // The configure dialog filled with what the module had before its last
+    // change it took, as the change journal holds it.
+    void RestorePreviousSettings(int row);
+    // The change journal, filtered to the row's MAC to begin with.
+    void ShowHistory(int row);
     void OpenWebInterface(int row);
     void WinkModule(int row);
     // A copy of the answer behind a row, found by the row's MAC text.
@@ -109,6 +115,8 @@ class CModuleListCtrl : public QTreeView {
     QTimer changeTimer_;
 
     void BeginChange(JournalEntry entry);
+    // ConfigureModule with the dialog's input changed by fill before it opens.
+    void ConfigureModuleWith(int row, const std::function<void(ConfigureDialogValues&)>& fill);
     void FinishChange(const char* outcome);
 };
 

@@ -1,0 +1,75 @@
+#include "ui/history_dialog.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "core/module_cells.h"
+#include "core/strings.h"
+#include "ui/program_icon.h"
+
+namespace fl {
+
+CHistoryDialog::CHistoryDialog(QWidget* parent, std::vector<JournalEntry> entries,
+                               const QString& macFilter)
+    : QDialog(parent),
+      entries_(std::move(entries)),
+      filterField_(new QLineEdit(this)),
+      list_(new QTreeWidget(this)) {
+    setWindowTitle(QString::fromUtf8(text::kHistoryTitle));
+    setWindowIcon(ProgramIcon());
+    filterField_->setObjectName("historyFilter");
+    list_->setObjectName("historyList");
+    list_->setRootIsDecorated(false);
+    list_->setColumnCount(4);
+    list_->setHeaderLabels({QStringLiteral("Time (UTC)"), QStringLiteral("MAC"),
+                            QStringLiteral("Outcome"), QStringLiteral("Changes")});
+    list_->header()->setStretchLastSection(true);
+    auto* close = new QPushButton(QString::fromUtf8(text::kCloseButton), this);
+    close->setObjectName("closeButton");
+
+    auto* filterRow = new QHBoxLayout;
+    filterRow->addWidget(new QLabel(QString::fromUtf8(text::kHistoryFilterLabel), this));
+    filterRow->addWidget(filterField_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filterRow);
+    layout->addWidget(list_, 1);
+    layout->addLayout(buttons);
+    resize(760, 360);
+
+    connect(filterField_, &QLineEdit::textChanged, this, &CHistoryDialog::OnFilterChanged);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    filterField_->setText(macFilter);
+    OnFilterChanged();
+}
+
+void CHistoryDialog::OnFilterChanged() {
+    // Any part of the MAC, in either case and with ":" or "-".
+    QString wanted = filterField_->text().trimmed().toUpper();
+    wanted.replace(QLatin1Char(':'), QLatin1Char('-'));
+    list_->clear();
+    for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+        const QString mac = QString::fromStdString(FormatMac(entry->mac));
+        if (!wanted.isEmpty() && !mac.contains(wanted)) continue;
+        list_->addTopLevelItem(new QTreeWidgetItem(
+            {QString::fromStdString(entry->time), mac, QString::fromStdString(entry->outcome),
+             QString::fromUtf8(DescribeChange(*entry).c_str())}));
+    }
+}
+
+int CHistoryDialog::RowCount() const { return list_->topLevelItemCount(); }
+
+QString CHistoryDialog::RowText(int row, int column) const {
+    const QTreeWidgetItem* item = list_->topLevelItem(row);
+    return item == nullptr ? QString() : item->text(column);
+}
+
+}  // namespace fl
