@@ -29,6 +29,9 @@ const std::string kVemo = FL_VEMO_CLI_PATH;
 const std::string kGcore = FL_GCORE;
 const std::string kPrlimit = FL_PRLIMIT;
 constexpr long kMaxCoreBytes = 256L << 20;
+// vemo configure's --timeout: long enough for the cores to be taken while it
+// waits for the answer.
+constexpr std::chrono::seconds kConfigureTimeout{15};
 const std::string kMac = "02-1A-2B-3C-00-07";
 const std::string kPassword = "Sesame-4711";
 const std::string kNewPassword = "Kumquat-0815";
@@ -50,8 +53,9 @@ std::string CoreFolder(const fl::test::ScratchFolder& folder, uid_t owner) {
 
 // Waits for a datagram at the module whose text starts with head (the module
 // hears its own broadcasts too).
-bool Heard(const fl::test::UdpSocket& module, std::string_view head) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+bool Heard(const fl::test::UdpSocket& module, std::string_view head,
+           std::chrono::seconds wait = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     while (std::chrono::steady_clock::now() < deadline) {
         for (const std::string& datagram : module.ReceiveCount(1, 1s)) {
             if (datagram.rfind(head, 0) == 0) return true;
@@ -95,11 +99,12 @@ class WaitingVemo : public ::testing::Test {
 
     // vemo configure with a new password, started as nobody or as root. Once
     // its scan got the answer, the passwords are fed in; it returns when the
-    // module got the request, and vemo now waits for an answer that never comes.
+    // module got the request (vemo scans for the whole timeout first), and vemo
+    // now waits the timeout again for an answer that never comes.
     fl::test::ChildProcess* StartConfigure(bool as_nobody) {
         children_.push_back(
             topo_->SpawnInHost({kVemo, "configure", kMac, "--new-password", "--hostname", kHostname,
-                                "--timeout", "60000"},
+                                "--timeout", std::to_string(kConfigureTimeout.count() * 1000)},
                                {.as_nobody = as_nobody, .input = fl::test::StandardInput::kPipe}));
         fl::test::ChildProcess* vemo = children_.back().get();
         const bool scanned = Heard(*module_, "MODULE SCAN");
@@ -107,7 +112,8 @@ class WaitingVemo : public ::testing::Test {
         const bool fed = vemo->WriteInput(kPassword + "\n" + kNewPassword + "\n");
         vemo->CloseInput();
         EXPECT_TRUE(scanned && fed);
-        EXPECT_TRUE(Heard(*module_, "Configure: " + kMac)) << vemo->ErrorText();
+        EXPECT_TRUE(Heard(*module_, "Configure: " + kMac, kConfigureTimeout + 10s))
+            << vemo->ErrorText();
         return vemo;
     }
 

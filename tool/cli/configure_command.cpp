@@ -15,8 +15,8 @@
 #include "core/module_table.h"
 #include "core/strings.h"
 #include "crypto/secure_wipe.h"
-#include "platform/undumpable.h"
 #include "platform/address_probe.h"
+#include "platform/undumpable.h"
 #include "settings/change_journal.h"
 #include "settings/settings_path.h"
 

@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/module_listing.h"
+#include "cli/terminal_safe.h"
 #include "core/module_table.h"
 #include "settings/change_journal.h"
 #include "settings/settings_path.h"
