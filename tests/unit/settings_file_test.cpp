@@ -3,9 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -212,6 +214,51 @@ TEST_F(SettingsFileTest, SaveOverADirectoryFailsAndLeavesNothingBehind) {
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"settings.dat"});
     EXPECT_FALSE(fl::SaveSettings(settings, ""));
     EXPECT_FALSE(fl::SaveSettings(settings, folder_ + "/"));
+}
+
+TEST_F(SettingsFileTest, SaveRemovesTheTemporaryFilesThatCrashedSavesLeft) {
+    const std::vector<std::string> leftovers = {".settings.dat.Ab12Cd", ".settings.dat.ZZZZZZ",
+                                                ".settings.dat.000000"};
+    // Names of other files, which stay.
+    const std::vector<std::string> others = {".settings.dat.bak",    "settings.dat.Ab12Cd",
+                                             ".settings.dat.Ab12C",  ".settings.dat.Ab12Cde",
+                                             ".settings.dat.Ab-2Cd", "notes.txt"};
+    for (const std::string& name : leftovers) std::ofstream(folder_ + "/" + name) << "KZT";
+    for (const std::string& name : others) std::ofstream(folder_ + "/" + name) << "keep";
+    const std::string folderLike = ".settings.dat.Dir123";  // not a file
+    ASSERT_EQ(mkdir((folder_ + "/" + folderLike).c_str(), 0700), 0);
+
+    fl::AdapterSettings settings = TwoAdapters();
+    ASSERT_TRUE(fl::SaveSettings(settings, path_));
+    std::vector<std::string> expected = others;
+    expected.push_back(folderLike);
+    expected.push_back("settings.dat");
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> entries = FolderEntries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, expected);
+    EXPECT_EQ(Read(), Kzt(""));
+}
+
+TEST_F(SettingsFileTest, ASaveWaitingForAnotherInTheFolderLeavesItsTemporaryFileAlone) {
+    // Another save holds the folder while it writes its temporary file.
+    const int dir = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir, 0);
+    ASSERT_EQ(flock(dir, LOCK_EX), 0);
+    const std::string inFlight = ".settings.dat.InFlgt";
+    std::ofstream(folder_ + "/" + inFlight) << "KZT";
+
+    fl::AdapterSettings settings = TwoAdapters();
+    ASSERT_TRUE(fl::SaveSettings(settings, path_));
+    EXPECT_EQ(Read(), Kzt(""));
+    std::vector<std::string> entries = FolderEntries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{inFlight, "settings.dat"}));
+
+    // That save ended without renaming it: the next save removes it.
+    close(dir);
+    ASSERT_TRUE(fl::SaveSettings(settings, path_));
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"settings.dat"});
 }
 
 TEST(SettingsPath, LiesInTheUsersConfigurationFolder) {

@@ -17,7 +17,8 @@ bool LoadSettings(AdapterSettings& settings, const std::string& path);
 
 // Writes the file at path from the settings, creating its folders when
 // missing. The new file replaces the old one in one step, so a crash leaves
-// either the old or the new file, never a part of one.
+// either the old or the new file, never a part of one; the temporary files
+// that crashed saves left in the folder are removed.
 bool SaveSettings(const AdapterSettings& settings, const std::string& path);
 
 }  // namespace fl
