@@ -270,4 +270,50 @@ TEST_F(MainDialogSettingsTest, AnAdapterListThatCantBeBuiltIsReportedAndStartUpG
     EXPECT_EQ(SettingsFile(), "KZT\0"s);
 }
 
+TEST_F(MainDialogSettingsTest, WithNoAdapterAndOneToBeUsedTheWindowSaysNothingCanBeScanned) {
+    struct Case {
+        const char* name;
+        bool listBuilt;
+    };
+    for (const Case c : {Case{"no adapter", true}, Case{"list not built", false}}) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        control_.reset();
+        WriteSettingsFile("KZT\0"s + kAddressB);
+        fl::LibraryBinding binding;
+        CMainDialog window(binding, Options());
+        window.SetAdapterSource([&](fl::AdapterSettings&) { return c.listBuilt; });
+        ASSERT_TRUE(window.OnInitDialog());
+        std::vector<std::string> texts;
+        for (const fl::ShownMessage& shown : messages) texts.push_back(shown.text);
+        std::vector<std::string> expected;
+        if (!c.listBuilt) expected.push_back(fl::text::kNoAdapterList);
+        expected.push_back(fl::text::kNoAdapterToScan);
+        EXPECT_EQ(texts, expected);
+        EXPECT_EQ(messages.back().caption, fl::text::kCaptionError);
+        EXPECT_EQ(messages.back().icon, fl::MessageIcon::Error);
+        EXPECT_EQ(NetworkDeviceCalls(), (Calls{{0, ""}}));
+    }
+
+    // Ticked in the dialog: said again after OK; cleared: nothing to say.
+    messages.clear();
+    fl::LibraryBinding binding;
+    CMainDialog window(binding, Options());
+    window.SetAdapterSource([](fl::AdapterSettings&) { return true; });
+    WriteSettingsFile("KZT\0"s);
+    ASSERT_TRUE(window.OnInitDialog());
+    EXPECT_TRUE(messages.empty());
+    bool answered = false;
+    fl::test::ModalAnswerer answer;
+    answer.Next<CSettings>([&](CSettings& settings) {
+        Tick(&settings, "useSpecificAdapter");
+        QTest::mouseClick(settings.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+        answered = true;
+    });
+    QTest::mouseClick(window.findChild<QPushButton*>("settingsButton"), Qt::LeftButton);
+    ASSERT_TRUE(answered);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, fl::text::kNoAdapterToScan);
+}
+
 }  // namespace

@@ -6,11 +6,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/module_cells.h"
+#include "core/module_table.h"
 #include "core/strings.h"
 #include "event_loop_wait.h"
 #include "modal_answerer.h"
@@ -36,6 +38,8 @@ using fl::test::WaitUntil;
 
 const MacAddress kMacA = ModuleAnswer(0xA1, 0).mac;
 const MacAddress kMacB = ModuleAnswer(0xB2, 0).mac;
+// What a spoofed answer may carry: no module has it, yet a datagram can.
+const MacAddress kBroadcastMac{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
 
 // Counts the module events the window handles.
 class ModuleEventCounter : public QObject {
@@ -139,10 +143,10 @@ TEST_F(MainDialogTest, ScanEmptiesTheTableAndScansAgain) {
     control_.postAnswer(&gone);  // answered once, not to the next scan
     Deliver();
     ASSERT_EQ(table().RowCount(), 2);
-    table().SetPendingMac(kMacA);
+    table().SetPendingRequest(kMacA);
 
     QTest::mouseClick(Button("scanButton"), Qt::LeftButton);
-    EXPECT_TRUE(fl::SameMac(table().PendingMac(), fl::kNoPendingMac));
+    EXPECT_FALSE(table().RequestPending());
     EXPECT_EQ(CallCount("VEMO_SendModuleScan"), 2u);
     Deliver();
     EXPECT_EQ(Column(table(), fl::kColumnIp), (std::vector<std::string>{"10.0.0.1"}));
@@ -173,6 +177,14 @@ TEST_F(MainDialogTest, ConfigureAnswersCountOnlyForThePendingModule) {
          nullptr, false, false},
         {"reconfigured, nothing pending", false, VEMO_EVENT_RECONFIGURED, kMacA, nullptr, false,
          false},
+        {"password refused for all ones, nothing pending", false, VEMO_EVENT_INVALID_PASSWORD,
+         kBroadcastMac, nullptr, false, false},
+        {"configuration refused for all ones, nothing pending", false,
+         VEMO_EVENT_INVALID_CONFIGURATION, kBroadcastMac, nullptr, false, false},
+        {"reconfigured all ones, nothing pending", false, VEMO_EVENT_RECONFIGURED, kBroadcastMac,
+         nullptr, false, false},
+        {"reconfigured all ones, A pending", true, VEMO_EVENT_RECONFIGURED, kBroadcastMac, nullptr,
+         false, true},
     };
     const ScanResponse a = ModuleAnswer(0xA1, Ipv4(10, 0, 0, 1));
     control_.addModule(&a);
@@ -185,7 +197,11 @@ TEST_F(MainDialogTest, ConfigureAnswersCountOnlyForThePendingModule) {
         Deliver();
         ASSERT_EQ(table().RowCount(), 2);
         messages.clear();
-        table().SetPendingMac(c.pendingA ? kMacA : fl::kNoPendingMac);
+        if (c.pendingA) {
+            table().SetPendingRequest(kMacA);
+        } else {
+            table().EndPendingRequest();
+        }
         const std::uint32_t scans = CallCount("VEMO_SendModuleScan");
 
         control_.postEvent(c.kind, &c.eventMac);
@@ -202,7 +218,7 @@ TEST_F(MainDialogTest, ConfigureAnswersCountOnlyForThePendingModule) {
         EXPECT_EQ(CallCount("VEMO_SendModuleScan"), scans + (c.rescans ? 1u : 0u));
         // After the rescan only A, which answers every scan, is listed again.
         EXPECT_EQ(table().RowCount(), c.rescans ? 1 : 2);
-        EXPECT_EQ(fl::SameMac(table().PendingMac(), kMacA), c.stillPending);
+        EXPECT_EQ(table().AnswersPendingRequest(kMacA), c.stillPending);
 
         // The same answer once more: nothing is pending for it any more.
         if (!c.stillPending) {
@@ -213,6 +229,137 @@ TEST_F(MainDialogTest, ConfigureAnswersCountOnlyForThePendingModule) {
             EXPECT_EQ(CallCount("VEMO_SendModuleScan"), scans + (c.rescans ? 1u : 0u));
         }
     }
+}
+
+TEST_F(MainDialogTest, AFloodOfSpoofedAnswersWithNothingPendingChangesNothing) {
+    const ScanResponse a = ModuleAnswer(0xA1, Ipv4(10, 0, 0, 1));
+    control_.addModule(&a);
+    Open();
+    Deliver();
+    const ScanResponse unasked = ModuleAnswer(0xB2, Ipv4(10, 0, 0, 2));
+    control_.postAnswer(&unasked);
+    Deliver();
+    ASSERT_EQ(table().RowCount(), 2);
+    ModuleEventCounter counter;
+    dialog.installEventFilter(&counter);
+    const std::uint32_t scans = CallCount("VEMO_SendModuleScan");
+    constexpr int kEach = 3000;
+    for (int i = 0; i < kEach; ++i) {
+        for (const MacAddress* mac : {&kBroadcastMac, &kMacA}) {
+            control_.postEvent(VEMO_EVENT_INVALID_PASSWORD, mac);
+            control_.postEvent(VEMO_EVENT_RECONFIGURED, mac);
+            control_.postEvent(VEMO_EVENT_INVALID_CONFIGURATION, mac);
+        }
+    }
+    ASSERT_EQ(control_.waitDelivered(10000), 1);
+    ASSERT_TRUE(WaitUntil([&] { return counter.handled >= 6 * kEach; }, 10000));
+    dialog.removeEventFilter(&counter);
+
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(CallCount("VEMO_SendModuleScan"), scans);
+    EXPECT_EQ(table().RowCount(), 2);
+    EXPECT_FALSE(table().RequestPending());
+
+    // A real request still gets its one box.
+    table().SetPendingRequest(kMacA);
+    control_.postEvent(VEMO_EVENT_INVALID_PASSWORD, &kBroadcastMac);
+    control_.postEvent(VEMO_EVENT_INVALID_PASSWORD, &kMacA);
+    control_.postEvent(VEMO_EVENT_INVALID_PASSWORD, &kMacA);
+    Deliver();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, fl::text::kInvalidPassword);
+    EXPECT_EQ(table().RowCount(), 2);
+}
+
+// The box's event loop goes on handling answers; the recorded box runs one too.
+TEST_F(MainDialogTest, AnswersArrivingWhileAnAnswersBoxIsOpenOpenNoBoxInsideIt) {
+    const ScanResponse a = ModuleAnswer(0xA1, Ipv4(10, 0, 0, 1));
+    control_.addModule(&a);
+    Open();
+    Deliver();
+    ModuleEventCounter counter;
+    dialog.installEventFilter(&counter);
+    const std::uint32_t scans = CallCount("VEMO_SendModuleScan");
+    constexpr int kFlood = 3000;
+    int depth = 0;
+    int deepest = 0;
+    std::vector<int> rowsWhenShown;
+    onMessage = [&] {
+        rowsWhenShown.push_back(table().RowCount());
+        deepest = std::max(deepest, ++depth);
+        if (messages.size() == 1) {
+            const int handledBefore = counter.handled;
+            for (int i = 0; i < kFlood; ++i) {
+                control_.postEvent(VEMO_EVENT_INVALID_PASSWORD, &kMacA);  // answered already
+                control_.postEvent(VEMO_EVENT_INVALID_CONFIGURATION, &kBroadcastMac);
+                control_.postEvent(VEMO_EVENT_RECONFIGURED, &kBroadcastMac);
+            }
+            // A request to B, refused while the box is still open: its box comes after.
+            table().SetPendingRequest(kMacB);
+            control_.postEvent(VEMO_EVENT_INVALID_CONFIGURATION, &kMacB);
+            const ScanResponse b = ModuleAnswer(0xB2, Ipv4(10, 0, 0, 2));
+            control_.postAnswer(&b);
+            EXPECT_EQ(control_.waitDelivered(10000), 1);
+            EXPECT_TRUE(WaitUntil([&] { return counter.handled - handledBefore >= 3 * kFlood + 2; },
+                                  10000));
+            Settle();
+        }
+        --depth;
+    };
+    table().SetPendingRequest(kMacA);
+    control_.postEvent(VEMO_EVENT_INVALID_PASSWORD, &kMacA);
+    ASSERT_TRUE(WaitUntil([&] { return messages.size() >= 2; }, 20000));
+    Settle();
+    dialog.removeEventFilter(&counter);
+
+    EXPECT_EQ(deepest, 1);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, fl::text::kInvalidPassword);
+    EXPECT_EQ(messages[1].text, fl::text::kInvalidConfiguration);
+    // The answer that came while the first box was open was listed meanwhile.
+    EXPECT_EQ(rowsWhenShown, (std::vector<int>{1, 2}));
+    EXPECT_EQ(CallCount("VEMO_SendModuleScan"), scans);
+    EXPECT_FALSE(table().RequestPending());
+}
+
+TEST_F(MainDialogTest, AFullTableDropsFurtherModulesAndSaysSoOnce) {
+    Open();
+    Deliver();
+    const std::uint32_t takesBefore = CallCount("VEMO_GetResponse");
+    const std::uint32_t answers = static_cast<std::uint32_t>(fl::kMaxListedModules) + 50;
+    for (std::uint32_t i = 0; i < answers; ++i) {
+        ScanResponse answer = ModuleAnswer(0, Ipv4(10, i >> 16, (i >> 8) & 0xFF, i & 0xFF));
+        answer.mac.bytes[3] = static_cast<std::uint8_t>(i >> 16);
+        answer.mac.bytes[4] = static_cast<std::uint8_t>(i >> 8);
+        answer.mac.bytes[5] = static_cast<std::uint8_t>(i);
+        control_.postAnswer(&answer);
+    }
+    ASSERT_EQ(control_.waitDelivered(30000), 1);
+    ASSERT_TRUE(
+        WaitUntil([&] { return CallCount("VEMO_GetResponse") - takesBefore >= answers; }, 30000));
+    Settle();
+
+    EXPECT_EQ(static_cast<std::size_t>(table().RowCount()), fl::kMaxListedModules);
+    EXPECT_EQ(control_.queuedAnswers(), 0u) << "the answers past the limit are taken and dropped";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, fl::text::kModuleListCut);
+    EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning);
+
+    // A new scan starts a new list: cut again, told again.
+    QTest::mouseClick(Button("scanButton"), Qt::LeftButton);
+    EXPECT_EQ(table().RowCount(), 0);
+    messages.clear();
+    for (std::uint32_t i = 0; i <= fl::kMaxListedModules; ++i) {
+        ScanResponse answer = ModuleAnswer(0, Ipv4(10, 0, 0, 1));
+        answer.mac.bytes[3] = static_cast<std::uint8_t>(i >> 16);
+        answer.mac.bytes[4] = static_cast<std::uint8_t>(i >> 8);
+        answer.mac.bytes[5] = static_cast<std::uint8_t>(i);
+        control_.postAnswer(&answer);
+    }
+    ASSERT_EQ(control_.waitDelivered(30000), 1);
+    ASSERT_TRUE(WaitUntil([&] { return !messages.empty(); }, 30000));
+    Settle();
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 // A burst of answers: the stand-in announces them all while the window thread
@@ -256,7 +403,7 @@ TEST_F(MainDialogTest, AReconfiguredEventAfterABurstEmptiesTheTableAfterThoseAns
     Open();
     Deliver();
     ASSERT_EQ(table().RowCount(), 1);
-    table().SetPendingMac(kMacA);
+    table().SetPendingRequest(kMacA);
     const std::uint32_t takesBefore = CallCount("VEMO_GetResponse");
     constexpr int kBefore = 150;  // MACs ...-00 to ...-95, announced before the event
     constexpr int kAfter = 5;     // ...-C8 to ...-CC, announced after it
@@ -278,7 +425,7 @@ TEST_F(MainDialogTest, AReconfiguredEventAfterABurstEmptiesTheTableAfterThoseAns
 
     EXPECT_EQ(CallCount("VEMO_GetResponse") - takesBefore, std::uint32_t{kBefore + kAfter + 1});
     EXPECT_EQ(CallCount("VEMO_SendModuleScan"), 2u);
-    EXPECT_TRUE(fl::SameMac(table().PendingMac(), fl::kNoPendingMac));
+    EXPECT_FALSE(table().RequestPending());
     EXPECT_EQ(
         Column(table(), fl::kColumnMac),
         (std::vector<std::string>{"02-1A-2B-3C-4D-A1", "02-1A-2B-3C-4D-C8", "02-1A-2B-3C-4D-C9",
@@ -297,7 +444,7 @@ TEST_F(MainDialogTest, ARefusedConfigurationAfterABurstWarnsWithTheAnswersBefore
         QTest::mouseClick(Button("scanButton"), Qt::LeftButton);  // nothing answers
         Deliver();
         ASSERT_EQ(table().RowCount(), 0);
-        table().SetPendingMac(kMacA);
+        table().SetPendingRequest(kMacA);
         std::vector<int> rowsWhenShown;
         onMessage = [&] { rowsWhenShown.push_back(table().RowCount()); };
         messages.clear();
@@ -317,7 +464,7 @@ TEST_F(MainDialogTest, ARefusedConfigurationAfterABurstWarnsWithTheAnswersBefore
         EXPECT_EQ(messages[0].icon, fl::MessageIcon::Exclamation);
         EXPECT_EQ(rowsWhenShown, (std::vector<int>{50}));
         EXPECT_EQ(table().RowCount(), 60);
-        EXPECT_TRUE(fl::SameMac(table().PendingMac(), fl::kNoPendingMac));
+        EXPECT_FALSE(table().RequestPending());
     }
 }
 

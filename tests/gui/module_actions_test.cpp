@@ -140,7 +140,7 @@ TEST_F(ModuleActionsTest, DoubleClickOnAnyCellOfARowConfiguresThatRowsModule) {
     EXPECT_EQ(answer.Titles<CConfigureDialog>()[1], answer.Titles<CConfigureDialog>()[0]);
     // Cancelled: nothing sent, nothing pending.
     EXPECT_EQ(control_.callCount("VEMO_SendConfigure"), 0u);
-    EXPECT_TRUE(fl::SameMac(table->PendingMac(), fl::kNoPendingMac));
+    EXPECT_FALSE(table->RequestPending());
 }
 
 TEST_F(ModuleActionsTest, DoubleClickBelowTheRowsDoesNothing) {
@@ -180,7 +180,7 @@ TEST_F(ModuleActionsTest, SetSendsTheRequestBuiltFromTheRowsRecordAndMarksItPend
     EXPECT_STREQ(text,
                  "Configure: 02-1A-2B-3C-4D-5E;IP = 192.168.0.20;SN = 255.255.255.0;"
                  "GW = 192.168.0.1;DHCP = OFF;HN = line4;DNS1 = 0.0.0.0;DNS2 = 0.0.0.0;");
-    EXPECT_TRUE(fl::SameMac(table->PendingMac(), modules[0].mac));
+    EXPECT_TRUE(table->AnswersPendingRequest(modules[0].mac));
     EXPECT_EQ(control_.callCount("VEMO_SendModuleScan"), 0u);  // no scan of its own
 }
 
@@ -209,7 +209,7 @@ TEST_F(ModuleActionsTest, SeededModuleGetsThePasswordResponseAndASaltedNewPasswo
     const std::string value = sent[0].new_password;
     ASSERT_EQ(value.size(), 34u);
     EXPECT_EQ(value.substr(2), std::string(fl::Md5Hex(value.substr(0, 2) + "newpw").data()));
-    EXPECT_TRUE(fl::SameMac(table->PendingMac(), seeded.mac));
+    EXPECT_TRUE(table->AnswersPendingRequest(seeded.mac));
 }
 
 TEST_F(ModuleActionsTest, TableClearedWhileTheDialogIsOpenStillConfiguresThatModule) {
@@ -224,7 +224,7 @@ TEST_F(ModuleActionsTest, TableClearedWhileTheDialogIsOpenStillConfiguresThatMod
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(fl::SameMac(sent[0].mac, modules[1].mac));
     EXPECT_EQ(sent[0].ip, Ipv4(192, 168, 0, 30));
-    EXPECT_TRUE(fl::SameMac(table->PendingMac(), modules[1].mac));
+    EXPECT_TRUE(table->AnswersPendingRequest(modules[1].mac));
 }
 
 TEST_F(ModuleActionsTest, MenuOffersConfigurationInBoldThenWebInterfaceAndWink) {
@@ -289,6 +289,7 @@ TEST_F(ModuleActionsTest, WinkSendsOneWinkForTheRowUnderThePointerNotTheSelected
         table->model()->index(0, 0),
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     const MacAddress pendingBefore = table->PendingMac();
+    const bool wasPending = table->RequestPending();
     answer.Always<QMenu>([](QMenu& menu) { fl::test::ChooseMenuEntry(menu, "Wink"); });
     RightClick(CellCenter(2, fl::kColumnVersion));
     const std::string clickedMac = table->RowText(2, fl::kColumnMac);
@@ -303,6 +304,7 @@ TEST_F(ModuleActionsTest, WinkSendsOneWinkForTheRowUnderThePointerNotTheSelected
     EXPECT_EQ(clickedMac, text);
     EXPECT_NE(table->RowText(0, fl::kColumnMac), text);
     EXPECT_TRUE(fl::SameMac(table->PendingMac(), pendingBefore));
+    EXPECT_EQ(table->RequestPending(), wasPending);
     EXPECT_EQ(control_.callCount("VEMO_SendConfigure"), 0u);
 }
 

@@ -173,11 +173,11 @@ TEST_F(ModuleListCtrlTest, TheTableModelStaysConsistentThroughInsertsClearsAndSo
 
 TEST_F(ModuleListCtrlTest, EmptyingKeepsTheSortOrderForTheNextRows) {
     ClickHeading(fl::kColumnIp);  // descending
-    list.SetPendingMac(ModuleAnswer(1, 0).mac);
+    list.SetPendingRequest(ModuleAnswer(1, 0).mac);
     list.ClearModuleTable();
     EXPECT_EQ(list.RowCount(), 0);
     EXPECT_TRUE(list.Records().empty());
-    EXPECT_TRUE(fl::SameMac(list.PendingMac(), fl::kNoPendingMac));
+    EXPECT_FALSE(list.RequestPending());
     list.AddModuleAnswer(ModuleAnswer(1, Ipv4(10, 0, 0, 1)));
     list.AddModuleAnswer(ModuleAnswer(2, Ipv4(10, 0, 0, 9)));
     EXPECT_EQ(Column(list, fl::kColumnIp), (std::vector<std::string>{"10.0.0.9", "10.0.0.1"}));

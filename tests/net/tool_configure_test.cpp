@@ -190,7 +190,7 @@ TEST_F(ToolConfigureTest, WithoutPasswordTheModuleComesBackWithItsNewAddress) {
         },
         5000));
     EXPECT_EQ(JsonValue(*sim.State(target), "ip"), "10.1.0.77");
-    EXPECT_TRUE(fl::SameMac(table->PendingMac(), fl::kNoPendingMac));
+    EXPECT_FALSE(table->RequestPending());
     EXPECT_TRUE(sim.Events("configure", "02-1A-2B-3C-00-01", mark).empty());
     EXPECT_TRUE(messages.empty());
 }
@@ -256,11 +256,8 @@ TEST_F(ToolConfigureTest, AfterANewPasswordOnlyTheNewOneIsAccepted) {
     EXPECT_EQ(Outcome(sim, target, mark), "reconfigured");
     // The reply clears the pending mark; the rescan brings the module back
     // with the seed it answers with now.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return fl::SameMac(table->PendingMac(), fl::kNoPendingMac) && table->RowCount() == 1;
-        },
-        5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !table->RequestPending() && table->RowCount() == 1; }, 5000));
 
     mark = sim.LineCount();
     Configure(target, {.password = "old"});

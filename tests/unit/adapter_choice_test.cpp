@@ -7,19 +7,30 @@
 #include <netinet/in.h>
 
 #include <deque>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/strings.h"
 #include "settings/adapter_list.h"
+#include "settings/adapter_trouble.h"
 
 namespace {
 
 using Calls = std::vector<std::pair<std::uint32_t, std::string>>;
 Calls recorded;
+// Addresses whose endpoint can't be opened.
+std::set<std::string> failing;
 
+// Keeps the library's slot rule: a slot beyond the open ones fails.
+std::uint32_t openCount = 0;
 int32_t RecordSetNetworkDevice(uint32_t slot, const char* address) {
     recorded.emplace_back(slot, address == nullptr ? "(null)" : address);
+    if (slot > openCount) return 0;
+    openCount = slot;
+    if (address == nullptr || *address == '\0' || failing.count(address) != 0) return 0;
+    openCount = slot + 1;
     return 1;
 }
 
@@ -32,9 +43,14 @@ fl::AdapterSettings ThreeAdapters() {
     return settings;
 }
 
-Calls Apply(const fl::AdapterSettings& settings) {
+Calls Apply(const fl::AdapterSettings& settings, fl::AdapterChoiceOutcome* outcome = nullptr,
+            std::set<std::string> failingAddresses = {}) {
     recorded.clear();
-    fl::ApplyAdapterChoice(settings, RecordSetNetworkDevice);
+    failing = std::move(failingAddresses);
+    openCount = 1;  // the library's endpoint on any address, opened at load
+    const fl::AdapterChoiceOutcome result =
+        fl::ApplyAdapterChoice(settings, RecordSetNetworkDevice);
+    if (outcome != nullptr) *outcome = result;
     return recorded;
 }
 
@@ -58,13 +74,105 @@ TEST(AdapterChoice, AChosenAdapterOpensSlotZeroOnly) {
 TEST(AdapterChoice, AChoiceOutsideTheListOpensSlotZeroWithAnEmptyAddress) {
     fl::AdapterSettings settings;
     settings.useSpecificAdapter = true;
-    EXPECT_EQ(Apply(settings), (Calls{{0, ""}}));
+    fl::AdapterChoiceOutcome outcome;
+    EXPECT_EQ(Apply(settings, &outcome), (Calls{{0, ""}}));
+    EXPECT_TRUE(outcome.chosenAdapterMissing);
+    EXPECT_TRUE(outcome.failed.empty());
     settings = ThreeAdapters();
     settings.useSpecificAdapter = true;
-    for (std::int32_t index : {-1, 64, 1000}) {
+    for (std::int32_t index : {-1, 3, 64, 1000}) {
         settings.adapterIndex = index;
-        EXPECT_EQ(Apply(settings), (Calls{{0, ""}})) << index;
+        EXPECT_EQ(Apply(settings, &outcome), (Calls{{0, ""}})) << index;
+        EXPECT_TRUE(outcome.chosenAdapterMissing) << index;
     }
+}
+
+TEST(AdapterChoice, AnAdapterThatFailsTakesNoSlotSoTheOnesAfterItAreStillOpened) {
+    struct Case {
+        const char* name;
+        std::set<std::string> failing;
+        Calls calls;
+        std::vector<std::uint32_t> failed;
+    };
+    const Case cases[] = {
+        {"none fails", {}, {{0, "10.0.0.5"}, {1, "192.168.0.10"}, {2, "172.16.1.1"}}, {}},
+        {"the first fails",
+         {"10.0.0.5"},
+         {{0, "10.0.0.5"}, {0, "192.168.0.10"}, {1, "172.16.1.1"}},
+         {0}},
+        {"the second fails",
+         {"192.168.0.10"},
+         {{0, "10.0.0.5"}, {1, "192.168.0.10"}, {1, "172.16.1.1"}},
+         {1}},
+        {"the first two fail",
+         {"10.0.0.5", "192.168.0.10"},
+         {{0, "10.0.0.5"}, {0, "192.168.0.10"}, {0, "172.16.1.1"}},
+         {0, 1}},
+        {"all fail",
+         {"10.0.0.5", "192.168.0.10", "172.16.1.1"},
+         {{0, "10.0.0.5"}, {0, "192.168.0.10"}, {0, "172.16.1.1"}},
+         {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fl::AdapterChoiceOutcome outcome;
+        EXPECT_EQ(Apply(ThreeAdapters(), &outcome, c.failing), c.calls);
+        EXPECT_EQ(outcome.failed, c.failed);
+        EXPECT_FALSE(outcome.chosenAdapterMissing);
+        EXPECT_EQ(openCount, 3u - c.failed.size());
+    }
+}
+
+TEST(AdapterChoice, AChosenAdapterThatFailsIsNamed) {
+    fl::AdapterSettings settings = ThreeAdapters();
+    settings.useSpecificAdapter = true;
+    settings.adapterIndex = 2;
+    fl::AdapterChoiceOutcome outcome;
+    EXPECT_EQ(Apply(settings, &outcome, {"172.16.1.1"}), (Calls{{0, "172.16.1.1"}}));
+    EXPECT_EQ(outcome.failed, (std::vector<std::uint32_t>{2}));
+    EXPECT_FALSE(outcome.chosenAdapterMissing);
+    Apply(settings, &outcome);
+    EXPECT_TRUE(outcome.failed.empty());
+}
+
+TEST(AdapterTrouble, TheMessageNamesEachFailedAdapterAndWhatStoodInTheWay) {
+    const fl::AdapterSettings settings = ThreeAdapters();
+    std::vector<std::string> probed;
+    const fl::AdapterTroubleProbe probe = [&](const std::string& address) {
+        probed.push_back(address);
+        if (address == "10.0.0.5") return fl::AdapterTrouble::PortInUse;
+        if (address == "172.16.1.1") return fl::AdapterTrouble::AddressGone;
+        return fl::AdapterTrouble::Unknown;
+    };
+    fl::AdapterChoiceOutcome outcome;
+    outcome.failed = {0, 1, 2};
+    const std::vector<std::string> lines = fl::DescribeFailedAdapters(settings, outcome, probe);
+    EXPECT_EQ(probed, (std::vector<std::string>{"10.0.0.5", "192.168.0.10", "172.16.1.1"}));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], std::string("eth0 (10.0.0.5): UDP port 3250 is in use on 10.0.0.5") +
+                            fl::text::kPortInUseHint);
+    EXPECT_NE(lines[0].find("another instance of Fendal Ladrin"), std::string::npos);
+    EXPECT_EQ(lines[1], std::string("eth1 (192.168.0.10): ") + fl::text::kEndpointFailed);
+    EXPECT_EQ(lines[2], "wlan0 (172.16.1.1): no adapter has the address 172.16.1.1 any more");
+
+    outcome.failed = {1};
+    EXPECT_EQ(fl::AdapterChoiceMessage(settings, outcome, probe),
+              std::string(fl::text::kAdaptersUnusable) +
+                  "\neth1 (192.168.0.10): " + fl::text::kEndpointFailed);
+}
+
+TEST(AdapterTrouble, NothingToSayWhenEveryEndpointOpenedAndNoScanWithoutAnAdapter) {
+    int probes = 0;
+    const fl::AdapterTroubleProbe probe = [&](const std::string&) {
+        ++probes;
+        return fl::AdapterTrouble::Unknown;
+    };
+    EXPECT_EQ(fl::AdapterChoiceMessage(ThreeAdapters(), {}, probe), "");
+    fl::AdapterChoiceOutcome missing;
+    missing.chosenAdapterMissing = true;
+    EXPECT_EQ(fl::AdapterChoiceMessage(fl::AdapterSettings{}, missing, probe),
+              fl::text::kNoAdapterToScan);
+    EXPECT_EQ(probes, 0);
 }
 
 // A hand-made interface list as the system gives it: one entry per address.

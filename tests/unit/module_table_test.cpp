@@ -229,14 +229,15 @@ TEST(ModuleTable, ClearingEmptiesRowsRecordsAndPendingButKeepsTheSortState) {
     table.AddColumns("IP,90;SN,90");
     table.AddModuleAnswer(Answer(1, 1));
     table.AddModuleAnswer(Answer(2, 2));
-    table.pendingMac = Answer(1, 1).mac;
+    table.SetPendingRequest(Answer(1, 1).mac);
     table.OnColumnClick(fl::kColumnType);
     table.OnColumnClick(fl::kColumnType);
 
     table.ClearModuleTable();
     EXPECT_EQ(table.RowCount(), 0u);
     EXPECT_TRUE(table.Records().empty());
-    EXPECT_TRUE(fl::SameMac(table.pendingMac, fl::kNoPendingMac));
+    EXPECT_FALSE(table.RequestPending());
+    EXPECT_FALSE(table.AnswersPendingRequest(Answer(1, 1).mac));
     EXPECT_EQ(table.RowText(0, 0), "");
     EXPECT_EQ(table.CurrentSort().column, fl::kColumnType);
     EXPECT_FALSE(table.CurrentSort().ascending);
@@ -244,6 +245,71 @@ TEST(ModuleTable, ClearingEmptiesRowsRecordsAndPendingButKeepsTheSortState) {
 
     // A module listed before the emptying is listed again by its next answer.
     EXPECT_TRUE(table.AddModuleAnswer(Answer(1, 5)));
+}
+
+TEST(ModuleTable, OnlyAPendingRequestIsAnsweredWhateverMacAnAnswerCarries) {
+    const MacAddress a = Answer(1, 1).mac;
+    const MacAddress broadcast{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+    const MacAddress zero{};
+    fl::ModuleTable table(ByteOrder);
+    // Nothing asked yet: no six bytes at all count, the broadcast address included.
+    for (const MacAddress& mac : {a, broadcast, zero}) {
+        EXPECT_FALSE(table.AnswersPendingRequest(mac));
+    }
+    table.SetPendingRequest(a);
+    EXPECT_TRUE(table.RequestPending());
+    EXPECT_TRUE(table.AnswersPendingRequest(a));
+    EXPECT_FALSE(table.AnswersPendingRequest(broadcast));
+    EXPECT_FALSE(table.AnswersPendingRequest(zero));
+    // Answered: the same answer once more counts no longer.
+    table.EndPendingRequest();
+    EXPECT_FALSE(table.AnswersPendingRequest(a));
+    EXPECT_TRUE(fl::SameMac(table.PendingMac(), a));
+    // A request to a module whose MAC is all ones is answered like any other.
+    table.SetPendingRequest(broadcast);
+    EXPECT_TRUE(table.AnswersPendingRequest(broadcast));
+    EXPECT_FALSE(table.AnswersPendingRequest(a));
+}
+
+ScanResponse NumberedAnswer(std::uint32_t number) {
+    ScanResponse r = Answer(0, 0x0A000000u + number);
+    r.mac = MacAddress{{0x02, 0x1A, static_cast<std::uint8_t>(number >> 24),
+                        static_cast<std::uint8_t>(number >> 16),
+                        static_cast<std::uint8_t>(number >> 8), static_cast<std::uint8_t>(number)}};
+    return r;
+}
+
+TEST(ModuleTable, AFullTableDropsNewModulesAndSaysSoOncePerFilling) {
+    fl::ModuleTable table(ByteOrder);
+    for (std::uint32_t i = 0; i < fl::kMaxListedModules; ++i) {
+        ASSERT_TRUE(table.AddModuleAnswer(NumberedAnswer(i))) << i;
+    }
+    EXPECT_FALSE(table.ListCut());
+    EXPECT_FALSE(table.TakeListCutNotice());
+    // A listed module answering again is no loss.
+    EXPECT_FALSE(table.AddModuleAnswer(NumberedAnswer(7)));
+    EXPECT_FALSE(table.ListCut());
+
+    const std::uint32_t first = static_cast<std::uint32_t>(fl::kMaxListedModules);
+    EXPECT_FALSE(table.AddModuleAnswer(NumberedAnswer(first)));
+    EXPECT_FALSE(table.AddModuleAnswer(NumberedAnswer(first + 1)));
+    EXPECT_EQ(table.RowCount(), fl::kMaxListedModules);
+    EXPECT_EQ(table.Records().size(), fl::kMaxListedModules);
+    EXPECT_TRUE(table.ListCut());
+    EXPECT_TRUE(table.TakeListCutNotice());
+    EXPECT_FALSE(table.TakeListCutNotice());
+    EXPECT_FALSE(table.AddModuleAnswer(NumberedAnswer(first + 2)));
+    EXPECT_FALSE(table.TakeListCutNotice());
+
+    // A new filling starts uncut and is told again when cut again.
+    table.ClearModuleTable();
+    EXPECT_FALSE(table.ListCut());
+    EXPECT_TRUE(table.AddModuleAnswer(NumberedAnswer(first)));
+    for (std::uint32_t i = 1; i < fl::kMaxListedModules; ++i) {
+        ASSERT_TRUE(table.AddModuleAnswer(NumberedAnswer(i)));
+    }
+    EXPECT_FALSE(table.AddModuleAnswer(NumberedAnswer(0)));
+    EXPECT_TRUE(table.TakeListCutNotice());
 }
 
 }  // namespace

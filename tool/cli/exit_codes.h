@@ -10,9 +10,11 @@ enum ExitCode : int {
     kExitNotFound = 3,  // the module named did not answer the scan
     kExitInvalidPassword = 4,
     kExitInvalidConfiguration = 5,
-    kExitNoAnswer = 6,        // the module did not answer the request in time
-    kExitAnswersDropped = 7,  // scan: the kernel dropped answers, the list may lack modules
-    kExitRefused = 9,         // configure: a check before sending warned, --force not given
+    kExitNoAnswer = 6,  // the module did not answer the request in time
+    // scan: the list may lack modules: the kernel dropped answers, an adapter
+    // could not be used, or more modules answered than the list holds
+    kExitIncomplete = 7,
+    kExitRefused = 9,  // configure: a check before sending warned, --force not given
 };
 
 }  // namespace fl::cli

@@ -78,8 +78,13 @@ escapes them instead and keeps every byte. A CSV field that a spreadsheet would
 take for a formula (starting with =, +, -, @, tab or carriage return) is quoted
 with a ' before it.
 
+An adapter that can't be used (UDP port 3250 taken on it, for example by
+another instance of vemo or Fendal Ladrin) is named on standard error with the
+reason, and the other adapters are scanned. At most 65536 modules are listed.
+
 Exit status: 0 at least one module answered; 1 none did; 2 bad arguments or a
-set-up error.
+set-up error; 7 modules were listed, but the list may be incomplete: an adapter
+could not be used, or more modules answered than the list holds.
 )";
 }
 

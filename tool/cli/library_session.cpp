@@ -14,6 +14,7 @@
 #include "platform/library_binding.h"
 #include "settings/adapter_choice.h"
 #include "settings/adapter_list.h"
+#include "settings/adapter_trouble.h"
 
 namespace fl::cli {
 namespace {
@@ -50,12 +51,6 @@ std::deque<Event> NextEvents(std::chrono::steady_clock::time_point deadline) {
     }
     return events;
 }
-
-// Which endpoints opened, seen through the adapter choice's own calls.
-struct EndpointResult {
-    std::uint32_t slot;
-    bool opened;
-};
 
 int CompareByCollation(std::string_view a, std::string_view b) {
     return std::strcoll(std::string(a).c_str(), std::string(b).c_str());
@@ -125,21 +120,14 @@ bool LibrarySession::Open(const AdapterSettings& adapters, std::string& error,
     }
     bound_ = true;
 
-    std::vector<EndpointResult> endpointResults;
-    ApplyAdapterChoice(adapters, [&](std::uint32_t slot, const char* address) {
-        endpointResults.push_back({slot, library_.setNetworkDevice(slot, address) == 1});
-    });
-    bool anyOpened =
-        adapters.adapterCount == 0;  // the library keeps the endpoint it opened at load
-    for (const EndpointResult& result : endpointResults) {
-        if (result.opened) {
-            anyOpened = true;
-            continue;
-        }
-        const AdapterEntry& adapter = adapters.adapters[result.slot];
-        warnings.push_back("can't open an endpoint on UDP port 3250 of " + adapter.description +
-                           " (" + adapter.address + ")");
+    const AdapterChoiceOutcome outcome = ApplyAdapterChoice(adapters, library_.setNetworkDevice);
+    for (const std::string& line : DescribeFailedAdapters(adapters, outcome, ProbeAdapterTrouble)) {
+        warnings.push_back("can't use adapter " + line);
     }
+    adaptersFailed_ = !outcome.failed.empty();
+    // With no adapter listed the library keeps the endpoint it opened at load.
+    const bool anyOpened =
+        adapters.adapterCount == 0 || outcome.failed.size() < adapters.adapterCount;
     if (!anyOpened) {
         error = "no endpoint could be opened on UDP port 3250 (is another program, such as " +
                 std::string(text::kProgramName) + ", using it?)";
@@ -160,6 +148,7 @@ bool LibrarySession::Open(const AdapterSettings& adapters, std::string& error,
 std::vector<ListedModule> LibrarySession::Scan(std::chrono::milliseconds timeout) {
     ModuleTable table(CompareByCollation);
     CollectAnswers(table, timeout, nullptr);
+    listCut_ = table.ListCut();
     // Stable sorts: by MAC first, so modules of one address keep a fixed order.
     table.SortByColumn(true, kColumnMac);
     table.SortByColumn(true, kColumnIp);

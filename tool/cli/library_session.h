@@ -49,14 +49,19 @@ class LibrarySession {
 
     // Finds, checks and binds the library, opens the endpoints of adapters and
     // starts the engine. False with the reason in error; warnings name the
-    // adapters whose endpoint could not be opened while others could, and say
-    // when the kernel granted too small a receive buffer.
+    // adapters whose endpoint could not be opened, and what stood in the way,
+    // and say when the kernel granted too small a receive buffer.
     bool Open(const AdapterSettings& adapters, std::string& error,
               std::vector<std::string>& warnings);
+    // True when Open could not use every adapter: modules may be missing.
+    [[nodiscard]] bool AdaptersFailed() const { return adaptersFailed_; }
 
     // One scan: every module that answered within timeout, one per MAC (the
-    // first answer wins), ordered by IP address, then by MAC.
+    // first answer wins), ordered by IP address, then by MAC; at most
+    // kMaxListedModules of them.
     std::vector<ListedModule> Scan(std::chrono::milliseconds timeout);
+    // True when the last Scan left modules out because the list was full.
+    [[nodiscard]] bool ListCut() const { return listCut_; }
 
     // One scan that ends as soon as the module of mac answered (its first
     // answer is the one the scan would keep): that answer, or nothing when it
@@ -95,6 +100,8 @@ class LibrarySession {
     bool bound_ = false;
     std::uint64_t droppedDuringScan_ = 0;
     std::vector<MacAddress> provedWithSeed_;
+    bool adaptersFailed_ = false;
+    bool listCut_ = false;
 };
 
 }  // namespace fl::cli

@@ -7,6 +7,7 @@
 #include "cli/exit_codes.h"
 #include "cli/module_listing.h"
 #include "cli/terminal_safe.h"
+#include "core/strings.h"
 
 namespace fl::cli {
 
@@ -68,12 +69,17 @@ int RunScan(const std::vector<std::string>& args) {
                              "for this network namespace): the list may lack modules. Raise "
                              "net.core.rmem_max, for example with \"sudo sysctl -w "
                              "net.core.rmem_max=4194304\", and scan again");
-        return kExitAnswersDropped;
+        return kExitIncomplete;
     }
+    if (session.ListCut()) Complain("scan", text::kModuleListCut);
     if (modules.empty()) {
         Complain("scan",
                  "no module answered within " + std::to_string(common.timeout.count()) + " ms");
         return kExitNoModule;
+    }
+    if (session.AdaptersFailed() || session.ListCut()) {
+        Complain("scan", "the list may be incomplete");
+        return kExitIncomplete;
     }
     return kExitOk;
 }

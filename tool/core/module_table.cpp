@@ -36,6 +36,17 @@ bool SameMac(const MacAddress& a, const MacAddress& b) {
 
 ModuleTable::ModuleTable(TextComparer compareText) : compareText_(std::move(compareText)) {}
 
+void ModuleTable::SetPendingRequest(const MacAddress& mac) {
+    pendingMac_ = mac;
+    requestPending_ = true;
+}
+
+void ModuleTable::EndPendingRequest() { requestPending_ = false; }
+
+bool ModuleTable::AnswersPendingRequest(const MacAddress& mac) const {
+    return requestPending_ && SameMac(mac, pendingMac_);
+}
+
 bool ModuleTable::AddColumns(std::string_view spec) {
     std::size_t pos = 0;
     while (pos < spec.size()) {
@@ -62,9 +73,13 @@ bool ModuleTable::RowBefore(const RowCells& a, const RowCells& b) const {
     return CompareRows(a[column], b[column], sort_.ascending, compareText_) < 0;
 }
 
-std::optional<ModuleTable::NewRow> ModuleTable::PrepareRow(const ScanResponse& record) const {
+std::optional<ModuleTable::NewRow> ModuleTable::PrepareRow(const ScanResponse& record) {
     if (listed_.count(MacKey(record.mac)) != 0) return std::nullopt;
     if (record.mac_valid == 0) return std::nullopt;
+    if (records_.size() >= kMaxListedModules) {
+        listCut_ = true;
+        return std::nullopt;
+    }
     NewRow row{0, ModuleCellTexts(record)};
     // After every row that does not sort behind the new one: equal rows keep
     // their order of arrival.
@@ -92,8 +107,16 @@ bool ModuleTable::AddModuleAnswer(const ScanResponse& record) {
     return true;
 }
 
+bool ModuleTable::TakeListCutNotice() {
+    if (!listCut_ || listCutNoticed_) return false;
+    listCutNoticed_ = true;
+    return true;
+}
+
 void ModuleTable::ClearModuleTable() {
-    pendingMac = kNoPendingMac;
+    requestPending_ = false;
+    listCut_ = false;
+    listCutNoticed_ = false;
     order_.clear();
     cells_.clear();
     records_.clear();

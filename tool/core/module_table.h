@@ -21,8 +21,9 @@
 
 namespace fl {
 
-// FF-FF-FF-FF-FF-FF: no configure request pending. No module has this address.
-inline constexpr MacAddress kNoPendingMac{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+// The most modules the table lists: far above any real segment, low enough
+// that a host flooding answers of made-up modules can't fill the memory.
+inline constexpr std::size_t kMaxListedModules = 65536;
 
 bool SameMac(const MacAddress& a, const MacAddress& b);
 
@@ -35,10 +36,17 @@ class ModuleTable {
   public:
     explicit ModuleTable(TextComparer compareText);
 
-    // The module of the last configure request, kNoPendingMac when none.
-    // Set by the configure action just before it sends; reset by the window
-    // when that module's answer arrives, and by ClearModuleTable.
-    MacAddress pendingMac = kNoPendingMac;
+    // The last configure request: set by the configure action just before it
+    // sends; ended by the window when that module's answer arrives, and by
+    // ClearModuleTable. Whether one is pending is a flag of its own: no MAC
+    // value can stand for "none", since an answer may carry any six bytes.
+    void SetPendingRequest(const MacAddress& mac);
+    void EndPendingRequest();
+    [[nodiscard]] bool RequestPending() const { return requestPending_; }
+    // The module of the pending request (or of the last one, once ended).
+    [[nodiscard]] const MacAddress& PendingMac() const { return pendingMac_; }
+    // True when an answer to a configure request from mac is the one awaited.
+    [[nodiscard]] bool AnswersPendingRequest(const MacAddress& mac) const;
 
     // Appends columns from "heading,width;heading,width;...": an entry without
     // "," ends the list, a width reads like atoi. True when every column was added.
@@ -52,15 +60,23 @@ class ModuleTable {
         RowCells cells;
     };
     // The row an answer would add, or nothing when it adds none: its module is
-    // listed already (the first answer stays) or its MAC could not be read.
-    [[nodiscard]] std::optional<NewRow> PrepareRow(const ScanResponse& record) const;
+    // listed already (the first answer stays), its MAC could not be read, or
+    // the table holds kMaxListedModules rows, which marks the list as cut.
+    [[nodiscard]] std::optional<NewRow> PrepareRow(const ScanResponse& record);
     // Adds record and its row as PrepareRow gave them, with nothing changed in between.
     void InsertRow(const ScanResponse& record, NewRow&& row);
     // PrepareRow then InsertRow; true when a row was added.
     bool AddModuleAnswer(const ScanResponse& record);
 
-    // Empties rows and records and resets pendingMac; the sort state stays,
-    // so the next scan's rows arrive in the last chosen order.
+    // True once an answer of a module not yet listed found the table full,
+    // until the table is emptied: the list then lacks modules that answered.
+    [[nodiscard]] bool ListCut() const { return listCut_; }
+    // True the first time it is asked after the list was cut, so the user is
+    // told once for each filling of the table, not once for each answer.
+    bool TakeListCutNotice();
+
+    // Empties rows and records and ends the pending request; the sort state
+    // stays, so the next scan's rows arrive in the last chosen order.
     void ClearModuleTable();
 
     [[nodiscard]] SortState CurrentSort() const { return sort_; }
@@ -88,6 +104,10 @@ class ModuleTable {
     [[nodiscard]] bool RowBefore(const RowCells& a, const RowCells& b) const;
 
     TextComparer compareText_;
+    MacAddress pendingMac_{};
+    bool requestPending_ = false;
+    bool listCut_ = false;
+    bool listCutNoticed_ = false;
     std::vector<TableColumn> columns_;
     std::vector<ScanResponse> records_;
     std::vector<RowCells> cells_;               // per record, same index as records_

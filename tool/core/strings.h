@@ -19,6 +19,9 @@ inline constexpr const char* kNoAdapterList = "Unable to create network adapter 
 inline constexpr const char* kReconfigured = "Reconfigured";
 inline constexpr const char* kInvalidPassword = "Invalid Password";
 inline constexpr const char* kInvalidConfiguration = "Invalid Configuration";
+// More modules answered than the table lists (kMaxListedModules).
+inline constexpr const char* kModuleListCut =
+    "More modules answered than the list holds: it shows the first 65536 only.";
 inline constexpr const char* kIllegalHostname =
     "Illegal hostname! Only a-z, A-Z, 0-9, _ and - allowed.";
 inline constexpr const char* kLastDigit255 = "Last digit of IP address can not be 255.";
@@ -36,6 +39,17 @@ inline constexpr const char* kBackButton = "Back";
 // A configure request was sent but could not be recorded.
 inline constexpr const char* kJournalNotWritten =
     "The change was sent, but it could not be recorded in the change journal:";
+
+// Adapters whose endpoint could not be opened: a heading, then one line per
+// adapter naming it and what stood in the way.
+inline constexpr const char* kAdaptersUnusable =
+    "These network adapters can't be used, so the modules behind them are not listed:";
+inline constexpr const char* kPortInUseHint =
+    " (another instance of Fendal Ladrin or vemo, or another program, may be running)";
+inline constexpr const char* kEndpointFailed = "its UDP endpoint could not be opened";
+// One adapter is to be used, but there is none.
+inline constexpr const char* kNoAdapterToScan =
+    "There is no network adapter to broadcast from, so nothing can be scanned.";
 
 inline constexpr const char* kModuleColumns =
     "IP,90;SN,90;GW,90;DHCP,50;Version,50;Type,114;MAC,115";

@@ -17,6 +17,7 @@
 #include "platform/library_binding.h"
 #include "settings/adapter_choice.h"
 #include "settings/adapter_list.h"
+#include "settings/adapter_trouble.h"
 #include "settings/settings_file.h"
 #include "settings/settings_path.h"
 #include "ui/about_dialog.h"
@@ -68,6 +69,10 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
       moduleList_(new CModuleListCtrl(this)),
       aboutAction_(new QAction(QString::fromUtf8(text::kAboutEntry), this)),
       exitButtonText_(QString::fromUtf8("Exit")),
+      answerMessages_([this](AnswerMessage message) {
+          ShowMessage(options_.answerMessage, this, text::kCaptionWarning,
+                      AnswerMessageText(message), MessageIcon::Exclamation);
+      }),
       adapterSource_(BuildAdapterList) {
     setWindowIcon(ProgramIcon());
     setSizeGripEnabled(true);
@@ -143,12 +148,14 @@ bool CMainDialog::OnInitDialog() {
                     MessageIcon::Error);
     }
     LoadSettings(adapterSettings_, SettingsFilePath());
-    ApplyAdapterChoice(adapterSettings_, library_.setNetworkDevice);
+    const std::string adapterTrouble = ApplyAdapterChoice();
     WarnOnceOfSmallReceiveBuffer();
     library_.registerCallBack(&CMainDialog::ForwardModuleEvent);
     library_.start();
     moduleList_->ClearModuleTable();
     library_.sendModuleScan();
+    // After the scan, so the other adapters' modules are listed meanwhile.
+    ShowAdapterTrouble(adapterTrouble);
     return true;
 }
 
@@ -202,33 +209,31 @@ void CMainDialog::OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t a
     const ModuleEvent event = UnpackModuleEvent(packed);
     if (event.kind == VEMO_EVENT_SCAN_ANSWER) {
         if (eventGate_.TakeAnswers(takeRecord, kAnswerBatchTime)) PostAnswerEvent(event.mac);
+        // Outside the batch: the box's own event loop takes the next batches.
+        if (moduleList_->TakeListCutNotice()) answerMessages_.Raise(AnswerMessage::ListCut);
         return;
     }
     // The answers that came before this event are listed before it counts, so
     // a reconfigured module's emptying of the table is never undone by them.
     eventGate_.TakeAnswersBefore(answersBefore, takeRecord);
     moduleList_->RecordChangeOutcome(event.mac, event.kind);
-    const bool forPendingModule = SameMac(event.mac, moduleList_->PendingMac());
+    if (moduleList_->TakeListCutNotice()) answerMessages_.Raise(AnswerMessage::ListCut);
+    // Only while a request is pending, whatever MAC an answer carries: a
+    // datagram from anyone on the segment can carry any six bytes.
+    const bool forPendingModule = moduleList_->AnswersPendingRequest(event.mac);
     // Before any message box, so an answer arriving meanwhile doesn't count twice.
-    if (forPendingModule) moduleList_->SetPendingMac(kNoPendingMac);
+    if (forPendingModule) moduleList_->EndPendingRequest();
+    if (!forPendingModule) return;
     switch (event.kind) {
         case VEMO_EVENT_RECONFIGURED:
-            if (forPendingModule) {
-                moduleList_->ClearModuleTable();
-                library_.sendModuleScan();
-            }
+            moduleList_->ClearModuleTable();
+            library_.sendModuleScan();
             break;
         case VEMO_EVENT_INVALID_PASSWORD:
-            if (forPendingModule) {
-                ShowMessage(options_.answerMessage, this, text::kCaptionWarning,
-                            text::kInvalidPassword, MessageIcon::Exclamation);
-            }
+            answerMessages_.Raise(AnswerMessage::InvalidPassword);
             break;
         case VEMO_EVENT_INVALID_CONFIGURATION:
-            if (forPendingModule) {
-                ShowMessage(options_.answerMessage, this, text::kCaptionWarning,
-                            text::kInvalidConfiguration, MessageIcon::Exclamation);
-            }
+            answerMessages_.Raise(AnswerMessage::InvalidConfiguration);
             break;
         default:
             break;
@@ -257,7 +262,7 @@ void CMainDialog::OnSettings() {
     adapterSettings_.adapterIndex = settings.settings.adapterIndex;
     // Every OK reopens the endpoints, rebuilds the table and rewrites the
     // file, also when nothing was changed.
-    ApplyAdapterChoice(adapterSettings_, library_.setNetworkDevice);
+    const std::string adapterTrouble = ApplyAdapterChoice();
     WarnOnceOfSmallReceiveBuffer();
     moduleList_->ClearModuleTable();
     library_.sendModuleScan();
@@ -270,6 +275,19 @@ void CMainDialog::OnSettings() {
         dhcpResponder_.Stop();
     }
     SaveSettings(adapterSettings_, SettingsFilePath());
+    ShowAdapterTrouble(adapterTrouble);
+}
+
+std::string CMainDialog::ApplyAdapterChoice() {
+    const AdapterChoiceOutcome outcome =
+        fl::ApplyAdapterChoice(adapterSettings_, library_.setNetworkDevice);
+    return AdapterChoiceMessage(adapterSettings_, outcome, ProbeAdapterTrouble);
+}
+
+void CMainDialog::ShowAdapterTrouble(const std::string& message) {
+    if (message.empty()) return;
+    ShowMessage(options_.answerMessage, this, text::kCaptionError, message.c_str(),
+                MessageIcon::Error);
 }
 
 void CMainDialog::WarnOnceOfSmallReceiveBuffer() {

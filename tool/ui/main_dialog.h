@@ -14,8 +14,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 
+#include "core/answer_messages.h"
 #include "core/control_anchors.h"
 #include "core/module_event.h"
 #include "core/module_event_gate.h"
@@ -95,6 +97,11 @@ class CMainDialog : public QDialog {
     void OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t answersBefore);
     // Posts a scan-answer event to this window (the gate asked for it).
     void PostAnswerEvent(const MacAddress& mac);
+    // Opens the endpoints as the settings say. Gives the message that names
+    // the adapters that can't be used and why; empty when all could.
+    std::string ApplyAdapterChoice();
+    // That message in one box, unless it is empty.
+    void ShowAdapterTrouble(const std::string& message);
     // Capture: measures the controls' distances; apply: moves them to the client size.
     void LayoutControls(bool capture);
     void OnDestroy();
@@ -130,6 +137,8 @@ class CMainDialog : public QDialog {
 
     // Scan answers announced by the library and taken by this window.
     ModuleEventGate eventGate_;
+    // The boxes that answers raise, one at a time.
+    AnswerMessageQueue answerMessages_;
 
     // The adapter list and the choice of the adapter broadcasts leave through.
     AdapterSettings adapterSettings_;

@@ -118,7 +118,7 @@ void CModuleListCtrl::ConfigureModuleWith(int row,
 
     ConfigureRequest request = BuildConfigureRequest(*record, dialog.values);
     WipeSecrets(dialog.values);
-    SetPendingMac(request.mac);
+    SetPendingRequest(request.mac);
     if (library_ != nullptr && library_->sendConfigure != nullptr) {
         BeginChange(MakeJournalEntry(*record, request));
         library_->sendConfigure(&request);

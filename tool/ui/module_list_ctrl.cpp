@@ -125,9 +125,21 @@ void CModuleListCtrl::SortByColumn(bool ascending, int column) {
     model_->SortByColumn(ascending, column);
 }
 
-const MacAddress& CModuleListCtrl::PendingMac() const { return model_->Table().pendingMac; }
+const MacAddress& CModuleListCtrl::PendingMac() const { return model_->Table().PendingMac(); }
 
-void CModuleListCtrl::SetPendingMac(const MacAddress& mac) { model_->SetPendingMac(mac); }
+bool CModuleListCtrl::RequestPending() const { return model_->Table().RequestPending(); }
+
+void CModuleListCtrl::SetPendingRequest(const MacAddress& mac) { model_->SetPendingRequest(mac); }
+
+void CModuleListCtrl::EndPendingRequest() { model_->EndPendingRequest(); }
+
+bool CModuleListCtrl::AnswersPendingRequest(const MacAddress& mac) const {
+    return model_->Table().AnswersPendingRequest(mac);
+}
+
+bool CModuleListCtrl::ListCut() const { return model_->Table().ListCut(); }
+
+bool CModuleListCtrl::TakeListCutNotice() { return model_->TakeListCutNotice(); }
 
 const std::vector<ScanResponse>& CModuleListCtrl::Records() const {
     return model_->Table().Records();

@@ -40,7 +40,7 @@ class CModuleListCtrl : public QTreeView {
     // Adds a row for an answer at its sorted place unless its module is listed
     // already or its MAC could not be read. True when a row was added.
     bool AddModuleAnswer(const ScanResponse& record);
-    // Empties rows and records and resets pendingMac; the sort state stays.
+    // Empties rows and records and ends the pending request; the sort state stays.
     void ClearModuleTable();
 
     // The click on a column heading: the same column turns the direction
@@ -48,9 +48,18 @@ class CModuleListCtrl : public QTreeView {
     void OnColumnClick(int column);
     void SortByColumn(bool ascending, int column);
 
-    // The module of the last configure request; kNoPendingMac when none.
+    // The last configure request (see ModuleTable): its module, and
+    // whether its answer is still awaited.
     [[nodiscard]] const MacAddress& PendingMac() const;
-    void SetPendingMac(const MacAddress& mac);
+    [[nodiscard]] bool RequestPending() const;
+    void SetPendingRequest(const MacAddress& mac);
+    void EndPendingRequest();
+    // True when a configure answer from mac is the one awaited.
+    [[nodiscard]] bool AnswersPendingRequest(const MacAddress& mac) const;
+    // True when modules were left out because the table was full.
+    [[nodiscard]] bool ListCut() const;
+    // True once for each filling of the table that was cut.
+    bool TakeListCutNotice();
 
     // Every listed answer, in the order of arrival.
     [[nodiscard]] const std::vector<ScanResponse>& Records() const;

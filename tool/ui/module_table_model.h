@@ -15,7 +15,9 @@ class ModuleTableModel : public QAbstractTableModel {
     explicit ModuleTableModel(TextComparer compareText, QObject* parent = nullptr);
 
     [[nodiscard]] const ModuleTable& Table() const { return table_; }
-    void SetPendingMac(const MacAddress& mac) { table_.pendingMac = mac; }
+    void SetPendingRequest(const MacAddress& mac) { table_.SetPendingRequest(mac); }
+    void EndPendingRequest() { table_.EndPendingRequest(); }
+    bool TakeListCutNotice() { return table_.TakeListCutNotice(); }
 
     bool AddColumns(std::string_view spec);
     // True when the answer became a row (at its sorted place).

@@ -1,0 +1,107 @@
+#include "settings/adapter_trouble.h"
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/strings.h"
+#include "vemo/vemo.h"
+
+#ifndef SO_BINDTOIFINDEX
+#define SO_BINDTOIFINDEX 62
+#endif
+
+namespace fl {
+namespace {
+
+// The index of the interface that holds address; 0 when none does. For an
+// alias address the system names its label ("eth0:1"), which is no device
+// name: the device is the part before the colon.
+unsigned int InterfaceHolding(in_addr address) {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return 0;
+    unsigned int index = 0;
+    for (const ifaddrs* entry = list; entry != nullptr && index == 0; entry = entry->ifa_next) {
+        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
+        if (entry->ifa_name == nullptr) continue;
+        sockaddr_in held{};
+        std::memcpy(&held, entry->ifa_addr, sizeof held);
+        if (held.sin_addr.s_addr != address.s_addr) continue;
+        const std::string name = entry->ifa_name;
+        index = if_nametoindex(name.c_str());
+        if (index == 0 && name.find(':') != std::string::npos) {
+            index = if_nametoindex(name.substr(0, name.find(':')).c_str());
+        }
+    }
+    freeifaddrs(list);
+    return index;
+}
+
+std::string TroubleText(const AdapterEntry& adapter, AdapterTrouble trouble) {
+    switch (trouble) {
+        case AdapterTrouble::PortInUse:
+            return "UDP port 3250 is in use on " + adapter.address + text::kPortInUseHint;
+        case AdapterTrouble::AddressGone:
+            return "no adapter has the address " + adapter.address + " any more";
+        case AdapterTrouble::Unknown:
+            break;
+    }
+    return text::kEndpointFailed;
+}
+
+}  // namespace
+
+AdapterTrouble ProbeAdapterTrouble(const std::string& address) {
+    in_addr local{};
+    if (inet_aton(address.c_str(), &local) == 0) return AdapterTrouble::AddressGone;
+    const unsigned int index = InterfaceHolding(local);
+    if (index == 0) return AdapterTrouble::AddressGone;
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return AdapterTrouble::Unknown;
+    const int device = static_cast<int>(index);
+    AdapterTrouble trouble = AdapterTrouble::Unknown;
+    if (setsockopt(fd, SOL_SOCKET, SO_BINDTOIFINDEX, &device, sizeof device) == 0) {
+        sockaddr_in bound{};
+        bound.sin_family = AF_INET;
+        bound.sin_port = htons(VEMO_PORT);
+        bound.sin_addr = local;
+        if (bind(fd, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0) {
+            if (errno == EADDRINUSE) trouble = AdapterTrouble::PortInUse;
+            if (errno == EADDRNOTAVAIL) trouble = AdapterTrouble::AddressGone;
+        }
+    }
+    close(fd);
+    return trouble;
+}
+
+std::vector<std::string> DescribeFailedAdapters(const AdapterSettings& settings,
+                                                const AdapterChoiceOutcome& outcome,
+                                                const AdapterTroubleProbe& probe) {
+    std::vector<std::string> lines;
+    for (std::uint32_t index : outcome.failed) {
+        if (index >= kMaxAdapters) continue;
+        const AdapterEntry& adapter = settings.adapters[index];
+        lines.push_back(adapter.description + " (" + adapter.address +
+                        "): " + TroubleText(adapter, probe(adapter.address)));
+    }
+    return lines;
+}
+
+std::string AdapterChoiceMessage(const AdapterSettings& settings,
+                                 const AdapterChoiceOutcome& outcome,
+                                 const AdapterTroubleProbe& probe) {
+    if (outcome.chosenAdapterMissing) return text::kNoAdapterToScan;
+    const std::vector<std::string> lines = DescribeFailedAdapters(settings, outcome, probe);
+    if (lines.empty()) return {};
+    std::string message = text::kAdaptersUnusable;
+    for (const std::string& line : lines) message += "\n" + line;
+    return message;
+}
+
+}  // namespace fl
