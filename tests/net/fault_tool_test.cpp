@@ -28,6 +28,8 @@
 #include "modal_answerer.h"
 #include "packet_capture.h"
 #include "platform/library_binding.h"
+#include "settings/adapter_trouble.h"
+#include "spoofer.h"
 #include "tool_flood.h"
 #include "tool_window_test.h"
 #include "topology.h"
@@ -78,6 +80,28 @@ TEST_F(FaultToolTest, FloodOfGarbageAndAnswersEndsWithOneRowPerModuleAndARespons
     EXPECT_LT(r.heap_after - r.heap_before, r.rows_need + 2 * 1048576u);
     EXPECT_LT(r.rss_after, r.rss_before + r.rows_need + 8 * 1048576u);
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(FaultToolTest, SpoofedConfigureAnswersWithNothingPendingLeaveBoxesRowsAndScansAlone) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::SimProcess& sim = a.StartSim({"--count", "3", "--ip-base", "10.1.0.20"});
+    auto window = OpenWindow();
+    ExpectRows(*window, SimulatedMacs(1, 3));
+    const std::size_t mark = sim.LineCount();
+    {
+        const fl::test::Spoofer spoofer(
+            a, {"Invalid Password: FF-FF-FF-FF-FF-FF", "Reconfigured: FF-FF-FF-FF-FF-FF",
+                "Invalid Configuration: FF-FF-FF-FF-FF-FF", "Reconfigured: 02-1A-2B-3C-00-01",
+                "Invalid Password: 02-1A-2B-3C-00-02"});
+        WaitUntil([&] { return spoofer.Sent() >= 6000; }, 20000);
+        EXPECT_GE(spoofer.Sent(), 6000u);
+    }
+    QTest::qWait(300);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(tooltest::ListedMacs(*window), SimulatedMacs(1, 3));
+    EXPECT_TRUE(sim.Events("scan", {}, mark).empty()) << "the window scanned again";
+    EXPECT_FALSE(window->ModuleList()->RequestPending());
 }
 
 TEST_F(FaultToolTest, ExitDuringAFloodStopsTheLibraryPromptlyAndDropsWhatIsOnItsWay) {
@@ -137,43 +161,92 @@ TEST_F(FaultToolTest, AdapterThatVanishesAndReturnsIsListedAgainAfterSettingsOk)
         added.size(), static_cast<long long>(cpuUsed.count()));
     EXPECT_LT(cpuUsed, 50ms);
 
-    // Settings OK while it is gone: its endpoint (slot 0) can't be opened, so by
-    // the slot rule the adapters after it are not opened either: no endpoint.
+    // Settings OK while it is gone: its endpoint can't be opened, it takes no
+    // slot, and the adapter after it is still used. The user is told which and why.
+    EXPECT_TRUE(messages.empty());
     ConfirmSettings(*window);
-    ExpectRows(*window, {});
+    ExpectRows(*window, SimulatedMacs(101, 2));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, std::string(fl::text::kAdaptersUnusable) + "\n" +
+                                    a.host_interface() + " (" + a.host_address() +
+                                    "): no adapter has the address " + a.host_address() +
+                                    " any more");
+    EXPECT_EQ(messages[0].caption, fl::text::kCaptionError);
     ClickScan(*window);
-    ExpectRows(*window, {});
+    ExpectRows(*window, SimulatedMacs(101, 2));
 
     // Back under its old name and address: Settings OK opens the endpoints again.
     topo->ReplugSegment(a);
     ConfirmSettings(*window);
     ExpectRows(*window, all);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(messages.size(), 1u) << "nothing more to say";
 }
 
-TEST_F(FaultToolTest, PortHeldOnTheSecondAdapterLeavesOnlyTheFirstInUse) {
+// The message the window shows when these adapters' port is taken.
+std::string PortTakenMessage(const std::vector<const fl::test::Segment*>& segments) {
+    std::string message = fl::text::kAdaptersUnusable;
+    for (const fl::test::Segment* segment : segments) {
+        message += "\n" + segment->host_interface() + " (" + segment->host_address() +
+                   "): UDP port 3250 is in use on " + segment->host_address() +
+                   fl::text::kPortInUseHint;
+    }
+    return message;
+}
+
+TEST_F(FaultToolTest, PortHeldOnOneAdapterIsNamedOnceAndTheAdaptersAfterItAreScanned) {
     FL_TOPOLOGY_OR_SKIP(topo);
     fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
     fl::test::Segment& b = topo->AddSegment("b", "10.2.0");
     fl::test::Segment& c = topo->AddSegment("c", "10.3.0");
     a.StartSim({"--count", "2", "--ip-base", "10.1.0.20"});
     b.StartSim({"--count", "2", "--ip-base", "10.2.0.20", "--mac-start", "101"});
-    fl::test::SimProcess& simC =
-        c.StartSim({"--count", "2", "--ip-base", "10.3.0.20", "--mac-start", "201"});
+    c.StartSim({"--count", "2", "--ip-base", "10.3.0.20", "--mac-start", "201"});
+    const std::set<std::string> aAndC = Union({SimulatedMacs(1, 2), SimulatedMacs(201, 2)});
     auto holder = std::make_unique<fl::test::UdpSocket>(3250, b.host_interface());
 
-    // Adapters fl-a, fl-b, fl-c open as slots 0, 1, 2: slot 1 fails, so slot 2
-    // lies beyond the open ones and is refused as well.
+    // Adapters fl-a, fl-b, fl-c: fl-b can't be opened, fl-c takes the slot it left.
     auto window = OpenWindow();
-    ExpectRows(*window, SimulatedMacs(1, 2));
-    EXPECT_TRUE(simC.Events("scan").empty()) << "segment c was scanned";
+    ExpectRows(*window, aAndC);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, PortTakenMessage({&b}));
+    EXPECT_EQ(messages[0].caption, fl::text::kCaptionError);
+    EXPECT_EQ(messages[0].icon, fl::MessageIcon::Error);
     ClickScan(*window);
-    ExpectRows(*window, SimulatedMacs(1, 2));
-    EXPECT_TRUE(messages.empty()) << "nothing is reported";
+    ExpectRows(*window, aAndC);
+    EXPECT_EQ(messages.size(), 1u) << "said once, not at every scan";
 
     holder.reset();
     ConfirmSettings(*window);
     ExpectRows(*window, Union({SimulatedMacs(1, 2), SimulatedMacs(101, 2), SimulatedMacs(201, 2)}));
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(FaultToolTest, ASecondInstanceSaysThatThePortIsInUseOnEveryAdapter) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::Segment& b = topo->AddSegment("b", "10.2.0");
+    a.StartSim({"--count", "1", "--ip-base", "10.1.0.20"});
+    b.StartSim({"--count", "1", "--ip-base", "10.2.0.20", "--mac-start", "101"});
+    // The first instance: the tool itself, started as a user would.
+    auto first = topo->SpawnInHost({FL_TOOL_PATH});
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return fl::ProbeAdapterTrouble(a.host_address()) == fl::AdapterTrouble::PortInUse &&
+                   fl::ProbeAdapterTrouble(b.host_address()) == fl::AdapterTrouble::PortInUse;
+        },
+        20000))
+        << "the first instance never opened its endpoints";
+
+    auto window = OpenWindow();
+    ExpectRows(*window, {});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, PortTakenMessage({&a, &b}));
+    EXPECT_NE(messages[0].text.find("another instance of Fendal Ladrin"), std::string::npos);
+
+    first.reset();  // the first instance ends
+    ConfirmSettings(*window);
+    ExpectRows(*window, Union({SimulatedMacs(1, 1), SimulatedMacs(101, 1)}));
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(FaultToolTest, HandOffToAPortNobodyListensOnEndsNormally) {

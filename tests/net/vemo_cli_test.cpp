@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "child_process.h"
 #include "core/strings.h"
 #include "packet_capture.h"
+#include "spoofer.h"
 #include "topology.h"
 #include "udp_socket.h"
 #include "vemo/vemo_version.h"
@@ -219,8 +221,8 @@ TEST(VemoCli, ScanExitStatusesAndUsageErrors) {
         const fl::test::UdpSocket holder(3250, e.host_interface());
         const RunResult busy = Vemo({"scan", "--timeout", "200"});
         EXPECT_EQ(busy.exit_code, 2);
-        EXPECT_NE(busy.error_text.find("can't open an endpoint on UDP port 3250 of " +
-                                       e.host_interface() + " (10.9.0.1)"),
+        EXPECT_NE(busy.error_text.find("can't use adapter " + e.host_interface() +
+                                       " (10.9.0.1): UDP port 3250 is in use on 10.9.0.1"),
                   std::string::npos)
             << busy.error_text;
         EXPECT_NE(busy.error_text.find("no endpoint could be opened"), std::string::npos)
@@ -358,6 +360,50 @@ TEST(VemoCli, ScanSaysWhenTheKernelDroppedAnswersAndExitsWithItsOwnStatus) {
             EXPECT_NE(run.out.find("02-1A-2B-3C-00-01"), std::string::npos) << run.out;
         }
     }
+}
+
+// An adapter whose port is taken (as another instance of vemo or the tool
+// takes it) is named with the reason; the modules behind the others are listed.
+TEST(VemoCli, ScanNamesTheAdaptersItCantUseAndListsTheModulesBehindTheOthers) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    ThreeSegments net(*topo);
+    fl::test::Segment* segments[] = {&net.a, &net.b, &net.c};
+    const std::vector<std::string> macsBehind[] = {
+        {"02-1A-2B-3C-00-01", "02-1A-2B-3C-00-02"}, {"02-1A-2B-3C-00-40"}, {"02-1A-2B-3C-00-30"}};
+    for (std::size_t held = 0; held < 3; ++held) {
+        const fl::test::Segment& busy = *segments[held];
+        SCOPED_TRACE(busy.host_interface());
+        const fl::test::UdpSocket holder(3250, busy.host_interface());
+        const RunResult run = Vemo({"scan", "--csv"});
+        EXPECT_EQ(run.exit_code, 7) << run.error_text;
+        std::vector<std::string> listed;
+        for (const std::string& row : Lines(run.out)) listed.push_back(row.substr(0, 17));
+        std::vector<std::string> expected{"mac,ip,sn,gw,dhcp"};  // the heading, cut
+        for (std::size_t other = 0; other < 3; ++other) {
+            if (other == held) continue;
+            expected.insert(expected.end(), macsBehind[other].begin(), macsBehind[other].end());
+        }
+        std::sort(listed.begin() + 1, listed.end());
+        std::sort(expected.begin() + 1, expected.end());
+        EXPECT_EQ(listed, expected) << run.out;
+        EXPECT_NE(
+            run.error_text.find("can't use adapter " + busy.host_interface() + " (" + busy.host_address() +
+                         "): UDP port 3250 is in use on " + busy.host_address()),
+            std::string::npos)
+            << run.error_text;
+        EXPECT_NE(run.error_text.find("another instance"), std::string::npos) << run.error_text;
+        EXPECT_NE(run.error_text.find("the list may be incomplete"), std::string::npos) << run.error_text;
+        // Only the adapter that failed is named.
+        for (const fl::test::Segment* other : segments) {
+            if (other == &busy) continue;
+            EXPECT_EQ(run.error_text.find(other->host_interface()), std::string::npos) << run.error_text;
+        }
+    }
+    // All free again: every module, and nothing said.
+    const RunResult run = Vemo({"scan", "--csv"});
+    EXPECT_EQ(run.exit_code, 0) << run.error_text;
+    EXPECT_EQ(Lines(run.out).size(), 5u) << run.out;
+    EXPECT_EQ(run.error_text, "");
 }
 
 TEST(VemoCli, HelpAndVersionOnEveryCommand) {
@@ -703,6 +749,21 @@ TEST(VemoCli, EveryRequestStandsInTheJournalThatHistoryLists) {
     EXPECT_NE(unrecorded.error_text.find("can't write the change journal: " + blocked),
               std::string::npos)
         << unrecorded.error_text;
+}
+
+TEST(VemoCli, ConfigureIgnoresAnswersForAModuleItDidNotConfigure) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& m = topo->AddSegment("m", "10.5.0");
+    MuteModule mute(m);  // answers the scan, never the request
+    const fl::test::Spoofer spoofer(
+        m, {"Invalid Password: FF-FF-FF-FF-FF-FF", "Invalid Configuration: FF-FF-FF-FF-FF-FF",
+            "Reconfigured: FF-FF-FF-FF-FF-FF", "Reconfigured: 02-1A-2B-3C-7E-02",
+            "Invalid Password: 00-00-00-00-00-00"});
+    const RunResult run = Vemo({"configure", "02-1A-2B-3C-7E-01", "--timeout", "500"});
+    EXPECT_EQ(run.exit_code, 6) << run.error_text;
+    EXPECT_NE(run.error_text.find("no answer from 02-1A-2B-3C-7E-01 within 500 ms"), std::string::npos)
+        << run.error_text;
+    EXPECT_EQ(run.out, "");
 }
 
 TEST(VemoCli, PasswordFromAPipeOrATerminalNeverShows) {
