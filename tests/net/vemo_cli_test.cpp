@@ -404,6 +404,17 @@ TEST(VemoCli, ScanNamesTheAdaptersItCantUseAndListsTheModulesBehindTheOthers) {
     EXPECT_EQ(run.exit_code, 0) << run.error_text;
     EXPECT_EQ(Lines(run.out).size(), 5u) << run.out;
     EXPECT_EQ(run.error_text, "");
+
+    // Only an adapter without modules left: an empty list, which may be incomplete.
+    fl::test::Segment& empty = topo->AddSegment("e", "10.9.0");
+    const fl::test::UdpSocket holdA(3250, net.a.host_interface());
+    const fl::test::UdpSocket holdB(3250, net.b.host_interface());
+    const fl::test::UdpSocket holdC(3250, net.c.host_interface());
+    const RunResult none = Vemo({"scan", "--csv", "--timeout", "300"});
+    EXPECT_EQ(none.exit_code, 7) << none.error_text;
+    EXPECT_EQ(Lines(none.out).size(), 1u) << none.out;
+    EXPECT_NE(none.error_text.find("the list may be incomplete"), std::string::npos) << none.error_text;
+    EXPECT_EQ(none.error_text.find(empty.host_interface()), std::string::npos) << none.error_text;
 }
 
 TEST(VemoCli, HelpAndVersionOnEveryCommand) {

@@ -11,8 +11,9 @@ enum ExitCode : int {
     kExitInvalidPassword = 4,
     kExitInvalidConfiguration = 5,
     kExitNoAnswer = 6,  // the module did not answer the request in time
-    // scan: the list may lack modules: the kernel dropped answers, an adapter
-    // could not be used, or more modules answered than the list holds
+    // scan: the list may lack modules (it may even be empty): the kernel
+    // dropped answers, an adapter could not be used, or more modules answered
+    // than the list holds
     kExitIncomplete = 7,
     kExitRefused = 9,  // configure: a check before sending warned, --force not given
 };

@@ -30,7 +30,8 @@ Options:
 Exit status: 0 success; 1 scan: no module answered; 2 bad arguments or input,
 or the library, an adapter or a socket could not be set up; 3 the module did not
 answer the scan; 4 invalid password; 5 invalid configuration; 6 no answer to the
-request; 9 configure: refused by a check before sending.
+request; 7 scan: the list may be incomplete; 9 configure: refused by a check before
+sending.
 )";
 }
 
@@ -83,8 +84,9 @@ another instance of vemo or Fendal Ladrin) is named on standard error with the
 reason, and the other adapters are scanned. At most 65536 modules are listed.
 
 Exit status: 0 at least one module answered; 1 none did; 2 bad arguments or a
-set-up error; 7 modules were listed, but the list may be incomplete: an adapter
-could not be used, or more modules answered than the list holds.
+set-up error; 7 the list may be incomplete (or even empty): the kernel dropped
+answers, an adapter could not be used, or more modules answered than the list
+holds.
 )";
 }
 

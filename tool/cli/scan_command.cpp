@@ -62,24 +62,25 @@ int RunScan(const std::vector<std::string>& args) {
         Complain("scan", "can't write the result");
         return kExitUsage;
     }
-    // Before "no module answered": the answers may all have been dropped.
-    if (const std::uint64_t dropped = session.DroppedDuringLastScan(); dropped > 0) {
+    const std::uint64_t dropped = session.DroppedDuringLastScan();
+    if (dropped > 0) {
         Complain("scan", "the kernel dropped " + std::to_string(dropped) +
                              " UDP datagrams for a full receive buffer during the scan (counted "
                              "for this network namespace): the list may lack modules. Raise "
                              "net.core.rmem_max, for example with \"sudo sysctl -w "
                              "net.core.rmem_max=4194304\", and scan again");
-        return kExitIncomplete;
     }
     if (session.ListCut()) Complain("scan", text::kModuleListCut);
+    // Before "no module answered": the answers may all have been dropped, or
+    // the modules may all be behind an adapter that could not be used.
+    if (dropped > 0 || session.AdaptersFailed() || session.ListCut()) {
+        Complain("scan", "the list may be incomplete");
+        return kExitIncomplete;
+    }
     if (modules.empty()) {
         Complain("scan",
                  "no module answered within " + std::to_string(common.timeout.count()) + " ms");
         return kExitNoModule;
-    }
-    if (session.AdaptersFailed() || session.ListCut()) {
-        Complain("scan", "the list may be incomplete");
-        return kExitIncomplete;
     }
     return kExitOk;
 }
