@@ -99,7 +99,7 @@ TEST_F(FaultToolTest, SpoofedConfigureAnswersWithNothingPendingLeaveBoxesRowsAnd
     }
     QTest::qWait(300);
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(tooltest::ListedMacs(*window), SimulatedMacs(1, 3));
+    EXPECT_EQ(fl::test::ListedMacs(*window), SimulatedMacs(1, 3));
     EXPECT_TRUE(sim.Events("scan", {}, mark).empty()) << "the window scanned again";
     EXPECT_FALSE(window->ModuleList()->RequestPending());
 }

@@ -386,17 +386,19 @@ TEST(VemoCli, ScanNamesTheAdaptersItCantUseAndListsTheModulesBehindTheOthers) {
         std::sort(listed.begin() + 1, listed.end());
         std::sort(expected.begin() + 1, expected.end());
         EXPECT_EQ(listed, expected) << run.out;
-        EXPECT_NE(
-            run.error_text.find("can't use adapter " + busy.host_interface() + " (" + busy.host_address() +
-                         "): UDP port 3250 is in use on " + busy.host_address()),
-            std::string::npos)
+        EXPECT_NE(run.error_text.find("can't use adapter " + busy.host_interface() + " (" +
+                                      busy.host_address() + "): UDP port 3250 is in use on " +
+                                      busy.host_address()),
+                  std::string::npos)
             << run.error_text;
         EXPECT_NE(run.error_text.find("another instance"), std::string::npos) << run.error_text;
-        EXPECT_NE(run.error_text.find("the list may be incomplete"), std::string::npos) << run.error_text;
+        EXPECT_NE(run.error_text.find("the list may be incomplete"), std::string::npos)
+            << run.error_text;
         // Only the adapter that failed is named.
         for (const fl::test::Segment* other : segments) {
             if (other == &busy) continue;
-            EXPECT_EQ(run.error_text.find(other->host_interface()), std::string::npos) << run.error_text;
+            EXPECT_EQ(run.error_text.find(other->host_interface()), std::string::npos)
+                << run.error_text;
         }
     }
     // All free again: every module, and nothing said.
@@ -413,7 +415,8 @@ TEST(VemoCli, ScanNamesTheAdaptersItCantUseAndListsTheModulesBehindTheOthers) {
     const RunResult none = Vemo({"scan", "--csv", "--timeout", "300"});
     EXPECT_EQ(none.exit_code, 7) << none.error_text;
     EXPECT_EQ(Lines(none.out).size(), 1u) << none.out;
-    EXPECT_NE(none.error_text.find("the list may be incomplete"), std::string::npos) << none.error_text;
+    EXPECT_NE(none.error_text.find("the list may be incomplete"), std::string::npos)
+        << none.error_text;
     EXPECT_EQ(none.error_text.find(empty.host_interface()), std::string::npos) << none.error_text;
 }
 
@@ -772,7 +775,8 @@ TEST(VemoCli, ConfigureIgnoresAnswersForAModuleItDidNotConfigure) {
             "Invalid Password: 00-00-00-00-00-00"});
     const RunResult run = Vemo({"configure", "02-1A-2B-3C-7E-01", "--timeout", "500"});
     EXPECT_EQ(run.exit_code, 6) << run.error_text;
-    EXPECT_NE(run.error_text.find("no answer from 02-1A-2B-3C-7E-01 within 500 ms"), std::string::npos)
+    EXPECT_NE(run.error_text.find("no answer from 02-1A-2B-3C-7E-01 within 500 ms"),
+              std::string::npos)
         << run.error_text;
     EXPECT_EQ(run.out, "");
 }
