@@ -137,8 +137,6 @@ bool CModuleListCtrl::AnswersPendingRequest(const MacAddress& mac) const {
     return model_->Table().AnswersPendingRequest(mac);
 }
 
-bool CModuleListCtrl::ListCut() const { return model_->Table().ListCut(); }
-
 bool CModuleListCtrl::TakeListCutNotice() { return model_->TakeListCutNotice(); }
 
 const std::vector<ScanResponse>& CModuleListCtrl::Records() const {

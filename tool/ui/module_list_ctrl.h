@@ -56,8 +56,6 @@ class CModuleListCtrl : public QTreeView {
     void EndPendingRequest();
     // True when a configure answer from mac is the one awaited.
     [[nodiscard]] bool AnswersPendingRequest(const MacAddress& mac) const;
-    // True when modules were left out because the table was full.
-    [[nodiscard]] bool ListCut() const;
     // True once for each filling of the table that was cut.
     bool TakeListCutNotice();
 
