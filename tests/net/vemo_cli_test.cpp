@@ -17,12 +17,14 @@
 #include <fstream>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "child_process.h"
+#include "core/module_table.h"
 #include "core/strings.h"
 #include "packet_capture.h"
 #include "spoofer.h"
@@ -418,6 +420,29 @@ TEST(VemoCli, ScanNamesTheAdaptersItCantUseAndListsTheModulesBehindTheOthers) {
     EXPECT_NE(none.error_text.find("the list may be incomplete"), std::string::npos)
         << none.error_text;
     EXPECT_EQ(none.error_text.find(empty.host_interface()), std::string::npos) << none.error_text;
+}
+
+// More modules than the list holds: the first ones up to the limit are
+// listed, each once, and the user learns that the list was cut.
+TEST(VemoCli, ScanListsAtMostTheLimitAndSaysTheListWasCut) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& full = topo->AddSegment("a", "10.1.0");
+    fl::test::Segment& more = topo->AddSegment("b", "10.2.0");
+    // The answers spread over seconds, so the receive buffer takes them all.
+    full.StartSim({"--count", std::to_string(fl::kMaxListedModules), "--mac-prefix", "02-1A-2B",
+                   "--ip-base", "10.100.0.1", "--jitter-ms", "5000"});
+    more.StartSim({"--count", "20", "--ip-base", "10.2.0.20", "--jitter-ms", "5000"});
+    const RunResult run = Vemo({"scan", "--csv", "--timeout", "8000"});
+    EXPECT_EQ(run.exit_code, 7) << run.error_text;
+    const std::vector<std::string> rows = Lines(run.out);
+    ASSERT_FALSE(rows.empty());
+    std::set<std::string> macs;
+    for (std::size_t i = 1; i < rows.size(); ++i) macs.insert(rows[i].substr(0, 17));
+    EXPECT_EQ(rows.size() - 1, fl::kMaxListedModules);
+    EXPECT_EQ(macs.size(), fl::kMaxListedModules);
+    EXPECT_NE(run.error_text.find(fl::text::kModuleListCut), std::string::npos) << run.error_text;
+    EXPECT_NE(run.error_text.find("the list may be incomplete"), std::string::npos)
+        << run.error_text;
 }
 
 TEST(VemoCli, HelpAndVersionOnEveryCommand) {
