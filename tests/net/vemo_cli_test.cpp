@@ -431,7 +431,9 @@ TEST(VemoCli, ScanListsAtMostTheLimitAndSaysTheListWasCut) {
     // The answers spread over seconds, so the receive buffer takes them all.
     full.StartSim({"--count", std::to_string(fl::kMaxListedModules), "--mac-prefix", "02-1A-2B",
                    "--ip-base", "10.100.0.1", "--jitter-ms", "5000"});
-    more.StartSim({"--count", "20", "--ip-base", "10.2.0.20", "--jitter-ms", "5000"});
+    // As many again, so that the list fills even when the kernel drops many answers.
+    more.StartSim({"--count", std::to_string(fl::kMaxListedModules), "--mac-prefix", "02-1A-2C",
+                   "--ip-base", "10.200.0.1", "--jitter-ms", "5000"});
     const RunResult run = Vemo({"scan", "--csv", "--timeout", "8000"});
     EXPECT_EQ(run.exit_code, 7) << run.error_text;
     const std::vector<std::string> rows = Lines(run.out);
