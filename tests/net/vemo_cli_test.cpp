@@ -385,6 +385,8 @@ TEST(VemoCli, ScanNamesTheAdaptersItCantUseAndListsTheModulesBehindTheOthers) {
             if (other == held) continue;
             expected.insert(expected.end(), macsBehind[other].begin(), macsBehind[other].end());
         }
+        // Without even the heading the sort below would start past the end.
+        ASSERT_FALSE(listed.empty()) << run.error_text;
         std::sort(listed.begin() + 1, listed.end());
         std::sort(expected.begin() + 1, expected.end());
         EXPECT_EQ(listed, expected) << run.out;
