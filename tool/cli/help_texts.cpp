@@ -30,8 +30,8 @@ Options:
 Exit status: 0 success; 1 scan: no module answered; 2 bad arguments or input,
 or the library, an adapter or a socket could not be set up; 3 the module did not
 answer the scan; 4 invalid password; 5 invalid configuration; 6 no answer to the
-request; 7 scan: the list may be incomplete; 9 configure: refused by a check before
-sending.
+request; 7 scan: the list may be incomplete; 9 configure: refused by a check
+before sending.
 )";
 }
 
