@@ -13,6 +13,7 @@
 #include "cli/terminal_safe.h"
 #include "cli/udp_drop_count.h"
 #include "core/module_cells.h"
+#include "core/module_export.h"
 #include "core/receive_buffer_check.h"
 #include "scan_response_builder.h"
 
@@ -75,7 +76,7 @@ TEST(CliArguments, ValuesAreReadStrictly) {
 }
 
 // A module as the library hands it over: unread fields 0xFF, flags 0.
-fl::cli::ListedModule Module(const char* type, const char* hostname) {
+fl::ListedModule Module(const char* type, const char* hostname) {
     fl::test::ScanResponseBuilder answer;
     answer.Mac(MacAddress{{0x02, 0x1A, 0x2B, 0x3C, 0x00, 0x01}}).Ip(fl::test::Ipv4(10, 1, 0, 20));
     if (type != nullptr) answer.FbType(type);
@@ -85,19 +86,19 @@ fl::cli::ListedModule Module(const char* type, const char* hostname) {
 }
 
 TEST(CliListing, UnreportedFieldsAreNullOrEmptyAndTextsAreEscaped) {
-    const std::vector<fl::cli::ListedModule> modules = {Module("A\"B\\C\x01\xE9", nullptr)};
-    EXPECT_EQ(fl::cli::FormatModuleJson(modules),
+    const std::vector<fl::ListedModule> modules = {Module("A\"B\\C\x01\xE9", nullptr)};
+    EXPECT_EQ(fl::FormatModuleJson(modules),
               "[\n  {\"mac\": \"02-1A-2B-3C-00-01\", \"ip\": \"10.1.0.20\", \"sn\": null, \"gw\": "
               "null, \"dhcp\": null, \"version\": null, \"type\": \"A\\\"B\\\\C\\u0001\\u00e9\", "
               "\"hostname\": null, \"dns1\": null, \"dns2\": null, \"password_set\": null, "
               "\"protocol\": null, \"seed\": null}\n]\n");
-    EXPECT_EQ(fl::cli::FormatModuleJson({}), "[]\n");
+    EXPECT_EQ(fl::FormatModuleJson({}), "[]\n");
 }
 
 TEST(CliListing, CsvQuotesOnlyWhatNeedsIt) {
-    const std::vector<fl::cli::ListedModule> modules = {Module("T,1", "plain"),
-                                                        Module("say \"hi\"", "two\nlines")};
-    const std::string csv = fl::cli::FormatModuleCsv(modules, fl::cli::ModuleTexts::Raw);
+    const std::vector<fl::ListedModule> modules = {Module("T,1", "plain"),
+                                                   Module("say \"hi\"", "two\nlines")};
+    const std::string csv = fl::FormatModuleCsv(modules, fl::ModuleTexts::Raw);
     EXPECT_EQ(csv,
               "mac,ip,sn,gw,dhcp,version,type,hostname,dns1,dns2,password_set,protocol,seed\n"
               "02-1A-2B-3C-00-01,10.1.0.20,,,,,\"T,1\",plain,,,,,\n"
@@ -130,21 +131,19 @@ TEST(CliListing, CsvCellsThatWouldStartAFormulaOrSteerATerminal) {
         {"line\nbreak", "line?break", "\"line\nbreak\""},
     };
     for (const auto& c : cases) {
-        const std::vector<fl::cli::ListedModule> modules = {Module(c.text.c_str(), c.text.c_str())};
-        for (const auto texts : {fl::cli::ModuleTexts::Shown, fl::cli::ModuleTexts::Raw}) {
-            const std::string& cell = texts == fl::cli::ModuleTexts::Raw ? c.raw : c.shown;
-            const std::string csv = fl::cli::FormatModuleCsv(modules, texts);
+        const std::vector<fl::ListedModule> modules = {Module(c.text.c_str(), c.text.c_str())};
+        for (const auto texts : {fl::ModuleTexts::Shown, fl::ModuleTexts::Raw}) {
+            const std::string& cell = texts == fl::ModuleTexts::Raw ? c.raw : c.shown;
+            const std::string csv = fl::FormatModuleCsv(modules, texts);
             const std::string line = csv.substr(csv.find('\n') + 1);
             EXPECT_EQ(line, "02-1A-2B-3C-00-01,10.1.0.20,,,,," + cell + "," + cell + ",,,,,\n")
                 << c.text;
         }
     }
     // Shown is what a plain --csv writes.
-    const std::vector<fl::cli::ListedModule> hostile = {Module("\x1b]0;x\x07", nullptr)};
-    EXPECT_EQ(fl::cli::FormatModuleCsv(hostile),
-              fl::cli::FormatModuleCsv(hostile, fl::cli::ModuleTexts::Shown));
-    EXPECT_NE(fl::cli::FormatModuleCsv(hostile),
-              fl::cli::FormatModuleCsv(hostile, fl::cli::ModuleTexts::Raw));
+    const std::vector<fl::ListedModule> hostile = {Module("\x1b]0;x\x07", nullptr)};
+    EXPECT_EQ(fl::FormatModuleCsv(hostile), fl::FormatModuleCsv(hostile, fl::ModuleTexts::Shown));
+    EXPECT_NE(fl::FormatModuleCsv(hostile), fl::FormatModuleCsv(hostile, fl::ModuleTexts::Raw));
 }
 
 TEST(CliListing, TableShowsTheToolsTextsAndNoControlCharacters) {
@@ -154,7 +153,7 @@ TEST(CliListing, TableShowsTheToolsTextsAndNoControlCharacters) {
               "10.1.0.20  N/A  N/A  N/A   N/A      X?[2JY  02-1A-2B-3C-00-01\n");
     EXPECT_EQ(fl::cli::TerminalSafe("a\tb\x7f"), "a?b?");
     const std::string raw =
-        fl::cli::FormatModuleTable({Module("X\x1b[2JY", nullptr)}, fl::cli::ModuleTexts::Raw);
+        fl::cli::FormatModuleTable({Module("X\x1b[2JY", nullptr)}, fl::ModuleTexts::Raw);
     EXPECT_NE(raw.find("X\x1b[2JY"), std::string::npos) << raw;
 }
 
@@ -207,7 +206,7 @@ TEST(CliListing, TerminalSafeShowsEveryControlAsAQuestionMark) {
 
 TEST(CliListing, JsonKeepsEveryByteAsAnEscapeAndWritesPlainAscii) {
     const std::string json =
-        fl::cli::FormatModuleJson({Module("\x1b[2J\xc2\x9b\x7f=1", "-h\x9b\xc3\xa9")});
+        fl::FormatModuleJson({Module("\x1b[2J\xc2\x9b\x7f=1", "-h\x9b\xc3\xa9")});
     EXPECT_NE(json.find("\"type\": \"\\u001b[2J\\u00c2\\u009b\\u007f=1\""), std::string::npos)
         << json;
     EXPECT_NE(json.find("\"hostname\": \"-h\\u009b\\u00c3\\u00a9\""), std::string::npos) << json;

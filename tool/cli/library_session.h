@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/module_cells.h"
+#include "core/module_export.h"
 #include "platform/library_binding.h"
 #include "settings/adapter_settings.h"
 #include "vemo/vemo.h"
@@ -19,12 +20,6 @@ class ModuleTable;
 }
 
 namespace fl::cli {
-
-// One module of a scan: its answer and the cell texts the tool shows for it.
-struct ListedModule {
-    ScanResponse record;
-    RowCells cells;
-};
 
 // libvemo.so.2 beside the executable, then in the library folder of the
 // install the executable belongs to (so an unpacked package works where it

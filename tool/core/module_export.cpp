@@ -1,0 +1,162 @@
+#include "core/module_export.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "core/field_text.h"
+#include "core/terminal_safe.h"
+
+namespace fl {
+namespace {
+
+// One field of a module in the script formats: a text or a yes/no, or nothing
+// when the module did not report it.
+struct FieldValue {
+    enum class Kind { Absent, Text, Boolean } kind = Kind::Absent;
+    std::string text;
+    bool flag = false;
+};
+
+FieldValue Text(bool valid, std::string_view text) {
+    return valid ? FieldValue{FieldValue::Kind::Text, std::string(text), false} : FieldValue{};
+}
+FieldValue Boolean(bool valid, bool value) {
+    return valid ? FieldValue{FieldValue::Kind::Boolean, {}, value} : FieldValue{};
+}
+
+constexpr const char* kFieldNames[] = {"mac",          "ip",       "sn",       "gw",   "dhcp",
+                                       "version",      "type",     "hostname", "dns1", "dns2",
+                                       "password_set", "protocol", "seed"};
+
+std::vector<FieldValue> Fields(const ListedModule& module) {
+    const ScanResponse& r = module.record;
+    char protocol[8];
+    std::snprintf(protocol, sizeof protocol, "%u.%u", r.protocol_major, r.protocol_minor);
+    return {
+        Text(r.mac_valid == 1, module.cells[kColumnMac]),
+        Text(r.ip_valid == 1, module.cells[kColumnIp]),
+        Text(r.sn_valid == 1, module.cells[kColumnSn]),
+        Text(r.gw_valid == 1, module.cells[kColumnGw]),
+        // As the DHCP column reads it: on only for the value 1.
+        Boolean(r.dhcp_valid == 1, r.dhcp == 1),
+        Text(r.version_valid == 1, module.cells[kColumnVersion]),
+        Text(r.fb_type_valid == 1, FieldText(r.fb_type)),
+        Text(r.hn_valid == 1, FieldText(r.hn)),
+        Text(r.dns1_valid == 1, FormatAddress(r.dns1)),
+        Text(r.dns2_valid == 1, FormatAddress(r.dns2)),
+        Boolean(r.pswd_valid == 1, r.pswd != 0),
+        Text(r.protocol_valid == 1, protocol),
+        Text(r.seed_valid == 1, FieldText(r.seed)),
+    };
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            // Bytes beyond ASCII are taken as Latin-1: a module's text need
+            // not be UTF-8, and the output must stay valid JSON.
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+// What a spreadsheet takes for the start of a formula (OWASP, CSV injection).
+bool StartsFormula(std::string_view text) {
+    return !text.empty() &&
+           std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+void AppendCsvField(std::string& out, const FieldValue& value, ModuleTexts texts) {
+    if (value.kind == FieldValue::Kind::Boolean) {
+        out += value.flag ? "true" : "false";
+        return;
+    }
+    const std::string text = texts == ModuleTexts::Raw ? value.text : TerminalSafe(value.text);
+    const bool formula = StartsFormula(text);
+    if (!formula && text.find_first_of(",\"\r\n") == std::string::npos) {
+        out += text;
+        return;
+    }
+    out += formula ? "\"'" : "\"";
+    for (const char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+void AppendJsonFindings(std::string& out, const std::vector<Finding>& findings) {
+    out += ", \"findings\": [";
+    for (std::size_t f = 0; f < findings.size(); ++f) {
+        if (f > 0) out += ", ";
+        out += "{\"kind\": ";
+        AppendJsonString(out, FindingKindName(findings[f].kind));
+        out += findings[f].IsProblem() ? ", \"problem\": true" : ", \"problem\": false";
+        out += ", \"text\": ";
+        AppendJsonString(out, findings[f].text);
+        out += '}';
+    }
+    out += ']';
+}
+
+}  // namespace
+
+std::string FormatModuleJson(const std::vector<ListedModule>& modules,
+                             const std::vector<std::vector<Finding>>* findings) {
+    std::string out = "[";
+    for (std::size_t m = 0; m < modules.size(); ++m) {
+        out += m == 0 ? "\n  {" : ",\n  {";
+        const std::vector<FieldValue> fields = Fields(modules[m]);
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            if (f > 0) out += ", ";
+            out += '"';
+            out += kFieldNames[f];
+            out += "\": ";
+            switch (fields[f].kind) {
+                case FieldValue::Kind::Absent:
+                    out += "null";
+                    break;
+                case FieldValue::Kind::Boolean:
+                    out += fields[f].flag ? "true" : "false";
+                    break;
+                case FieldValue::Kind::Text:
+                    AppendJsonString(out, fields[f].text);
+                    break;
+            }
+        }
+        if (findings != nullptr && m < findings->size()) AppendJsonFindings(out, (*findings)[m]);
+        out += '}';
+    }
+    out += modules.empty() ? "]\n" : "\n]\n";
+    return out;
+}
+
+std::string FormatModuleCsv(const std::vector<ListedModule>& modules, ModuleTexts texts) {
+    std::string out;
+    for (std::size_t f = 0; f < std::size(kFieldNames); ++f) {
+        if (f > 0) out += ',';
+        out += kFieldNames[f];
+    }
+    out += '\n';
+    for (const ListedModule& module : modules) {
+        const std::vector<FieldValue> fields = Fields(module);
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            if (f > 0) out += ',';
+            AppendCsvField(out, fields[f], texts);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace fl
