@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/module_table.h"
+#include "scan_response_builder.h"
 
 namespace {
 
@@ -14,43 +14,32 @@ using fl::AdapterSubnet;
 using fl::Finding;
 using fl::FindingContext;
 using fl::FindingKind;
-
-constexpr std::uint32_t Ip(unsigned a, unsigned b, unsigned c, unsigned d) {
-    return (a << 24) | (b << 16) | (c << 8) | d;
-}
+using fl::test::Ipv4;
 
 // A module as the library hands it out, with only the fields a case sets.
 struct ModuleSpec {
     std::uint8_t macLast = 1;
     bool hasIp = true;
-    std::uint32_t ip = Ip(192, 168, 0, 10);
+    std::uint32_t ip = Ipv4(192, 168, 0, 10);
     bool hasMask = true;
-    std::uint32_t mask = Ip(255, 255, 255, 0);
+    std::uint32_t mask = Ipv4(255, 255, 255, 0);
     bool hasGateway = true;
-    std::uint32_t gateway = Ip(192, 168, 0, 1);
+    std::uint32_t gateway = Ipv4(192, 168, 0, 1);
     int dhcp = 0;  // -1: not reported
 };
 
 ScanResponse Module(const ModuleSpec& spec) {
-    ScanResponse r;
-    std::memset(&r, 0xFF, sizeof r);
-    r.protocol_valid = r.fb_type_valid = r.version_valid = r.pswd_valid = r.hn_valid = 0;
-    r.dns1_valid = r.dns2_valid = r.seed_valid = 0;
-    r.mac = MacAddress{{0x02, 0x1A, 0x2B, 0x3C, 0x4D, spec.macLast}};
-    r.mac_valid = 1;
-    r.ip_valid = spec.hasIp ? 1 : 0;
-    r.ip = spec.ip;
-    r.sn_valid = spec.hasMask ? 1 : 0;
-    r.sn = spec.mask;
-    r.gw_valid = spec.hasGateway ? 1 : 0;
-    r.gw = spec.gateway;
-    r.dhcp_valid = spec.dhcp < 0 ? 0 : 1;
-    r.dhcp = static_cast<std::uint8_t>(spec.dhcp < 0 ? 0xFF : spec.dhcp);
-    return r;
+    fl::test::ScanResponseBuilder answer;
+    answer.Mac(fl::test::ModuleMac(spec.macLast));
+    if (spec.hasIp) answer.Ip(spec.ip);
+    if (spec.hasMask) answer.Sn(spec.mask);
+    if (spec.hasGateway) answer.Gw(spec.gateway);
+    if (spec.dhcp >= 0) answer.Dhcp(static_cast<std::uint8_t>(spec.dhcp));
+    return answer.Build();
 }
 
-const AdapterSubnet kEth0{"eth0", Ip(192, 168, 0, 2), Ip(255, 255, 255, 0)};
-const AdapterSubnet kEth1{"eth1", Ip(10, 0, 0, 5), Ip(255, 255, 0, 0)};
+const AdapterSubnet kEth0{"eth0", Ipv4(192, 168, 0, 2), Ipv4(255, 255, 255, 0)};
+const AdapterSubnet kEth1{"eth1", Ipv4(10, 0, 0, 5), Ipv4(255, 255, 0, 0)};
 
 std::vector<FindingKind> Kinds(const std::vector<Finding>& findings) {
     std::vector<FindingKind> kinds;
@@ -78,26 +67,30 @@ TEST(ModuleFindings, EveryCaseGivesItsFindingsWithTheirReasons) {
          {{"eth0", "192.168.0.0/24"}}},
         {"in the second adapter's subnet",
          {kEth0, kEth1},
-         {.ip = Ip(10, 0, 200, 7), .mask = Ip(255, 255, 0, 0), .gateway = Ip(10, 0, 0, 1)},
+         {.ip = Ipv4(10, 0, 200, 7), .mask = Ipv4(255, 255, 0, 0), .gateway = Ipv4(10, 0, 0, 1)},
          false,
          {FindingKind::Reachable},
          {{"eth1", "10.0.0.0/16"}}},
         {"inside two adapters' subnets names both",
-         {kEth0, {"eth2", Ip(192, 168, 0, 99), Ip(255, 255, 0, 0)}},
+         {kEth0, {"eth2", Ipv4(192, 168, 0, 99), Ipv4(255, 255, 0, 0)}},
          {},
          false,
          {FindingKind::Reachable},
          {{"eth0", "eth2"}}},
         {"reachability follows the adapter's mask, not the module's",
          {kEth0},
-         {.ip = Ip(192, 168, 1, 10), .mask = Ip(255, 255, 0, 0), .gateway = Ip(192, 168, 0, 1)},
+         {.ip = Ipv4(192, 168, 1, 10),
+          .mask = Ipv4(255, 255, 0, 0),
+          .gateway = Ipv4(192, 168, 0, 1)},
          false,
          {FindingKind::NotReachable},
          {{"192.168.0.0/16", "192.168.0.0/24 (eth0)", "give this computer an address in",
            "configure the module"}}},
         {"in a foreign subnet",
          {kEth0, kEth1},
-         {.ip = Ip(172, 16, 4, 20), .mask = Ip(255, 255, 255, 0), .gateway = Ip(172, 16, 4, 1)},
+         {.ip = Ipv4(172, 16, 4, 20),
+          .mask = Ipv4(255, 255, 255, 0),
+          .gateway = Ipv4(172, 16, 4, 1)},
          false,
          {FindingKind::NotReachable},
          {{"not reachable from this computer", "172.16.4.0/24", "192.168.0.0/24 (eth0)",
@@ -141,7 +134,7 @@ TEST(ModuleFindings, EveryCaseGivesItsFindingsWithTheirReasons) {
          {{}}},
         {"gateway outside the module's subnet",
          {kEth0},
-         {.gateway = Ip(192, 168, 1, 1)},
+         {.gateway = Ipv4(192, 168, 1, 1)},
          false,
          {FindingKind::Reachable, FindingKind::GatewayOutsideSubnet},
          {{}, {"192.168.1.1", "192.168.0.0/24"}}},
@@ -154,31 +147,31 @@ TEST(ModuleFindings, EveryCaseGivesItsFindingsWithTheirReasons) {
          {{}}},
         {"network address of its subnet",
          {kEth0},
-         {.ip = Ip(192, 168, 0, 0)},
+         {.ip = Ipv4(192, 168, 0, 0)},
          false,
          {FindingKind::Reachable, FindingKind::NetworkAddress},
          {{}, {"192.168.0.0", "network address"}}},
         {"broadcast address of its subnet",
          {kEth0},
-         {.ip = Ip(192, 168, 0, 255)},
+         {.ip = Ipv4(192, 168, 0, 255)},
          false,
          {FindingKind::Reachable, FindingKind::BroadcastAddress},
          {{}, {"broadcast address", "192.168.0.0/24"}}},
         {"the last address of a /23 that is no broadcast",
-         {{"eth0", Ip(192, 168, 0, 2), Ip(255, 255, 254, 0)}},
-         {.ip = Ip(192, 168, 0, 255), .mask = Ip(255, 255, 254, 0)},
+         {{"eth0", Ipv4(192, 168, 0, 2), Ipv4(255, 255, 254, 0)}},
+         {.ip = Ipv4(192, 168, 0, 255), .mask = Ipv4(255, 255, 254, 0)},
          false,
          {FindingKind::Reachable},
          {{}}},
         {"a /31 has no network or broadcast address",
          {kEth0},
-         {.ip = Ip(192, 168, 0, 10), .mask = Ip(255, 255, 255, 254), .gateway = 0},
+         {.ip = Ipv4(192, 168, 0, 10), .mask = Ipv4(255, 255, 255, 254), .gateway = 0},
          false,
          {FindingKind::Reachable},
          {{}}},
         {"mask with a hole",
          {kEth0},
-         {.mask = Ip(255, 0, 255, 0)},
+         {.mask = Ipv4(255, 0, 255, 0)},
          false,
          {FindingKind::Reachable, FindingKind::InvalidMask},
          {{}, {"255.0.255.0"}}},
@@ -190,7 +183,7 @@ TEST(ModuleFindings, EveryCaseGivesItsFindingsWithTheirReasons) {
          {{}, {"0.0.0.0"}}},
         {"unreported mask judges neither addresses nor gateway",
          {kEth0},
-         {.ip = Ip(192, 168, 0, 255), .hasMask = false, .gateway = Ip(10, 1, 1, 1)},
+         {.ip = Ipv4(192, 168, 0, 255), .hasMask = false, .gateway = Ipv4(10, 1, 1, 1)},
          false,
          {FindingKind::Reachable},
          {{}}},
@@ -217,7 +210,7 @@ TEST(ModuleFindings, EveryCaseGivesItsFindingsWithTheirReasons) {
 TEST(ModuleFindings, DuplicatesMarkEveryModuleOfTheAddressNamingTheOthers) {
     const std::vector<ScanResponse> modules = {
         Module({.macLast = 0x0A}),
-        Module({.macLast = 0x0B, .ip = Ip(192, 168, 0, 11)}),
+        Module({.macLast = 0x0B, .ip = Ipv4(192, 168, 0, 11)}),
         Module({.macLast = 0x0C}),
         Module({.macLast = 0x0D}),
         // No address twice is no duplicate.
@@ -248,9 +241,9 @@ TEST(ModuleFindings, DuplicatesMarkEveryModuleOfTheAddressNamingTheOthers) {
 TEST(ModuleFindings, TheTableFindsTheSameDuplicatesAsTheWholeList) {
     fl::ModuleTable table([](std::string_view x, std::string_view y) { return x.compare(y); });
     std::vector<ScanResponse> modules = {
-        Module({.macLast = 1, .ip = Ip(10, 0, 0, 9)}), Module({.macLast = 2}),
-        Module({.macLast = 3, .ip = Ip(10, 0, 0, 9)}), Module({.macLast = 4, .hasIp = false}),
-        Module({.macLast = 5, .ip = Ip(10, 0, 0, 9)})};
+        Module({.macLast = 1, .ip = Ipv4(10, 0, 0, 9)}), Module({.macLast = 2}),
+        Module({.macLast = 3, .ip = Ipv4(10, 0, 0, 9)}), Module({.macLast = 4, .hasIp = false}),
+        Module({.macLast = 5, .ip = Ipv4(10, 0, 0, 9)})};
     for (const ScanResponse& m : modules) ASSERT_TRUE(table.AddModuleAnswer(m));
     const FindingContext context{{kEth0}, false};
     const auto all = fl::FindingsOfAll(table.Records(), context);
@@ -262,7 +255,7 @@ TEST(ModuleFindings, TheTableFindsTheSameDuplicatesAsTheWholeList) {
             << "row " << row;
     }
     table.ClearModuleTable();
-    ASSERT_TRUE(table.AddModuleAnswer(Module({.macLast = 1, .ip = Ip(10, 0, 0, 9)})));
+    ASSERT_TRUE(table.AddModuleAnswer(Module({.macLast = 1, .ip = Ipv4(10, 0, 0, 9)})));
     EXPECT_TRUE(table.SameAddressAs(0).empty());
 }
 
@@ -273,8 +266,8 @@ TEST(ModuleFindings, PrefixLengthTakesOnlyARunOfOnes) {
     } cases[] = {{0xFFFFFFFFu, 32}, {0xFFFFFF00u, 24}, {0x80000000u, 1}, {0, 0},
                  {0xFF00FF00u, -1}, {0x7FFFFFFFu, -1}, {0xFFFFFF01u, -1}};
     for (const auto& c : cases) EXPECT_EQ(fl::PrefixLength(c.mask), c.prefix) << c.mask;
-    EXPECT_EQ(fl::FormatSubnet(Ip(10, 1, 2, 3), Ip(255, 255, 0, 0)), "10.1.0.0/16");
-    EXPECT_EQ(fl::FormatSubnet(Ip(10, 1, 2, 3), Ip(255, 0, 255, 0)), "10.0.2.0/255.0.255.0");
+    EXPECT_EQ(fl::FormatSubnet(Ipv4(10, 1, 2, 3), Ipv4(255, 255, 0, 0)), "10.1.0.0/16");
+    EXPECT_EQ(fl::FormatSubnet(Ipv4(10, 1, 2, 3), Ipv4(255, 0, 255, 0)), "10.0.2.0/255.0.255.0");
 }
 
 }  // namespace

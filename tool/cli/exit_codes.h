@@ -15,6 +15,7 @@ enum ExitCode : int {
     // dropped answers, an adapter could not be used, or more modules answered
     // than the list holds
     kExitIncomplete = 7,
+    kExitFindings = 8,  // scan --check: something is wrong with at least one module
     kExitRefused = 9,  // configure: a check before sending warned, --force not given
 };
 

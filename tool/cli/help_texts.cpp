@@ -56,6 +56,7 @@ can't be read.
 
 const char* ScanHelp() {
     return R"(Usage: vemo scan [--adapter NAME|ADDRESS]... [--timeout MS] [--json|--csv] [--raw]
+                 [--check]
 Sends one scan and lists the modules that answered within the timeout, one per
 MAC address (the first answer counts), ordered by IP address.
 
@@ -67,6 +68,9 @@ MAC address (the first answer counts), ordered by IP address.
   --csv                   CSV with a heading line and every field
   --raw                   the modules' texts byte for byte in the table and in
                           CSV; refused when standard output is a terminal
+  --check                 what is wrong with each module instead of the table,
+                          one line each (with --json: a findings array in
+                          every module's object)
   --help, --version
 
 Without --json or --csv a table with the columns IP, SN, GW, DHCP, Version, Type
@@ -79,14 +83,24 @@ escapes them instead and keeps every byte. A CSV field that a spreadsheet would
 take for a formula (starting with =, +, -, @, tab or carriage return) is quoted
 with a ' before it.
 
+--check works out, from the answers and this computer's adapters alone, each
+module's findings: reachable through which adapter, or not reachable from this
+computer (its subnet is no adapter's); the same IP address as another module;
+DHCP on and still waiting for an address; no address; a subnet mask that is no
+mask; an address that is its subnet's network or broadcast address; a gateway
+outside the module's subnet. Each line reads "MAC IP kind: text", the kind one
+of reachable, not-reachable, duplicate-address, waiting-for-address,
+no-address, invalid-mask, network-address, broadcast-address,
+gateway-outside-subnet. Every kind but reachable is a problem.
+
 An adapter that can't be used (UDP port 3250 taken on it, for example by
 another instance of vemo or Fendal Ladrin) is named on standard error with the
 reason, and the other adapters are scanned. At most 65536 modules are listed.
 
-Exit status: 0 at least one module answered; 1 none did; 2 bad arguments or a
-set-up error; 7 the list may be incomplete (or even empty): the kernel dropped
-answers, an adapter could not be used, or more modules answered than the list
-holds.
+Exit status: 0 at least one module answered (and, with --check, none has a
+problem); 1 none did; 2 bad arguments or a set-up error; 7 the list may be
+incomplete (or even empty): the kernel dropped answers, an adapter could not be
+used, or more modules answered than the list holds; 8 --check found a problem.
 )";
 }
 

@@ -8,6 +8,8 @@
 #include "cli/module_listing.h"
 #include "cli/terminal_safe.h"
 #include "core/strings.h"
+#include "core/module_findings.h"
+#include "settings/adapter_list.h"
 
 namespace fl::cli {
 
@@ -16,6 +18,7 @@ int RunScan(const std::vector<std::string>& args) {
     specs.push_back({"json", false});
     specs.push_back({"csv", false});
     specs.push_back({"raw", false});
+    specs.push_back({"check", false});
     SplitArguments split;
     CommonOptions common;
     if (auto done = ParseCommandOptions("scan", ScanHelp(), args, specs, split, common))
@@ -27,10 +30,12 @@ int RunScan(const std::vector<std::string>& args) {
     bool json = false;
     bool csv = false;
     bool raw = false;
+    bool check = false;
     for (const auto& [name, value] : split.options) {
         json = json || name == "json";
         csv = csv || name == "csv";
         raw = raw || name == "raw";
+        check = check || name == "check";
     }
     if (json && csv) {
         Complain("scan", "--json and --csv exclude each other");
@@ -43,15 +48,32 @@ int RunScan(const std::vector<std::string>& args) {
         return kExitUsage;
     }
     const ModuleTexts texts = raw ? ModuleTexts::Raw : ModuleTexts::Shown;
+    if (check && csv) {
+        Complain("scan", "--check and --csv exclude each other: CSV has no room for findings");
+        return kExitUsage;
+    }
 
     LibraryBinding library;
     LibrarySession session(library);
     if (!OpenSession("scan", common, session)) return kExitUsage;
     const std::vector<ListedModule> modules = session.Scan(common.timeout);
 
+    std::vector<std::vector<Finding>> findings;
+    bool problems = false;
+    if (check) {
+        std::vector<ScanResponse> records;
+        for (const ListedModule& module : modules) records.push_back(module.record);
+        // Nothing tells whether a DHCP server of the family runs elsewhere.
+        findings = FindingsOfAll(records, FindingContext{SystemAdapterSubnets(), false});
+        for (const auto& found : findings) problems = problems || AnyProblem(found);
+    }
+
     std::string out;
     if (json) {
-        out = FormatModuleJson(modules);
+        out = FormatModuleJson(modules, check ? &findings : nullptr);
+    } else if (check) {
+        for (std::size_t m = 0; m < modules.size(); ++m)
+            out += FormatFindingLines(modules[m].record, findings[m]);
     } else if (csv) {
         out = FormatModuleCsv(modules, texts);
     } else if (!modules.empty()) {
@@ -82,7 +104,7 @@ int RunScan(const std::vector<std::string>& args) {
                  "no module answered within " + std::to_string(common.timeout.count()) + " ms");
         return kExitNoModule;
     }
-    return kExitOk;
+    return problems ? kExitFindings : kExitOk;
 }
 
 }  // namespace fl::cli

@@ -130,7 +130,9 @@ std::vector<Finding> ModuleFindings(const ScanResponse& m,
         if (m.dhcp_valid != 0 && m.dhcp == 1) {
             std::string text = "DHCP is on and the module has no address yet: waiting for one";
             if (!context.dhcpServerOn)
-                text += "; the internal DHCP server (Settings) can hand it one";
+                text +=
+                    "; the internal DHCP server can hand it one (Settings in the window, or vemo "
+                    "dhcp)";
             findings.push_back({FindingKind::WaitingForAddress, std::move(text)});
         } else {
             findings.push_back({FindingKind::NoAddress, "the module reports no IP address"});
@@ -169,6 +171,17 @@ std::vector<std::vector<Finding>> FindingsOfAll(const std::vector<ScanResponse>&
         all.push_back(ModuleFindings(modules[i], others, context));
     }
     return all;
+}
+
+std::string FormatFindingLines(const ScanResponse& module, const std::vector<Finding>& findings) {
+    const std::string prefix = FormatMac(module.mac) + " " +
+                               (HasAddress(module) ? FormatAddress(module.ip) : kNotAvailable) +
+                               " ";
+    std::string lines;
+    for (const Finding& finding : findings) {
+        lines += prefix + FindingKindName(finding.kind) + ": " + finding.text + "\n";
+    }
+    return lines;
 }
 
 bool AnyProblem(const std::vector<Finding>& findings) {

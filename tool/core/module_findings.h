@@ -58,6 +58,9 @@ std::vector<Finding> ModuleFindings(const ScanResponse& module,
 std::vector<std::vector<Finding>> FindingsOfAll(const std::vector<ScanResponse>& modules,
                                                 const FindingContext& context);
 
+// One line per finding, each "MAC IP kind: text" and ended by a line feed.
+std::string FormatFindingLines(const ScanResponse& module, const std::vector<Finding>& findings);
+
 // Whether any of the findings is a problem.
 bool AnyProblem(const std::vector<Finding>& findings);
 
