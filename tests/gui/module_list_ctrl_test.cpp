@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QIcon>
 #include <QImage>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
 #include <string>
@@ -268,6 +270,98 @@ TEST_F(ModuleListCtrlTest, ColumnsGrowWithTheFontSoTheirTextsFit) {
     // The widths keep their proportions: 90 for an address, 115 for a MAC.
     EXPECT_NEAR(header->sectionSize(fl::kColumnMac) * 90.0 / header->sectionSize(fl::kColumnIp),
                 115.0, 1.5);
+}
+
+// The row showing a MAC text, -1 when none does.
+int RowOf(const CModuleListCtrl& list, const std::string& mac) {
+    for (int row = 0; row < list.RowCount(); ++row) {
+        if (list.RowText(row, fl::kColumnMac) == mac) return row;
+    }
+    return -1;
+}
+
+// The findings shown in a row's IP cell: icon, tooltip and accessible text.
+struct ShownFindings {
+    bool marked;
+    QString tooltip;
+    QString accessible;
+};
+
+ShownFindings Shown(const CModuleListCtrl& list, const std::string& mac) {
+    const QModelIndex ip = list.model()->index(RowOf(list, mac), fl::kColumnIp);
+    return {!list.model()->data(ip, Qt::DecorationRole).value<QIcon>().isNull(),
+            list.model()->data(ip, Qt::ToolTipRole).toString(),
+            list.model()->data(ip, Qt::AccessibleDescriptionRole).toString()};
+}
+
+// Adapter eth0 in 10.0.0.0/24: the set-up's 192.168.0.1 lies outside it.
+TEST_F(ModuleListCtrlTest, TheIpCellMarksTheRowsWithProblemsAndGivesEveryReason) {
+    list.SetFindingContext({{{"eth0", Ipv4(10, 0, 0, 1), Ipv4(255, 255, 255, 0)}}, false});
+    list.AddModuleAnswer(fl::test::ScanResponseBuilder()
+                             .Mac(fl::test::ModuleMac(4))
+                             .Ip(0)
+                             .Dhcp(1)
+                             .Build());  // waiting for an address
+
+    struct Row {
+        const char* mac;
+        bool marked;
+        std::vector<const char*> mentions;
+    };
+    const std::vector<Row> rows = {
+        {"02-1A-2B-3C-4D-01", false, {"reachable through eth0 (10.0.0.1, 10.0.0.0/24)"}},
+        {"02-1A-2B-3C-4D-03",
+         true,
+         {"not reachable from this computer", "10.0.0.0/24 (eth0)", "give this computer"}},
+        {"02-1A-2B-3C-4D-04", true, {"waiting", "internal DHCP server can hand it one"}},
+    };
+    for (const Row& row : rows) {
+        const ShownFindings shown = Shown(list, row.mac);
+        EXPECT_EQ(shown.marked, row.marked) << row.mac;
+        for (const char* mention : row.mentions) {
+            EXPECT_TRUE(shown.tooltip.contains(QString::fromUtf8(mention)))
+                << row.mac << ": " << shown.tooltip.toStdString();
+        }
+        EXPECT_EQ(shown.accessible, shown.tooltip) << row.mac;
+    }
+    // The other cells carry the text alone.
+    const QModelIndex mac = list.model()->index(RowOf(list, "02-1A-2B-3C-4D-03"), fl::kColumnMac);
+    EXPECT_FALSE(list.model()->data(mac, Qt::DecorationRole).isValid());
+    EXPECT_FALSE(list.model()->data(mac, Qt::ToolTipRole).isValid());
+
+    // With the internal DHCP server on, it is not offered any more, and every row hears of it.
+    QSignalSpy changed(list.model(), &QAbstractItemModel::dataChanged);
+    list.SetFindingContext({{{"eth0", Ipv4(10, 0, 0, 1), Ipv4(255, 255, 255, 0)}}, true});
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 0);
+    EXPECT_EQ(changed[0][1].toModelIndex().row(), list.RowCount() - 1);
+    EXPECT_FALSE(Shown(list, "02-1A-2B-3C-4D-04").tooltip.contains("can hand it one"));
+    EXPECT_TRUE(Shown(list, "02-1A-2B-3C-4D-04").marked);
+}
+
+TEST_F(ModuleListCtrlTest, TwoModulesWithOneAddressAreBothMarkedNamingTheOther) {
+    list.SetFindingContext({{{"eth0", Ipv4(10, 0, 0, 1), Ipv4(255, 255, 255, 0)}}, false});
+    const std::string first = "02-1A-2B-3C-4D-01";  // 10.0.0.10
+    ASSERT_FALSE(Shown(list, first).marked);
+    QSignalSpy changed(list.model(), &QAbstractItemModel::dataChanged);
+    list.AddModuleAnswer(ModuleAnswer(9, Ipv4(10, 0, 0, 10), "twin"));
+    // The row listed before must be redrawn with its new mark.
+    const int firstRow = RowOf(list, first);
+    bool announced = false;
+    for (const QList<QVariant>& signal : changed) {
+        announced = announced || (signal[0].toModelIndex().row() <= firstRow &&
+                                  signal[1].toModelIndex().row() >= firstRow);
+    }
+    EXPECT_TRUE(announced);
+    EXPECT_TRUE(Shown(list, first).marked);
+    EXPECT_TRUE(
+        Shown(list, first).tooltip.contains("same IP address 10.0.0.10 as 02-1A-2B-3C-4D-09"));
+    EXPECT_TRUE(Shown(list, "02-1A-2B-3C-4D-09").marked);
+    EXPECT_TRUE(Shown(list, "02-1A-2B-3C-4D-09")
+                    .tooltip.contains("same IP address 10.0.0.10 as 02-1A-2B-3C-4D-01"));
+    // The problem comes first: it is why the row is marked.
+    EXPECT_TRUE(Shown(list, first).tooltip.startsWith("same IP address"));
+    EXPECT_FALSE(Shown(list, "02-1A-2B-3C-4D-02").marked);
 }
 
 TEST(TextCollation, UnderTheCLocaleTextsFollowEnglishCollation) {

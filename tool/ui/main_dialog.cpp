@@ -150,6 +150,7 @@ bool CMainDialog::OnInitDialog() {
     LoadSettings(adapterSettings_, SettingsFilePath());
     const std::string adapterTrouble = ApplyAdapterChoice();
     WarnOnceOfSmallReceiveBuffer();
+    moduleList_->SetFindingContext({SystemAdapterSubnets(), false});
     library_.registerCallBack(&CMainDialog::ForwardModuleEvent);
     library_.start();
     moduleList_->ClearModuleTable();
@@ -274,6 +275,8 @@ void CMainDialog::OnSettings() {
     } else if (!settings.enableDhcp && dhcpResponder_.IsEnabled()) {
         dhcpResponder_.Stop();
     }
+    // The adapters may have changed meanwhile, and the DHCP server's state did perhaps.
+    moduleList_->SetFindingContext({SystemAdapterSubnets(), dhcpResponder_.IsEnabled()});
     SaveSettings(adapterSettings_, SettingsFilePath());
     ShowAdapterTrouble(adapterTrouble);
 }

@@ -164,4 +164,8 @@ int CModuleListCtrl::SelectedRow() const {
 
 const ModuleTable& CModuleListCtrl::Table() const { return model_->Table(); }
 
+void CModuleListCtrl::SetFindingContext(FindingContext context) {
+    model_->SetFindingContext(std::move(context));
+}
+
 }  // namespace fl

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/change_checks.h"
+#include "core/module_findings.h"
 #include "core/module_table.h"
 #include "core/row_order.h"
 #include "platform/library_binding.h"
@@ -71,6 +72,9 @@ class CModuleListCtrl : public QTreeView {
     [[nodiscard]] int SelectedRow() const;
 
     [[nodiscard]] const ModuleTable& Table() const;
+
+    // What the rows' findings are worked out against; the IP cell shows them.
+    void SetFindingContext(FindingContext context);
     [[nodiscard]] CSortHeaderCtrl* SortHeader() const { return header_; }
 
     // What the module actions send through, and what answers the messages of

@@ -1,11 +1,48 @@
 #include "ui/module_table_model.h"
 
+#include <QApplication>
+#include <QStyle>
 #include <utility>
 
+#include "core/module_cells.h"
+
 namespace fl {
+namespace {
+
+QString FindingsText(const std::vector<Finding>& findings) {
+    QStringList lines;
+    // The problems first: they are why the row is marked.
+    for (const bool problems : {true, false}) {
+        for (const Finding& finding : findings) {
+            if (finding.IsProblem() == problems) lines << QString::fromStdString(finding.text);
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
 
 ModuleTableModel::ModuleTableModel(TextComparer compareText, QObject* parent)
-    : QAbstractTableModel(parent), table_(std::move(compareText)) {}
+    : QAbstractTableModel(parent),
+      table_(std::move(compareText)),
+      problemIcon_(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)) {}
+
+void ModuleTableModel::SetFindingContext(FindingContext context) {
+    context_ = std::move(context);
+    FindingsChanged();
+}
+
+std::vector<Finding> ModuleTableModel::RowFindings(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= table_.RowCount()) return {};
+    const auto position = static_cast<std::size_t>(row);
+    return ModuleFindings(table_.RecordAt(position), table_.SameAddressAs(position), context_);
+}
+
+void ModuleTableModel::FindingsChanged() {
+    if (table_.RowCount() == 0) return;
+    emit dataChanged(index(0, kColumnIp), index(rowCount() - 1, kColumnIp),
+                     {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+}
 
 bool ModuleTableModel::AddColumns(std::string_view spec) {
     beginResetModel();
@@ -21,6 +58,8 @@ bool ModuleTableModel::AddModuleAnswer(const ScanResponse& record) {
     beginInsertRows(QModelIndex(), position, position);
     table_.InsertRow(record, std::move(*row));
     endInsertRows();
+    // The modules already listed with this address now have a duplicate too.
+    if (!table_.SameAddressAs(static_cast<std::size_t>(position)).empty()) FindingsChanged();
     return true;
 }
 
@@ -54,10 +93,22 @@ int ModuleTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ModuleTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::DisplayRole) return {};
-    const std::string_view text =
-        table_.RowText(static_cast<std::size_t>(index.row()), index.column());
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole) {
+        const std::string_view text =
+            table_.RowText(static_cast<std::size_t>(index.row()), index.column());
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    if (index.column() != kColumnIp) return {};
+    switch (role) {
+        case Qt::DecorationRole:
+            return AnyProblem(RowFindings(index.row())) ? QVariant(problemIcon_) : QVariant();
+        case Qt::ToolTipRole:
+        case Qt::AccessibleDescriptionRole:
+            return FindingsText(RowFindings(index.row()));
+        default:
+            return {};
+    }
 }
 
 QVariant ModuleTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
