@@ -2,11 +2,14 @@
 // announced by the library's thread and handed to the window as a posted
 // event, into a shown window over the scripted stand-in library. Measures the
 // time until every row stands in the table in sorted order, and the memory a
-// row costs. The goal is under 0.2 s for the 10,000 rows.
+// row costs. The goal is under 0.2 s for the 10,000 rows. Then how fast the
+// window's filter keeps a few of them.
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
@@ -136,6 +139,49 @@ TEST_F(ModuleTableBench, TenThousandAnswersThroughPostedEvents) {
     std::printf(
         "(RSS delta of the first run; later runs reuse the memory the emptied table gave back)\n");
     EXPECT_LT(medianList, 0.2);
+}
+
+// The filter on the same 10,000 rows: typed text that keeps a few, then an
+// emptied filter that brings all back, each until the window has handled
+// every event it caused. The goal is under 50 ms to filter to a few.
+TEST_F(ModuleTableBench, TenThousandRowsFilteredToAFew) {
+    const std::vector<ScanResponse> answers = Answers();
+    control_.reset();
+    CMainDialog dialog(library, Options());
+    ASSERT_NO_FATAL_FAILURE(Open(dialog));
+    CModuleListCtrl& table = *dialog.ModuleList();
+    for (const ScanResponse& answer : answers) control_.postAnswer(&answer);
+    ASSERT_TRUE(fl::test::WaitUntil([&] { return table.RowCount() == kRows; }, 60'000));
+    auto* field = dialog.findChild<QLineEdit*>("moduleFilter");
+    ASSERT_NE(field, nullptr);
+
+    // MACs 02-1A-2B-00-26-10 to -1F: sixteen rows.
+    const QString few = QStringLiteral("00-26-1");
+    const auto timed = [&](const QString& text) {
+        const Clock::time_point start = Clock::now();
+        field->setText(text);
+        QCoreApplication::processEvents();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    std::vector<double> filterTimes;
+    std::vector<double> clearTimes;
+    for (int run = 0; run < 2 * kRuns; ++run) {
+        filterTimes.push_back(timed(few));
+        ASSERT_EQ(table.RowCount(), 16);
+        for (int row = 0; row < table.RowCount(); ++row) {
+            ASSERT_NE(table.RowText(row, fl::kColumnMac).find("00-26-1"), std::string::npos);
+        }
+        clearTimes.push_back(timed(QString()));
+        ASSERT_EQ(table.RowCount(), kRows);
+    }
+    std::printf("\n%-5s %18s %18s\n", "run", "filter 10k (ms)", "clear 10k (ms)");
+    for (std::size_t i = 0; i < filterTimes.size(); ++i) {
+        std::printf("%-5zu %18.2f %18.2f\n", i + 1, filterTimes[i] * 1e3, clearTimes[i] * 1e3);
+    }
+    const double medianFilter = bench::Median(filterTimes);
+    std::printf("%-5s %18.2f %18.2f\n", "med", medianFilter * 1e3, bench::Median(clearTimes) * 1e3);
+    EXPECT_LT(medianFilter, 0.050);
+    dialog.close();
 }
 
 }  // namespace

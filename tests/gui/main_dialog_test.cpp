@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -566,6 +568,110 @@ TEST_F(MainDialogTest, TheTableStretchesAndTheButtonsKeepTheirDistanceFromTheLow
     // Never smaller than 194 x 130.
     EXPECT_EQ(dialog.size(), QSize(194, 130));
     EXPECT_EQ(dialog.minimumSize(), QSize(194, 130));
+}
+
+// Gateway 10.0.0.10, Sensor 10.0.0.2, Sensor 192.168.1.5: two of three are sensors.
+class MainDialogFilterTest : public MainDialogTest {
+  protected:
+    void SetUp() override {
+        MainDialogTest::SetUp();
+        for (const ScanResponse& module : modules) control_.addModule(&module);
+    }
+    QLineEdit* Filter() { return dialog.findChild<QLineEdit*>("moduleFilter"); }
+    QString Count() { return dialog.findChild<QLabel*>("moduleCount")->text(); }
+
+    const ScanResponse modules[3] = {ModuleAnswer(0xA1, Ipv4(10, 0, 0, 10), "Gateway"),
+                                     ModuleAnswer(0xB2, Ipv4(10, 0, 0, 2), "Sensor"),
+                                     ModuleAnswer(0xC3, Ipv4(192, 168, 1, 5), "Sensor")};
+};
+
+TEST_F(MainDialogFilterTest, CtrlFTypesTheFilterAndEscapeClearsItWithTheCountShown) {
+    Open();
+    ASSERT_TRUE(WaitUntil([&] { return table().RowCount() == 3; }));
+    ASSERT_NE(Filter(), nullptr);
+    EXPECT_EQ(Count(), QString("3 of 3 modules"));
+    // The table keeps the place the layout gives it; the filter sits beside the buttons.
+    EXPECT_LT(table().geometry().bottom(), Filter()->mapTo(&dialog, QPoint(0, 0)).y());
+    EXPECT_LT(Filter()->mapTo(&dialog, QPoint(Filter()->width(), 0)).x(),
+              Button("settingsButton")->geometry().left());
+
+    table().setFocus();
+    QTest::keyClick(&table(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(Filter()->hasFocus());
+    QTest::keyClicks(Filter(), "sENSor");
+    EXPECT_EQ(Column(table(), fl::kColumnIp),
+              (std::vector<std::string>{"10.0.0.2", "192.168.1.5"}));
+    EXPECT_EQ(Count(), QString("2 of 3 modules"));
+    QTest::keyClicks(Filter(), " x");
+    EXPECT_EQ(table().RowCount(), 0);
+    EXPECT_EQ(Count(), QString("0 of 3 modules"));
+
+    // Ctrl+F again selects the text, so typing replaces it.
+    table().setFocus();
+    QTest::keyClick(&table(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(Filter(), "10.0.0.1");
+    EXPECT_EQ(Column(table(), fl::kColumnIp), (std::vector<std::string>{"10.0.0.10"}));
+
+    // Escape from the table, too; the window stays open.
+    table().setFocus();
+    QTest::keyClick(&table(), Qt::Key_Escape);
+    EXPECT_TRUE(Filter()->text().isEmpty());
+    EXPECT_EQ(Column(table(), fl::kColumnIp),
+              (std::vector<std::string>{"10.0.0.2", "10.0.0.10", "192.168.1.5"}));
+    EXPECT_EQ(Count(), QString("3 of 3 modules"));
+    QTest::keyClick(Filter(), Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(MainDialogFilterTest, SortSelectionAndNewAnswersWorkOnTheFilteredRows) {
+    Open();
+    ASSERT_TRUE(WaitUntil([&] { return table().RowCount() == 3; }));
+    QTest::keyClicks(Filter(), "sensor");
+    SelectRow(0);                          // 10.0.0.2
+    table().OnColumnClick(fl::kColumnIp);  // descending
+    EXPECT_EQ(Column(table(), fl::kColumnIp),
+              (std::vector<std::string>{"192.168.1.5", "10.0.0.2"}));
+    EXPECT_EQ(table().RowText(table().SelectedRow(), fl::kColumnMac), "02-1A-2B-3C-4D-B2");
+    EXPECT_EQ(table().RecordAt(0).ip, Ipv4(192, 168, 1, 5));
+
+    // A matching answer sorts in among the kept rows, another is counted and hidden.
+    const ScanResponse sensor = ModuleAnswer(0xD4, Ipv4(10, 0, 0, 50), "Sensor");
+    const ScanResponse relay = ModuleAnswer(0xE5, Ipv4(10, 0, 0, 60), "Relay");
+    control_.postAnswer(&sensor);
+    control_.postAnswer(&relay);
+    Deliver();
+    EXPECT_EQ(Column(table(), fl::kColumnIp),
+              (std::vector<std::string>{"192.168.1.5", "10.0.0.50", "10.0.0.2"}));
+    EXPECT_EQ(Count(), QString("3 of 5 modules"));
+    EXPECT_EQ(table().RowText(table().SelectedRow(), fl::kColumnMac), "02-1A-2B-3C-4D-B2");
+
+    // Cleared, every row is back in the same order, the selection with its row.
+    Filter()->clear();
+    EXPECT_EQ(Column(table(), fl::kColumnIp),
+              (std::vector<std::string>{"192.168.1.5", "10.0.0.60", "10.0.0.50", "10.0.0.10",
+                                        "10.0.0.2"}));
+    EXPECT_EQ(table().RowText(table().SelectedRow(), fl::kColumnMac), "02-1A-2B-3C-4D-B2");
+
+    // A scan keeps the filter for the rows it brings.
+    QTest::keyClicks(Filter(), "192.");
+    QTest::mouseClick(Button("scanButton"), Qt::LeftButton);
+    Deliver();
+    EXPECT_EQ(Column(table(), fl::kColumnIp), (std::vector<std::string>{"192.168.1.5"}));
+    EXPECT_EQ(Count(), QString("1 of 3 modules"));
+}
+
+TEST_F(MainDialogFilterTest, ExitHandsOverTheSelectedRowOfTheFilteredView) {
+    dialog.SetExitButtonText("OK");
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(WaitUntil([&] { return table().RowCount() == 3; }));
+        QTest::keyClicks(Filter(), "192.168");
+        ASSERT_EQ(table().RowCount(), 1);
+        SelectRow(0);  // the whole list's row 0 is 10.0.0.2
+        QTest::mouseClick(Button("exitButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.exec(), CMainDialog::kOk);
+    EXPECT_STREQ(dialog.SelectedIp(), "192.168.1.5");
+    EXPECT_STREQ(dialog.SelectedMac(), "02-1A-2B-3C-4D-C3");
 }
 
 TEST_F(MainDialogTest, TheAboutEntryOpensTheAboutBox) {

@@ -308,6 +308,31 @@ TEST_F(ModuleActionsTest, WinkSendsOneWinkForTheRowUnderThePointerNotTheSelected
     EXPECT_EQ(control_.callCount("VEMO_SendConfigure"), 0u);
 }
 
+// Filtered to 02-1A-2B-3C-4D-01 (192.168.0.30, the whole list's last row), its
+// one row is the first shown: the actions must reach that module.
+TEST_F(ModuleActionsTest, DoubleClickAndTheMenuActOnTheRowOfTheFilteredView) {
+    QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("moduleFilter")), "4d-01");
+    ASSERT_EQ(table->RowCount(), 1);
+    answer.Always<CConfigureDialog>([](CConfigureDialog& dialog) {
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
+                          Qt::LeftButton);
+    });
+    DoubleClick(CellCenter(0, fl::kColumnType));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
+    EXPECT_EQ(answer.Titles<CConfigureDialog>()[0], QStringLiteral("Configure: 02-1A-2B-3C-4D-01"));
+    const std::vector<ConfigureRequest> sent = Configures();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(fl::SameMac(sent[0].mac, modules[1].mac));
+    EXPECT_EQ(sent[0].ip, Ipv4(192, 168, 0, 30));
+    EXPECT_TRUE(fl::SameMac(table->PendingMac(), modules[1].mac));
+
+    answer.Always<QMenu>([](QMenu& menu) { fl::test::ChooseMenuEntry(menu, "Wink"); });
+    RightClick(CellCenter(0, fl::kColumnIp));
+    MacAddress winked{};
+    ASSERT_TRUE(control_.getWink(0, &winked));
+    EXPECT_TRUE(fl::SameMac(winked, modules[1].mac));
+}
+
 TEST_F(ModuleActionsTest, MenuActsOnTheClickedModuleEvenWhenTheTableChangesMeanwhile) {
     // A new answer sorts in above the clicked row while the menu is open.
     const ScanResponse early = Module(0x42, Ipv4(10, 0, 0, 1));

@@ -173,6 +173,44 @@ TEST_F(ModuleListCtrlTest, TheTableModelStaysConsistentThroughInsertsClearsAndSo
     EXPECT_EQ(list.model()->rowCount(), 1);
 }
 
+// The same under a filter: rows kept and hidden as they arrive, the filter
+// changed with a current row, every column sorted, then emptied.
+TEST_F(ModuleListCtrlTest, TheFilteredViewStaysConsistentThroughInsertsFilterChangesAndSorts) {
+    QSignalSpy counts(&list, &CModuleListCtrl::ShownRowsChanged);
+    list.SetFilterText("10.0.0");
+    EXPECT_EQ(Column(list, fl::kColumnIp), (std::vector<std::string>{"10.0.0.2", "10.0.0.10"}));
+    EXPECT_EQ(list.TotalRowCount(), 3);
+    EXPECT_GE(counts.count(), 1);
+    EXPECT_TRUE(list.AddModuleAnswer(ModuleAnswer(4, Ipv4(10, 0, 0, 1), "delta")));
+    counts.clear();
+    EXPECT_TRUE(list.AddModuleAnswer(ModuleAnswer(5, Ipv4(172, 16, 0, 5), "")));  // hidden
+    EXPECT_EQ(counts.count(), 1);  // the total changed
+    EXPECT_EQ(Column(list, fl::kColumnIp),
+              (std::vector<std::string>{"10.0.0.1", "10.0.0.2", "10.0.0.10"}));
+    list.setCurrentIndex(list.model()->index(1, 0));
+    const std::string current = list.RowText(1, fl::kColumnMac);
+    for (int column = 0; column < list.model()->columnCount(); ++column) {
+        for (const bool ascending : {false, true}) {
+            list.SortByColumn(ascending, column);
+            ASSERT_EQ(list.RowCount(), 3) << "column " << column;
+            EXPECT_EQ(list.RowText(list.currentIndex().row(), fl::kColumnMac), current)
+                << "column " << column << (ascending ? " ascending" : " descending");
+        }
+    }
+    list.SetFilterText("DELTA");
+    EXPECT_EQ(Column(list, fl::kColumnType), (std::vector<std::string>{"delta"}));
+    EXPECT_EQ(list.RecordAt(0).ip, Ipv4(10, 0, 0, 1));
+    EXPECT_EQ(list.RowText(1, fl::kColumnIp), "");  // beyond the shown rows
+    list.SetFilterText("");
+    EXPECT_EQ(list.RowCount(), 5);
+    list.SetFilterText("172.");
+    list.ClearModuleTable();
+    EXPECT_EQ(list.RowCount(), 0);
+    EXPECT_EQ(list.TotalRowCount(), 0);
+    EXPECT_TRUE(list.AddModuleAnswer(ModuleAnswer(5, Ipv4(172, 16, 0, 5))));
+    EXPECT_EQ(list.RowCount(), 1);
+}
+
 TEST_F(ModuleListCtrlTest, EmptyingKeepsTheSortOrderForTheNextRows) {
     ClickHeading(fl::kColumnIp);  // descending
     list.SetPendingRequest(ModuleAnswer(1, 0).mac);

@@ -23,4 +23,14 @@ ControlRect ApplyCorner(ClientSize client, const CornerAnchor& anchor) {
                        anchor.height};
 }
 
+LeftCornerAnchor CaptureLeftCorner(ClientSize client, ControlRect control) {
+    return LeftCornerAnchor{control.x, control.width, control.height,
+                            client.height - (control.y + control.height)};
+}
+
+ControlRect ApplyLeftCorner(ClientSize client, const LeftCornerAnchor& anchor) {
+    return ControlRect{anchor.left, client.height - anchor.bottomDistance - anchor.height,
+                       anchor.width, anchor.height};
+}
+
 }  // namespace fl

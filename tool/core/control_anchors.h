@@ -1,6 +1,7 @@
 // How the main window's controls follow its size: the table stretches with the
 // window, the buttons keep their size and their distance from the lower right
-// corner. Measured once from the initial layout, applied on every resize.
+// corner, the filter beside them its distance from the lower left one. Measured once from the
+// initial layout, applied on every resize.
 #pragma once
 
 namespace fl {
@@ -36,10 +37,22 @@ struct CornerAnchor {
     int bottomDistance;
 };
 
+// A control of fixed size whose left edge stays and whose bottom edge keeps its
+// distance from the client area's.
+struct LeftCornerAnchor {
+    int left;
+    int width;
+    int height;
+    int bottomDistance;
+};
+
 StretchAnchor CaptureStretch(ClientSize client, ControlRect control);
 ControlRect ApplyStretch(ClientSize client, const StretchAnchor& anchor);
 
 CornerAnchor CaptureCorner(ClientSize client, ControlRect control);
 ControlRect ApplyCorner(ClientSize client, const CornerAnchor& anchor);
+
+LeftCornerAnchor CaptureLeftCorner(ClientSize client, ControlRect control);
+ControlRect ApplyLeftCorner(ClientSize client, const LeftCornerAnchor& anchor);
 
 }  // namespace fl

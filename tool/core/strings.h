@@ -53,6 +53,9 @@ inline constexpr const char* kNoAdapterToScan =
 
 inline constexpr const char* kModuleColumns =
     "IP,90;SN,90;GW,90;DHCP,50;Version,50;Type,114;MAC,115";
+// The filter beside the buttons.
+inline constexpr const char* kFilterPlaceholder = "Filter (Ctrl+F)";
+inline constexpr const char* kFilterAccessibleName = "Filter the modules";
 
 // The configure dialog and the module menu.
 inline constexpr const char* kConfigureTitlePrefix = "Configure: ";

@@ -24,6 +24,7 @@
 #include "ui/layout_scale.h"
 #include "ui/message_box.h"
 #include "ui/module_event_message.h"
+#include "ui/module_filter_bar.h"
 #include "ui/module_list_ctrl.h"
 #include "ui/program_icon.h"
 #include "ui/settings_dialog.h"
@@ -41,6 +42,8 @@ constexpr QRect kTableRect(10, 11, 603, 250);
 constexpr QRect kSettingsRect(355, 270, 75, 23);
 constexpr QRect kScanRect(448, 270, 75, 23);
 constexpr QRect kExitRect(538, 270, 75, 23);
+// The filter in the buttons' row: the table keeps the place the layout gives it.
+constexpr QRect kFilterRect(10, 270, 338, 23);
 constexpr QSize kMinimumSize(194, 130);
 
 // How long one scan-answer event may take records before input and timers get
@@ -67,6 +70,7 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
       scanButton_(new QPushButton(QString::fromUtf8("Scan"), this)),
       settingsButton_(new QPushButton(QString::fromUtf8("Settings"), this)),
       moduleList_(new CModuleListCtrl(this)),
+      filterBar_(new CModuleFilterBar(*moduleList_, this)),
       aboutAction_(new QAction(QString::fromUtf8(text::kAboutEntry), this)),
       exitButtonText_(QString::fromUtf8("Exit")),
       answerMessages_([this](AnswerMessage message) {
@@ -95,6 +99,8 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
     settingsButton_->setGeometry(Scaled(kSettingsRect, scale));
     scanButton_->setGeometry(Scaled(kScanRect, scale));
     exitButton_->setGeometry(Scaled(kExitRect, scale));
+    filterBar_->setGeometry(Scaled(kFilterRect, scale));
+    filterBar_->lower();  // under the buttons where a narrow window overlaps them
     LayoutControls(true);
 
     // The window's own menu (right click outside the table) and F1 open the About box.
@@ -314,6 +320,7 @@ void CMainDialog::LayoutControls(bool capture) {
         scanAnchor_ = CaptureCorner(client, ToControlRect(scanButton_->geometry()));
         exitAnchor_ = CaptureCorner(client, ToControlRect(exitButton_->geometry()));
         settingsAnchor_ = CaptureCorner(client, ToControlRect(settingsButton_->geometry()));
+        filterAnchor_ = CaptureLeftCorner(client, ToControlRect(filterBar_->geometry()));
         anchorsCaptured_ = true;
         return;
     }
@@ -321,6 +328,7 @@ void CMainDialog::LayoutControls(bool capture) {
     scanButton_->setGeometry(ToQRect(ApplyCorner(client, scanAnchor_)));
     exitButton_->setGeometry(ToQRect(ApplyCorner(client, exitAnchor_)));
     settingsButton_->setGeometry(ToQRect(ApplyCorner(client, settingsAnchor_)));
+    filterBar_->setGeometry(ToQRect(ApplyLeftCorner(client, filterAnchor_)));
     update();
 }
 

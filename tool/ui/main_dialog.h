@@ -32,6 +32,7 @@ class QPushButton;
 
 namespace fl {
 
+class CModuleFilterBar;
 class CModuleListCtrl;
 
 class CMainDialog : public QDialog {
@@ -119,6 +120,7 @@ class CMainDialog : public QDialog {
     QPushButton* scanButton_;
     QPushButton* settingsButton_;
     CModuleListCtrl* moduleList_;
+    CModuleFilterBar* filterBar_;
     QAction* aboutAction_;
     QString exitButtonText_;
     std::array<char, 18> selectedIp_{};
@@ -128,6 +130,7 @@ class CMainDialog : public QDialog {
     CornerAnchor scanAnchor_{};
     CornerAnchor exitAnchor_{};
     CornerAnchor settingsAnchor_{};
+    LeftCornerAnchor filterAnchor_{};
     bool anchorsCaptured_ = false;
 
     bool initialised_ = false;

@@ -7,6 +7,7 @@
 #include "core/strings.h"
 #include "settings/settings_path.h"
 #include "ui/layout_scale.h"
+#include "ui/module_filter_model.h"
 #include "ui/module_table_model.h"
 #include "ui/sort_header_ctrl.h"
 #include "ui/text_collation.h"
@@ -24,9 +25,10 @@ CModuleListCtrl::CModuleListCtrl(QWidget* parent) : CModuleListCtrl(UserTextComp
 CModuleListCtrl::CModuleListCtrl(TextComparer compareText, QWidget* parent)
     : QTreeView(parent),
       model_(new ModuleTableModel(std::move(compareText), this)),
+      filter_(new ModuleFilterModel(*model_, this)),
       header_(new CSortHeaderCtrl(this)) {
     setHeader(header_);
-    setModel(model_);
+    setModel(filter_);
     changeTimer_.setSingleShot(true);
     changeTimer_.setInterval(kDefaultAnswerWait);
     connect(&changeTimer_, &QTimer::timeout, this, [this] { FinishChange(kOutcomeNoAnswer); });
@@ -43,6 +45,12 @@ CModuleListCtrl::CModuleListCtrl(TextComparer compareText, QWidget* parent)
     header_->setStretchLastSection(false);
     header_->setSectionsMovable(false);
     connect(header_, &QHeaderView::sectionClicked, this, &CModuleListCtrl::OnColumnClick);
+    connect(filter_, &QAbstractItemModel::rowsInserted, this, &CModuleListCtrl::ShownRowsChanged);
+    connect(filter_, &QAbstractItemModel::rowsRemoved, this, &CModuleListCtrl::ShownRowsChanged);
+    connect(filter_, &QAbstractItemModel::modelReset, this, &CModuleListCtrl::ShownRowsChanged);
+    connect(filter_, &QAbstractItemModel::layoutChanged, this, &CModuleListCtrl::ShownRowsChanged);
+    // A new row the filter hides changes the total alone.
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &CModuleListCtrl::ShownRowsChanged);
 }
 
 bool CModuleListCtrl::AddColumns(std::string_view spec) {
@@ -144,15 +152,20 @@ const std::vector<ScanResponse>& CModuleListCtrl::Records() const {
 }
 
 const ScanResponse& CModuleListCtrl::RecordAt(int row) const {
-    return model_->Table().RecordAt(static_cast<std::size_t>(row));
+    return model_->Table().RecordAt(static_cast<std::size_t>(TableRow(row)));
 }
 
-int CModuleListCtrl::RowCount() const { return model_->rowCount(); }
+int CModuleListCtrl::RowCount() const { return filter_->rowCount(); }
+
+int CModuleListCtrl::TotalRowCount() const { return model_->rowCount(); }
 
 std::string CModuleListCtrl::RowText(int row, int column) const {
-    if (row < 0) return {};
-    return std::string(model_->Table().RowText(static_cast<std::size_t>(row), column));
+    const int tableRow = TableRow(row);
+    if (tableRow < 0) return {};
+    return std::string(model_->Table().RowText(static_cast<std::size_t>(tableRow), column));
 }
+
+int CModuleListCtrl::TableRow(int row) const { return filter_->TableRow(row); }
 
 int CModuleListCtrl::SelectedRow() const {
     const QModelIndexList rows = selectionModel()->selectedRows();
@@ -167,5 +180,7 @@ const ModuleTable& CModuleListCtrl::Table() const { return model_->Table(); }
 void CModuleListCtrl::SetFindingContext(FindingContext context) {
     model_->SetFindingContext(std::move(context));
 }
+
+void CModuleListCtrl::SetFilterText(const QString& text) { filter_->SetFilterText(text); }
 
 }  // namespace fl

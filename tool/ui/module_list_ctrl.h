@@ -23,6 +23,7 @@
 namespace fl {
 
 class CSortHeaderCtrl;
+class ModuleFilterModel;
 class ModuleTableModel;
 
 class CModuleListCtrl : public QTreeView {
@@ -65,7 +66,10 @@ class CModuleListCtrl : public QTreeView {
     // The answer behind the row at a display position (0 <= row < RowCount()).
     [[nodiscard]] const ScanResponse& RecordAt(int row) const;
 
+    // The rows shown: those the filter keeps. Display positions count these.
     [[nodiscard]] int RowCount() const;
+    // Every listed row, kept by the filter or not.
+    [[nodiscard]] int TotalRowCount() const;
     // A cell's text; empty outside the table.
     [[nodiscard]] std::string RowText(int row, int column) const;
     // The first selected row from the top, -1 when none is selected.
@@ -75,6 +79,10 @@ class CModuleListCtrl : public QTreeView {
 
     // What the rows' findings are worked out against; the IP cell shows them.
     void SetFindingContext(FindingContext context);
+
+    // Shows only the rows with a cell that holds text, letters in any case;
+    // empty shows all. Rows that arrive later are filtered as they come.
+    void SetFilterText(const QString& text);
     [[nodiscard]] CSortHeaderCtrl* SortHeader() const { return header_; }
 
     // What the module actions send through, and what answers the messages of
@@ -109,13 +117,21 @@ class CModuleListCtrl : public QTreeView {
     // A copy of the answer behind a row, found by the row's MAC text.
     [[nodiscard]] std::optional<ScanResponse> FindRecordForRow(int row) const;
 
+  signals:
+    // Rows were shown, hidden, added or removed: RowCount() or TotalRowCount() may differ.
+    void ShownRowsChanged();
+
   protected:
     // A double-click on a row configures its module; a right click opens the module menu.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    // The table position of the row at a display position; -1 for none.
+    [[nodiscard]] int TableRow(int row) const;
+
     ModuleTableModel* model_;
+    ModuleFilterModel* filter_;
     CSortHeaderCtrl* header_;
     const LibraryBinding* library_ = nullptr;
     MessageAnswerer answerMessage_;

@@ -1,0 +1,31 @@
+#include "core/row_filter.h"
+
+#include <algorithm>
+
+#include "core/module_cells.h"
+
+namespace fl {
+namespace {
+
+char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool Holds(std::string_view cell, std::string_view text) {
+    return std::search(cell.begin(), cell.end(), text.begin(), text.end(),
+                       [](char a, char b) { return FoldCase(a) == FoldCase(b); }) != cell.end();
+}
+
+}  // namespace
+
+bool RowContains(const ModuleTable& table, std::size_t row, std::string_view text) {
+    if (text.empty()) return true;
+    for (int column = 0; column < kModuleColumnCount; ++column) {
+        if (Holds(table.RowText(row, column), text)) return true;
+    }
+    return false;
+}
+
+std::string FilterCountText(std::size_t shown, std::size_t total) {
+    return std::to_string(shown) + " of " + std::to_string(total) + " modules";
+}
+
+}  // namespace fl

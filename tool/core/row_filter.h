@@ -1,0 +1,20 @@
+// Which rows the window's filter keeps: those with a cell that holds the typed
+// text, letters compared without regard to case (MAC texts are upper case,
+// people type lower case). Bytes outside ASCII are compared as they are.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/module_table.h"
+
+namespace fl {
+
+// True when text is empty or any cell of the row at position row holds it.
+bool RowContains(const ModuleTable& table, std::size_t row, std::string_view text);
+
+// "N of M modules": how many rows the filter keeps of how many are listed.
+std::string FilterCountText(std::size_t shown, std::size_t total);
+
+}  // namespace fl
