@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/module_findings.h"
@@ -59,6 +61,81 @@ TEST(ModuleExport, FindingLinesNameTheModuleAndTheKind) {
                                      {{fl::FindingKind::WaitingForAddress, "waiting"}}),
               "02-1A-2B-3C-4D-01 N/A waiting-for-address: waiting\n");
     EXPECT_EQ(fl::FormatFindingLines(listed, {}), "");
+}
+
+// What a list holds: each module's MAC and IP texts, in order.
+std::vector<std::string> MacsAndIps(const std::vector<fl::ListedModule>& modules) {
+    std::vector<std::string> texts;
+    for (const fl::ListedModule& module : modules) {
+        texts.push_back(module.cells[fl::kColumnMac] + " " + module.cells[fl::kColumnIp]);
+    }
+    return texts;
+}
+
+TEST(ModuleExport, ListsByAddressThenMacWhateverTheAnswersOrderAndTheFirstAnswerWins) {
+    std::vector<ScanResponse> answers = {
+        Answer(0x30, true, fl::test::Ipv4(10, 0, 0, 9), 0),
+        Answer(0x2F, true, fl::test::Ipv4(10, 0, 0, 10), 0),
+        Answer(0x0A, true, fl::test::Ipv4(10, 0, 0, 9), 0),  // same address, lower MAC
+        Answer(0xB0, false, 0, 1),                           // "N/A" stands first
+        Answer(0xFF, true, fl::test::Ipv4(9, 255, 255, 255), 0),
+    };
+    const std::vector<std::string> expected = {
+        "02-1A-2B-3C-4D-B0 N/A",       "02-1A-2B-3C-4D-FF 9.255.255.255",
+        "02-1A-2B-3C-4D-0A 10.0.0.9",  "02-1A-2B-3C-4D-30 10.0.0.9",
+        "02-1A-2B-3C-4D-2F 10.0.0.10",
+    };
+    const std::vector<fl::ListedModule> listed = fl::ListInExportOrder(answers);
+    EXPECT_EQ(MacsAndIps(listed), expected);
+    EXPECT_EQ(listed[2].record.mac.bytes[5], 0x0A);  // the record goes with its cells
+    std::reverse(answers.begin(), answers.end());
+    EXPECT_EQ(MacsAndIps(fl::ListInExportOrder(answers)), expected);
+    EXPECT_EQ(fl::FormatModuleCsv(fl::ListInExportOrder(answers)), fl::FormatModuleCsv(listed));
+
+    // A later answer of a listed module changes nothing.
+    answers.push_back(Answer(0x30, true, fl::test::Ipv4(10, 0, 0, 1), 0));
+    EXPECT_EQ(MacsAndIps(fl::ListInExportOrder(answers)), expected);
+    EXPECT_TRUE(fl::ListInExportOrder({}).empty());
+}
+
+TEST(ModuleExport, TheFileNameChoosesTheFormatAndOtherwiseTheChoiceDoes) {
+    using fl::ExportFormat;
+    struct Case {
+        const char* path;
+        ExportFormat chosen;
+        ExportFormat format;
+    };
+    const std::vector<Case> cases = {
+        {"/tmp/list.csv", ExportFormat::Json, ExportFormat::Csv},
+        {"/tmp/list.JSON", ExportFormat::Csv, ExportFormat::Json},
+        {"/tmp/list.Csv", ExportFormat::Json, ExportFormat::Csv},
+        {"/tmp/list", ExportFormat::Json, ExportFormat::Json},
+        {"/tmp/list", ExportFormat::Csv, ExportFormat::Csv},
+        {"/tmp/list.json.txt", ExportFormat::Csv, ExportFormat::Csv},
+        {"json", ExportFormat::Csv, ExportFormat::Csv},
+        {".json", ExportFormat::Csv, ExportFormat::Json},
+        {"", ExportFormat::Json, ExportFormat::Json},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fl::ExportFormatFor(c.path, c.chosen), c.format) << c.path;
+
+    const std::vector<fl::ListedModule> modules = {Listed(Answer(1, true, 0x0A000005u, 0))};
+    EXPECT_EQ(fl::FormatModuleExport(modules, ExportFormat::Csv), fl::FormatModuleCsv(modules));
+    EXPECT_EQ(fl::FormatModuleExport(modules, ExportFormat::Json), fl::FormatModuleJson(modules));
+}
+
+TEST(ModuleExport, ACopiedRowIsItsCellsBetweenTabsWithNoTabOrLineEndInside) {
+    fl::ModuleTable table([](std::string_view a, std::string_view b) { return a.compare(b); });
+    table.AddModuleAnswer(fl::test::ScanResponseBuilder()
+                              .Mac(fl::test::ModuleMac(0x5E))
+                              .Ip(fl::test::Ipv4(192, 168, 0, 10))
+                              .Sn(fl::test::Ipv4(255, 255, 255, 0))
+                              .Dhcp(1)
+                              .Version(1, 5, 3)
+                              .FbType("IO\tNode\r\n16")
+                              .Build());
+    EXPECT_EQ(fl::TabSeparatedCells(table, 0),
+              "192.168.0.10\t255.255.255.0\tN/A\tOn\t1.05.3\tIO Node  16\t02-1A-2B-3C-4D-5E");
 }
 
 }  // namespace

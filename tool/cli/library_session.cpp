@@ -149,19 +149,7 @@ std::vector<ListedModule> LibrarySession::Scan(std::chrono::milliseconds timeout
     ModuleTable table(CompareByCollation);
     CollectAnswers(table, timeout, nullptr);
     listCut_ = table.ListCut();
-    // Stable sorts: by MAC first, so modules of one address keep a fixed order.
-    table.SortByColumn(true, kColumnMac);
-    table.SortByColumn(true, kColumnIp);
-    std::vector<ListedModule> modules;
-    for (std::size_t row = 0; row < table.RowCount(); ++row) {
-        ListedModule module{table.RecordAt(row), {}};
-        for (int column = 0; column < kModuleColumnCount; ++column) {
-            module.cells[static_cast<std::size_t>(column)] =
-                std::string(table.RowText(row, column));
-        }
-        modules.push_back(std::move(module));
-    }
-    return modules;
+    return ListInExportOrder(table.Records());
 }
 
 std::optional<ListedModule> LibrarySession::FindModule(const MacAddress& mac,

@@ -1,7 +1,10 @@
 #include "core/module_export.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "core/field_text.h"
 #include "core/terminal_safe.h"
@@ -157,6 +160,64 @@ std::string FormatModuleCsv(const std::vector<ListedModule>& modules, ModuleText
         out += '\n';
     }
     return out;
+}
+
+}  // namespace fl
+
+namespace fl {
+namespace {
+
+int ByteOrder(std::string_view a, std::string_view b) { return a.compare(b); }
+
+bool EndsWithNoCase(std::string_view text, std::string_view ending) {
+    if (text.size() < ending.size()) return false;
+    const std::string_view tail = text.substr(text.size() - ending.size());
+    return std::equal(tail.begin(), tail.end(), ending.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+}
+
+}  // namespace
+
+std::vector<ListedModule> ListInExportOrder(const std::vector<ScanResponse>& records) {
+    // MAC texts are upper-case hex of one shape: their byte order is their value's.
+    ModuleTable table(ByteOrder);
+    for (const ScanResponse& record : records) table.AddModuleAnswer(record);
+    // Stable sorts: by MAC first, so modules of one address keep a fixed order.
+    table.SortByColumn(true, kColumnMac);
+    table.SortByColumn(true, kColumnIp);
+    std::vector<ListedModule> modules;
+    modules.reserve(table.RowCount());
+    for (std::size_t row = 0; row < table.RowCount(); ++row) {
+        ListedModule module{table.RecordAt(row), {}};
+        for (int column = 0; column < kModuleColumnCount; ++column) {
+            module.cells[static_cast<std::size_t>(column)] =
+                std::string(table.RowText(row, column));
+        }
+        modules.push_back(std::move(module));
+    }
+    return modules;
+}
+
+ExportFormat ExportFormatFor(std::string_view path, ExportFormat chosen) {
+    if (EndsWithNoCase(path, ".json")) return ExportFormat::Json;
+    if (EndsWithNoCase(path, ".csv")) return ExportFormat::Csv;
+    return chosen;
+}
+
+std::string FormatModuleExport(const std::vector<ListedModule>& modules, ExportFormat format) {
+    return format == ExportFormat::Json ? FormatModuleJson(modules) : FormatModuleCsv(modules);
+}
+
+std::string TabSeparatedCells(const ModuleTable& table, std::size_t row) {
+    std::string line;
+    for (int column = 0; column < kModuleColumnCount; ++column) {
+        if (column > 0) line += '\t';
+        for (const char c : table.RowText(row, column)) {
+            line += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
+        }
+    }
+    return line;
 }
 
 }  // namespace fl

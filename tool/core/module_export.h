@@ -5,10 +5,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/module_cells.h"
 #include "core/module_findings.h"
+#include "core/module_table.h"
 #include "vemo/vemo.h"
 
 namespace fl {
@@ -30,6 +32,25 @@ std::string FormatModuleJson(const std::vector<ListedModule>& modules,
 // control shown as "?" (TerminalSafe), or byte for byte, which vemo writes
 // only to a file or a pipe when the user asks for it.
 enum class ModuleTexts { Shown, Raw };
+
+// The modules of records as vemo lists them: one per MAC (the first answer
+// wins), ordered by IP address, then by MAC. The window exports in this order
+// whatever its sort, so both write the same bytes for the same answers.
+std::vector<ListedModule> ListInExportOrder(const std::vector<ScanResponse>& records);
+
+enum class ExportFormat { Csv, Json };
+
+// The format a file name asks for by its ending (".csv" or ".json", any
+// case); chosen when it has neither.
+ExportFormat ExportFormatFor(std::string_view path, ExportFormat chosen);
+
+// FormatModuleCsv or FormatModuleJson (without findings).
+std::string FormatModuleExport(const std::vector<ListedModule>& modules, ExportFormat format);
+
+// A row's cells in column order, separated by tabs, for pasting into a
+// spreadsheet; a tab or line end inside a cell becomes a blank, so it can't
+// split the cell.
+std::string TabSeparatedCells(const ModuleTable& table, std::size_t row);
 
 // A heading line with the same names as the JSON keys, then one line per
 // module, lines ended by a line feed; an unreported field is empty, a text
