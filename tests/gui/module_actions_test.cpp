@@ -6,8 +6,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -18,9 +22,12 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/module_export.h"
 #include "core/strings.h"
 #include "crypto/md5.h"
 #include "modal_answerer.h"
@@ -227,7 +234,7 @@ TEST_F(ModuleActionsTest, TableClearedWhileTheDialogIsOpenStillConfiguresThatMod
     EXPECT_TRUE(table->AnswersPendingRequest(modules[1].mac));
 }
 
-TEST_F(ModuleActionsTest, MenuOffersConfigurationInBoldThenWebInterfaceAndWink) {
+TEST_F(ModuleActionsTest, MenuOffersConfigurationInBoldThenWebInterfaceAndWinkThenCopyAndExport) {
     QStringList entries;
     QString defaultEntry;
     answer.Always<QMenu>([&](QMenu& menu) {
@@ -237,10 +244,13 @@ TEST_F(ModuleActionsTest, MenuOffersConfigurationInBoldThenWebInterfaceAndWink) 
     });
     RightClick(CellCenter(0, fl::kColumnGw));
     EXPECT_EQ(answer.Seen<QMenu>(), 1);
+    // The three entries first, then the module's history; separators have no text.
     EXPECT_EQ(entries,
               (QStringList{QStringLiteral("Configuration"), QStringLiteral("Open Web-Interface"),
                            QStringLiteral("Wink"), QStringLiteral("History..."),
-                           QStringLiteral("Restore previous settings")}));
+                           QStringLiteral("Restore previous settings"), QString(),
+                           QStringLiteral("Copy IP address"), QStringLiteral("Copy MAC address"),
+                           QString(), QStringLiteral("Export list...")}));
     EXPECT_EQ(defaultEntry, QStringLiteral("Configuration"));
     EXPECT_EQ(answer.Seen<CConfigureDialog>(), 0);
     EXPECT_EQ(control_.callCount("VEMO_SendWink"), 0u);
@@ -331,6 +341,115 @@ TEST_F(ModuleActionsTest, DoubleClickAndTheMenuActOnTheRowOfTheFilteredView) {
     MacAddress winked{};
     ASSERT_TRUE(control_.getWink(0, &winked));
     EXPECT_TRUE(fl::SameMac(winked, modules[1].mac));
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The file dialog answered with a file name and, when given, a type.
+void AnswerExportWith(fl::test::ModalAnswerer& answer, const std::string& path,
+                      const char* nameFilter = nullptr) {
+    answer.Always<QFileDialog>([path, nameFilter](QFileDialog& dialog) {
+        if (nameFilter != nullptr) {
+            // As the user picks it: the type box's choice, which the dialog hears of.
+            auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            ASSERT_NE(types, nullptr);
+            const int index = types->findText(QString::fromLatin1(nameFilter));
+            ASSERT_GE(index, 0);
+            types->setCurrentIndex(index);
+            emit types->activated(index);
+            emit types->textActivated(types->itemText(index));
+        }
+        dialog.selectFile(QString::fromStdString(path));
+        // Through QDialog, where accept() is public; the file dialog's own runs.
+        static_cast<QDialog&>(dialog).accept();
+    });
+}
+
+TEST_F(ModuleActionsTest, CtrlCAndTheMenuCopyTheTextsOfTheRowOfTheFilteredView) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("before"));
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);  // nothing selected
+    EXPECT_EQ(clipboard->text(), QStringLiteral("before"));
+
+    QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("moduleFilter")), "4d-01");
+    table->setCurrentIndex(table->model()->index(0, 0));
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(),
+              QStringLiteral("192.168.0.30\t255.255.255.0\t192.168.0.1\tOff\t1.05.3\tTYPE-A\t"
+                             "02-1A-2B-3C-4D-01"));
+
+    for (const auto& [entry, copied] : {std::pair{"Copy IP address", "192.168.0.30"},
+                                        std::pair{"Copy MAC address", "02-1A-2B-3C-4D-01"}}) {
+        answer.Always<QMenu>([entry](QMenu& menu) { fl::test::ChooseMenuEntry(menu, entry); });
+        RightClick(CellCenter(0, fl::kColumnDhcp));
+        EXPECT_EQ(clipboard->text(), QString::fromLatin1(copied)) << entry;
+    }
+    EXPECT_EQ(control_.callCount("VEMO_SendWink"), 0u);
+    EXPECT_EQ(answer.Seen<CConfigureDialog>(), 0);
+}
+
+// Ctrl+S in the table; the window is made active first, as the offscreen
+// platform leaves none active once a modal dialog closed.
+void PressExportKey(CMainDialog& window, CModuleListCtrl& table) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    table.setFocus();
+    QTest::keyClick(&table, Qt::Key_S, Qt::ControlModifier);
+}
+
+// The window's export against vemo's listing of the same answers: vemo lists
+// them with ListInExportOrder and writes them with the same formatter.
+TEST_F(ModuleActionsTest, ExportWritesTheShownRowsAsVemoListsThemWhateverTheSort) {
+    const std::vector<ScanResponse> answers(std::begin(modules), std::end(modules));
+    const std::string vemoCsv = fl::FormatModuleCsv(fl::ListInExportOrder(answers));
+    const std::string vemoJson = fl::FormatModuleJson(fl::ListInExportOrder(answers));
+    ASSERT_EQ(vemoCsv.rfind("mac,ip,sn,gw,dhcp,version,type,hostname,", 0), 0u);
+
+    table->SortByColumn(false, fl::kColumnMac);  // the window's order is not the file's
+    const std::string csvPath = configHome_ + "/list.csv";
+    AnswerExportWith(answer, csvPath);
+    PressExportKey(*window, *table);
+    ASSERT_EQ(answer.Seen<QFileDialog>(), 1);
+    EXPECT_EQ(FileText(csvPath), vemoCsv);
+
+    // From the menu, JSON chosen, no ending typed: the ending is added.
+    AnswerExportWith(answer, configHome_ + "/list", "JSON (*.json)");
+    answer.Always<QMenu>([](QMenu& menu) { fl::test::ChooseMenuEntry(menu, "Export list..."); });
+    RightClick(CellCenter(1, fl::kColumnIp));
+    ASSERT_EQ(answer.Seen<QFileDialog>(), 2);
+    EXPECT_EQ(FileText(configHome_ + "/list.json"), vemoJson);
+
+    // Filtered: the rows kept, nothing else.
+    QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("moduleFilter")), "0.20");
+    ASSERT_EQ(table->RowCount(), 1);
+    AnswerExportWith(answer, configHome_ + "/one.csv");
+    PressExportKey(*window, *table);
+    ASSERT_EQ(answer.Seen<QFileDialog>(), 3);
+    EXPECT_EQ(FileText(configHome_ + "/one.csv"),
+              fl::FormatModuleCsv(fl::ListInExportOrder({modules[0]})));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ModuleActionsTest, AnExportThatCantBeWrittenSaysSoAndACancelledOneStaysQuiet) {
+    answer.Cancel<QFileDialog>();
+    PressExportKey(*window, *table);
+    EXPECT_EQ(answer.Seen<QFileDialog>(), 1);
+    EXPECT_TRUE(messages.empty());
+
+    const std::string missing = configHome_ + "/no such folder/list.csv";
+    AnswerExportWith(answer, missing);
+    PressExportKey(*window, *table);
+    ASSERT_EQ(answer.Seen<QFileDialog>(), 2);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "Error");
+    EXPECT_EQ(messages[0].text.rfind("The list could not be written: " + missing + ": ", 0), 0u)
+        << messages[0].text;
+    EXPECT_EQ(messages[0].icon, fl::MessageIcon::Error);
 }
 
 TEST_F(ModuleActionsTest, MenuActsOnTheClickedModuleEvenWhenTheTableChangesMeanwhile) {

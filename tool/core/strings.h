@@ -84,6 +84,15 @@ inline constexpr const char* kHistoryFilterLabel = "MAC:";
 inline constexpr const char* kCloseButton = "Close";
 inline constexpr const char* kNoEarlierSettings =
     "The change journal holds no earlier settings of this module.";
+inline constexpr const char* kMenuCopyIp = "Copy IP address";
+inline constexpr const char* kMenuCopyMac = "Copy MAC address";
+inline constexpr const char* kMenuExportList = "Export list...";
+
+// Export of the list.
+inline constexpr const char* kExportTitle = "Export list";
+inline constexpr const char* kExportCsvFilter = "CSV (*.csv)";
+inline constexpr const char* kExportJsonFilter = "JSON (*.json)";
+inline constexpr const char* kExportFailedPrefix = "The list could not be written: ";
 inline constexpr const char* kWebInterfaceScheme = "http://";
 
 // Start-up in hand-off mode without a port to hand the selection to.

@@ -171,9 +171,21 @@ void ShowModuleMenu(CModuleListCtrl& table, int row, const QPoint& point) {
     menu.addAction(QString::fromLatin1(text::kMenuWink))->setData(ID_MODULE_WINK);
     menu.addAction(QString::fromLatin1(text::kMenuHistory))->setData(ID_MODULE_HISTORY);
     menu.addAction(QString::fromLatin1(text::kMenuRestore))->setData(ID_MODULE_RESTORE);
+    menu.addSeparator();
+    menu.addAction(QString::fromLatin1(text::kMenuCopyIp))->setData(ID_MODULE_COPY_IP);
+    menu.addAction(QString::fromLatin1(text::kMenuCopyMac))->setData(ID_MODULE_COPY_MAC);
+    menu.addSeparator();
+    QAction* exportList = menu.addAction(QString::fromLatin1(text::kMenuExportList));
+    exportList->setData(ID_MODULE_EXPORT_LIST);
+    exportList->setShortcut(QKeySequence(kExportListKey));
 
     const QAction* chosen = menu.exec(table.viewport()->mapToGlobal(point));
     if (chosen == nullptr) return;
+    // The whole list, whichever row was clicked and whatever became of it.
+    if (chosen->data().toInt() == ID_MODULE_EXPORT_LIST) {
+        table.ExportList();
+        return;
+    }
     const int current = RowShowingMac(table, macText);
     if (macText.empty() || current < 0) return;
     switch (chosen->data().toInt()) {
@@ -191,6 +203,12 @@ void ShowModuleMenu(CModuleListCtrl& table, int row, const QPoint& point) {
             break;
         case ID_MODULE_RESTORE:
             table.RestorePreviousSettings(current);
+            break;
+        case ID_MODULE_COPY_IP:
+            table.CopyCell(current, kColumnIp);
+            break;
+        case ID_MODULE_COPY_MAC:
+            table.CopyCell(current, kColumnMac);
             break;
         default:
             break;

@@ -1,5 +1,6 @@
 #include "ui/module_list_ctrl.h"
 
+#include <QAction>
 #include <QItemSelectionModel>
 #include <algorithm>
 #include <utility>
@@ -51,6 +52,11 @@ CModuleListCtrl::CModuleListCtrl(TextComparer compareText, QWidget* parent)
     connect(filter_, &QAbstractItemModel::layoutChanged, this, &CModuleListCtrl::ShownRowsChanged);
     // A new row the filter hides changes the total alone.
     connect(model_, &QAbstractItemModel::rowsInserted, this, &CModuleListCtrl::ShownRowsChanged);
+    auto* exportList = new QAction(this);
+    exportList->setShortcut(QKeySequence(kExportListKey));
+    exportList->setShortcutContext(Qt::WindowShortcut);
+    connect(exportList, &QAction::triggered, this, &CModuleListCtrl::ExportList);
+    addAction(exportList);
 }
 
 bool CModuleListCtrl::AddColumns(std::string_view spec) {

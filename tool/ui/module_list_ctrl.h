@@ -22,6 +22,9 @@
 
 namespace fl {
 
+// Export list... anywhere in the window.
+inline constexpr QKeyCombination kExportListKey = Qt::CTRL | Qt::Key_S;
+
 class CSortHeaderCtrl;
 class ModuleFilterModel;
 class ModuleTableModel;
@@ -114,6 +117,13 @@ class CModuleListCtrl : public QTreeView {
     void ShowHistory(int row);
     void OpenWebInterface(int row);
     void WinkModule(int row);
+    // Copy and export (module_list_export.cpp). A row's cells between tabs, or
+    // one cell, to the clipboard.
+    void CopyRow(int row);
+    void CopyCell(int row, int column);
+    // Asks for a file and writes the shown rows there as CSV or JSON, as
+    // vemo scan --csv or --json would write the same modules.
+    void ExportList();
     // A copy of the answer behind a row, found by the row's MAC text.
     [[nodiscard]] std::optional<ScanResponse> FindRecordForRow(int row) const;
 
@@ -125,6 +135,8 @@ class CModuleListCtrl : public QTreeView {
     // A double-click on a row configures its module; a right click opens the module menu.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Ctrl+C copies the selected row.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     // The table position of the row at a display position; -1 for none.

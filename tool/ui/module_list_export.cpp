@@ -1,0 +1,75 @@
+// The list control's copy and export: the clipboard takes a row's or a
+// cell's texts, a file the shown rows through vemo's own writer.
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QSaveFile>
+#include <string>
+#include <vector>
+
+#include "core/module_export.h"
+#include "core/strings.h"
+#include "ui/message_box.h"
+#include "ui/module_list_ctrl.h"
+#include "ui/module_table_model.h"
+
+namespace fl {
+
+void CModuleListCtrl::CopyRow(int row) {
+    if (row < 0 || row >= RowCount()) return;
+    QGuiApplication::clipboard()->setText(QString::fromStdString(
+        TabSeparatedCells(model_->Table(), static_cast<std::size_t>(TableRow(row)))));
+}
+
+void CModuleListCtrl::CopyCell(int row, int column) {
+    if (row < 0 || row >= RowCount()) return;
+    QGuiApplication::clipboard()->setText(QString::fromStdString(RowText(row, column)));
+}
+
+void CModuleListCtrl::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        CopyRow(SelectedRow());
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void CModuleListCtrl::ExportList() {
+    const QString csv = QString::fromLatin1(text::kExportCsvFilter);
+    const QString json = QString::fromLatin1(text::kExportJsonFilter);
+    QFileDialog dialog(window(), QString::fromLatin1(text::kExportTitle));
+    // The same dialog on every desktop, and one the tests can answer.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({csv, json});
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, json](const QString& filter) {
+        dialog.setDefaultSuffix(filter == json ? QStringLiteral("json") : QStringLiteral("csv"));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+
+    const QString path = dialog.selectedFiles().front();
+    const ExportFormat chosen =
+        dialog.selectedNameFilter() == json ? ExportFormat::Json : ExportFormat::Csv;
+    std::vector<ScanResponse> shown;
+    shown.reserve(static_cast<std::size_t>(RowCount()));
+    for (int row = 0; row < RowCount(); ++row) shown.push_back(RecordAt(row));
+    const std::string bytes =
+        FormatModuleExport(ListInExportOrder(shown), ExportFormatFor(path.toStdString(), chosen));
+
+    // Written whole or not at all: a file that was there stays as it was on failure.
+    QSaveFile file(path);
+    const auto size = static_cast<qint64>(bytes.size());
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes.data(), size) == size &&
+        file.commit()) {
+        return;
+    }
+    const std::string reason = std::string(text::kExportFailedPrefix) + path.toStdString() + ": " +
+                               file.errorString().toStdString();
+    ShowMessage(answerMessage_, window(), text::kCaptionError, reason.c_str(), MessageIcon::Error);
+}
+
+}  // namespace fl
