@@ -9,12 +9,15 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/module_cells.h"
 #include "core/module_table.h"
+#include "core/module_export.h"
 #include "core/strings.h"
 #include "event_loop_wait.h"
 #include "modal_answerer.h"
@@ -672,6 +675,32 @@ TEST_F(MainDialogFilterTest, ExitHandsOverTheSelectedRowOfTheFilteredView) {
     EXPECT_EQ(dialog.exec(), CMainDialog::kOk);
     EXPECT_STREQ(dialog.SelectedIp(), "192.168.1.5");
     EXPECT_STREQ(dialog.SelectedMac(), "02-1A-2B-3C-4D-C3");
+}
+
+// Ten thousand rows, the window sorted by MAC, the list exported: the bytes
+// vemo's listing and writer give for the same answers.
+TEST_F(MainDialogTest, ExportOfTenThousandRowsIsWhatVemoWritesForThem) {
+    std::vector<ScanResponse> answers;
+    for (unsigned i = 0; i < 10'000; ++i) {
+        ScanResponse r = ModuleAnswer(0, Ipv4(10, 1 + i % 7, (i / 7) % 256, i % 251),
+                                      i % 3 == 0 ? "Gateway, Pro" : "IO \"Node\"");
+        r.mac.bytes[4] = static_cast<std::uint8_t>(i >> 8);
+        r.mac.bytes[5] = static_cast<std::uint8_t>(i);
+        answers.push_back(r);
+    }
+    Open();
+    for (const ScanResponse& answer : answers) control_.postAnswer(&answer);
+    ASSERT_TRUE(WaitUntil([&] { return table().RowCount() == 10'000; }, 60'000));
+    table().SortByColumn(false, fl::kColumnMac);
+
+    fl::test::ModalAnswerer answer;
+    const std::string path = configHome_ + "/ten-thousand.csv";
+    fl::test::AnswerFileDialogWith(answer, path);
+    table().ExportList();
+    std::ifstream in(path, std::ios::binary);
+    const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_TRUE(written == fl::FormatModuleCsv(fl::ListInExportOrder(answers)));
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 10'001);
 }
 
 TEST_F(MainDialogTest, TheAboutEntryOpensTheAboutBox) {

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -348,26 +347,6 @@ std::string FileText(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The file dialog answered with a file name and, when given, a type.
-void AnswerExportWith(fl::test::ModalAnswerer& answer, const std::string& path,
-                      const char* nameFilter = nullptr) {
-    answer.Always<QFileDialog>([path, nameFilter](QFileDialog& dialog) {
-        if (nameFilter != nullptr) {
-            // As the user picks it: the type box's choice, which the dialog hears of.
-            auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-            ASSERT_NE(types, nullptr);
-            const int index = types->findText(QString::fromLatin1(nameFilter));
-            ASSERT_GE(index, 0);
-            types->setCurrentIndex(index);
-            emit types->activated(index);
-            emit types->textActivated(types->itemText(index));
-        }
-        dialog.selectFile(QString::fromStdString(path));
-        // Through QDialog, where accept() is public; the file dialog's own runs.
-        static_cast<QDialog&>(dialog).accept();
-    });
-}
-
 TEST_F(ModuleActionsTest, CtrlCAndTheMenuCopyTheTextsOfTheRowOfTheFilteredView) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("before"));
@@ -412,13 +391,13 @@ TEST_F(ModuleActionsTest, ExportWritesTheShownRowsAsVemoListsThemWhateverTheSort
 
     table->SortByColumn(false, fl::kColumnMac);  // the window's order is not the file's
     const std::string csvPath = configHome_ + "/list.csv";
-    AnswerExportWith(answer, csvPath);
+    fl::test::AnswerFileDialogWith(answer, csvPath);
     PressExportKey(*window, *table);
     ASSERT_EQ(answer.Seen<QFileDialog>(), 1);
     EXPECT_EQ(FileText(csvPath), vemoCsv);
 
     // From the menu, JSON chosen, no ending typed: the ending is added.
-    AnswerExportWith(answer, configHome_ + "/list", "JSON (*.json)");
+    fl::test::AnswerFileDialogWith(answer, configHome_ + "/list", "JSON (*.json)");
     answer.Always<QMenu>([](QMenu& menu) { fl::test::ChooseMenuEntry(menu, "Export list..."); });
     RightClick(CellCenter(1, fl::kColumnIp));
     ASSERT_EQ(answer.Seen<QFileDialog>(), 2);
@@ -427,7 +406,7 @@ TEST_F(ModuleActionsTest, ExportWritesTheShownRowsAsVemoListsThemWhateverTheSort
     // Filtered: the rows kept, nothing else.
     QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("moduleFilter")), "0.20");
     ASSERT_EQ(table->RowCount(), 1);
-    AnswerExportWith(answer, configHome_ + "/one.csv");
+    fl::test::AnswerFileDialogWith(answer, configHome_ + "/one.csv");
     PressExportKey(*window, *table);
     ASSERT_EQ(answer.Seen<QFileDialog>(), 3);
     EXPECT_EQ(FileText(configHome_ + "/one.csv"),
@@ -442,7 +421,7 @@ TEST_F(ModuleActionsTest, AnExportThatCantBeWrittenSaysSoAndACancelledOneStaysQu
     EXPECT_TRUE(messages.empty());
 
     const std::string missing = configHome_ + "/no such folder/list.csv";
-    AnswerExportWith(answer, missing);
+    fl::test::AnswerFileDialogWith(answer, missing);
     PressExportKey(*window, *table);
     ASSERT_EQ(answer.Seen<QFileDialog>(), 2);
     ASSERT_EQ(messages.size(), 1u);

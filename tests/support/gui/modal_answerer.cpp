@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMenu>
 #include <QTest>
 #include <algorithm>
@@ -77,6 +79,24 @@ void ChooseMenuEntry(QMenu& menu, const char* entry) {
     }
     ADD_FAILURE() << "no menu entry " << entry;
     menu.close();
+}
+
+void AnswerFileDialogWith(ModalAnswerer& answer, const std::string& path, const char* nameFilter) {
+    answer.Always<QFileDialog>([path, nameFilter](QFileDialog& dialog) {
+        if (nameFilter != nullptr) {
+            // A pick in the type box: the dialog hears of it through both signals.
+            auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            ASSERT_NE(types, nullptr);
+            const int index = types->findText(QString::fromLatin1(nameFilter));
+            ASSERT_GE(index, 0) << nameFilter;
+            types->setCurrentIndex(index);
+            emit types->activated(index);
+            emit types->textActivated(types->itemText(index));
+        }
+        dialog.selectFile(QString::fromStdString(path));
+        // Through QDialog, where accept() is public; the file dialog's own runs.
+        static_cast<QDialog&>(dialog).accept();
+    });
 }
 
 }  // namespace fl::test

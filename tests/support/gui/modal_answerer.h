@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace fl::test {
@@ -85,5 +86,10 @@ class ModalAnswerer {
 
 // Picks a menu entry as the keyboard would; a failure when there is none.
 void ChooseMenuEntry(QMenu& menu, const char* entry);
+
+// Answers every later file dialog as the user would: the type picked in its
+// type box when nameFilter is given ("JSON (*.json)"), then path typed and accepted.
+void AnswerFileDialogWith(ModalAnswerer& answer, const std::string& path,
+                          const char* nameFilter = nullptr);
 
 }  // namespace fl::test
