@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "core/module_cells.h"
-#include "core/module_table.h"
 #include "core/module_export.h"
+#include "core/module_table.h"
 #include "core/strings.h"
 #include "event_loop_wait.h"
 #include "modal_answerer.h"

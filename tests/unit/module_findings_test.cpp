@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,41 @@ TEST(ModuleFindings, TheTableFindsTheSameDuplicatesAsTheWholeList) {
     table.ClearModuleTable();
     ASSERT_TRUE(table.AddModuleAnswer(Module({.macLast = 1, .ip = Ipv4(10, 0, 0, 9)})));
     EXPECT_TRUE(table.SameAddressAs(0).empty());
+}
+
+// Any host can answer for thousands of MACs with one address: each text names
+// a few of the others and counts the rest, in the table and in the whole list.
+TEST(ModuleFindings, ManyModulesOnOneAddressNameAFewAndCountTheRest) {
+    constexpr std::size_t kModules = 3000;
+    fl::ModuleTable table([](std::string_view x, std::string_view y) { return x.compare(y); });
+    for (std::size_t i = 0; i < kModules; ++i) {
+        ScanResponse m = Module({.ip = Ipv4(10, 0, 0, 9)});
+        m.mac.bytes[4] = static_cast<std::uint8_t>(i >> 8);
+        m.mac.bytes[5] = static_cast<std::uint8_t>(i);
+        ASSERT_TRUE(table.AddModuleAnswer(m));
+    }
+    const FindingContext context{{kEth0}, false};
+    const auto all = fl::FindingsOfAll(table.Records(), context);
+    for (const std::size_t row : {std::size_t{0}, kModules / 2, kModules - 1}) {
+        const fl::SameAddress others = table.SameAddressAs(row);
+        EXPECT_EQ(others.count, kModules - 1);
+        EXPECT_EQ(others.named.size(), fl::kNamedSameAddress);
+        std::string text;
+        for (const Finding& f : fl::ModuleFindings(table.RecordAt(row), others, context)) {
+            if (f.kind == FindingKind::DuplicateAddress) text = f.text;
+        }
+        const std::string more =
+            " and " + std::to_string(kModules - 1 - fl::kNamedSameAddress) + " more";
+        EXPECT_EQ(text.size() - text.rfind(more), more.size()) << text;
+        EXPECT_LT(text.size(), 200u) << text;
+    }
+    std::size_t longest = 0;
+    for (const auto& findings : all) {
+        for (const Finding& f : findings) {
+            if (f.kind == FindingKind::DuplicateAddress) longest = std::max(longest, f.text.size());
+        }
+    }
+    EXPECT_LT(longest, 200u);
 }
 
 TEST(ModuleFindings, PrefixLengthTakesOnlyARunOfOnes) {

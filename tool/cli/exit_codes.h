@@ -16,7 +16,7 @@ enum ExitCode : int {
     // than the list holds
     kExitIncomplete = 7,
     kExitFindings = 8,  // scan --check: something is wrong with at least one module
-    kExitRefused = 9,  // configure: a check before sending warned, --force not given
+    kExitRefused = 9,   // configure: a check before sending warned, --force not given
 };
 
 }  // namespace fl::cli

@@ -7,8 +7,8 @@
 #include "cli/exit_codes.h"
 #include "cli/module_listing.h"
 #include "cli/terminal_safe.h"
-#include "core/strings.h"
 #include "core/module_findings.h"
+#include "core/strings.h"
 #include "settings/adapter_list.h"
 
 namespace fl::cli {

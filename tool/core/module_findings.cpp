@@ -122,8 +122,7 @@ std::string FormatSubnet(std::uint32_t address, std::uint32_t mask) {
     return FormatAddress(address & mask) + "/" + std::to_string(prefix);
 }
 
-std::vector<Finding> ModuleFindings(const ScanResponse& m,
-                                    const std::vector<MacAddress>& sameAddress,
+std::vector<Finding> ModuleFindings(const ScanResponse& m, const SameAddress& sameAddress,
                                     const FindingContext& context) {
     std::vector<Finding> findings;
     if (!HasAddress(m)) {
@@ -142,9 +141,13 @@ std::vector<Finding> ModuleFindings(const ScanResponse& m,
     AddReachability(m, context, findings);
     if (!sameAddress.empty()) {
         std::string others;
-        for (const MacAddress& mac : sameAddress) {
+        for (const MacAddress& mac : sameAddress.named) {
             others += others.empty() ? "" : ", ";
             others += FormatMac(mac);
+        }
+        if (sameAddress.count > sameAddress.named.size()) {
+            others +=
+                " and " + std::to_string(sameAddress.count - sameAddress.named.size()) + " more";
         }
         findings.push_back({FindingKind::DuplicateAddress,
                             "same IP address " + FormatAddress(m.ip) + " as " + others});
@@ -162,10 +165,13 @@ std::vector<std::vector<Finding>> FindingsOfAll(const std::vector<ScanResponse>&
     std::vector<std::vector<Finding>> all;
     all.reserve(modules.size());
     for (std::size_t i = 0; i < modules.size(); ++i) {
-        std::vector<MacAddress> others;
+        SameAddress others;
         if (HasAddress(modules[i])) {
-            for (const std::size_t j : byAddress[modules[i].ip]) {
-                if (j != i) others.push_back(modules[j].mac);
+            const std::vector<std::size_t>& group = byAddress[modules[i].ip];
+            others.count = group.size() - 1;
+            for (std::size_t k = 0; k < group.size() && others.named.size() < kNamedSameAddress;
+                 ++k) {
+                if (group[k] != i) others.named.push_back(modules[group[k]].mac);
             }
         }
         all.push_back(ModuleFindings(modules[i], others, context));

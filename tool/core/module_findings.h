@@ -3,6 +3,7 @@
 // The window marks the rows with it and `vemo scan --check` prints it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,10 +48,19 @@ struct Finding {
 // A short fixed name per kind, for scripts: "reachable", "not-reachable", ...
 const char* FindingKindName(FindingKind kind);
 
-// The findings of one module; sameAddress holds the MACs of the other listed
-// modules that report the same IP address.
-std::vector<Finding> ModuleFindings(const ScanResponse& module,
-                                    const std::vector<MacAddress>& sameAddress,
+// The other listed modules that report a module's IP address: the first few
+// named, all counted. Any host can answer with one address for thousands of
+// MACs; naming them all would grow each row's text, and the texts of all rows
+// together with the square of their number.
+constexpr std::size_t kNamedSameAddress = 4;
+struct SameAddress {
+    std::vector<MacAddress> named;  // at most kNamedSameAddress, in order of arrival
+    std::size_t count = 0;          // named or not
+    [[nodiscard]] bool empty() const { return count == 0; }
+};
+
+// The findings of one module.
+std::vector<Finding> ModuleFindings(const ScanResponse& module, const SameAddress& sameAddress,
                                     const FindingContext& context);
 
 // The findings of every module, in the order of modules; duplicates are found

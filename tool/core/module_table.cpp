@@ -154,16 +154,18 @@ std::string_view ModuleTable::RowText(std::size_t row, int column) const {
 
 const ScanResponse& ModuleTable::RecordAt(std::size_t row) const { return records_[order_[row]]; }
 
-std::vector<MacAddress> ModuleTable::SameAddressAs(std::size_t row) const {
-    std::vector<MacAddress> others;
+SameAddress ModuleTable::SameAddressAs(std::size_t row) const {
+    SameAddress others;
     if (row >= order_.size()) return others;
     const std::uint32_t index = order_[row];
     const ScanResponse& record = records_[index];
     if (record.ip_valid == 0 || record.ip == 0) return others;
     const auto found = byAddress_.find(record.ip);
     if (found == byAddress_.end()) return others;
-    for (const std::uint32_t other : found->second) {
-        if (other != index) others.push_back(records_[other].mac);
+    const std::vector<std::uint32_t>& group = found->second;
+    others.count = group.size() - 1;
+    for (std::size_t k = 0; k < group.size() && others.named.size() < kNamedSameAddress; ++k) {
+        if (group[k] != index) others.named.push_back(records_[group[k]].mac);
     }
     return others;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/module_cells.h"
+#include "core/module_findings.h"
 #include "core/row_order.h"
 #include "vemo/vemo.h"
 
@@ -95,9 +96,9 @@ class ModuleTable {
     // Every listed answer, in the order of arrival.
     [[nodiscard]] const std::vector<ScanResponse>& Records() const { return records_; }
 
-    // The MACs of the other listed modules that report the same IP address as
-    // the row at a display position; empty for a row without an address.
-    [[nodiscard]] std::vector<MacAddress> SameAddressAs(std::size_t row) const;
+    // The other listed modules that report the same IP address as the row at a
+    // display position; empty for a row without an address.
+    [[nodiscard]] SameAddress SameAddressAs(std::size_t row) const;
 
   private:
     static std::uint64_t MacKey(const MacAddress& mac);

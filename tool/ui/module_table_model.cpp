@@ -59,7 +59,11 @@ bool ModuleTableModel::AddModuleAnswer(const ScanResponse& record) {
     table_.InsertRow(record, std::move(*row));
     endInsertRows();
     // The modules already listed with this address now have a duplicate too.
-    if (!table_.SameAddressAs(static_cast<std::size_t>(position)).empty()) FindingsChanged();
+    // Past the few that their texts name, only the count in a tooltip changes,
+    // read when it is shown: a flood of one address must not redraw every row
+    // per answer.
+    const std::size_t others = table_.SameAddressAs(static_cast<std::size_t>(position)).count;
+    if (others != 0 && others <= kNamedSameAddress) FindingsChanged();
     return true;
 }
 
