@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/field_text.h"
+#include "core/json_string.h"
 #include "core/terminal_safe.h"
 
 namespace fl {
@@ -51,26 +52,6 @@ std::vector<FieldValue> Fields(const ListedModule& module) {
         Text(r.protocol_valid == 1, protocol),
         Text(r.seed_valid == 1, FieldText(r.seed)),
     };
-}
-
-void AppendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte >= 0x7F) {
-            // Bytes beyond ASCII are taken as Latin-1: a module's text need
-            // not be UTF-8, and the output must stay valid JSON.
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
 }
 
 // What a spreadsheet takes for the start of a formula (OWASP, CSV injection).

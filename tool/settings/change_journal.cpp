@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "core/field_text.h"
+#include "core/json_string.h"
 #include "core/module_cells.h"
 #include "core/module_table.h"
 
@@ -34,35 +35,16 @@ std::optional<std::uint32_t> Sent(std::uint32_t value) {
 
 // ---- writing
 
-void AppendString(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte >= 0x7F) {
-            // A module's text need not be UTF-8: bytes beyond ASCII are taken as Latin-1.
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
-
 void AppendKey(std::string& out, const char* key) {
     if (out.back() != '{') out += ", ";
-    AppendString(out, key);
+    AppendJsonString(out, key);
     out += ": ";
 }
 
 void AppendAddress(std::string& out, const char* key, const std::optional<std::uint32_t>& value) {
     AppendKey(out, key);
     if (value) {
-        AppendString(out, FormatAddress(*value));
+        AppendJsonString(out, FormatAddress(*value));
     } else {
         out += "null";
     }
@@ -76,7 +58,7 @@ void AppendValues(std::string& out, const JournalValues& values) {
     AppendAddress(out, "dns2", values.dns2);
     AppendKey(out, "hostname");
     if (values.hostname) {
-        AppendString(out, *values.hostname);
+        AppendJsonString(out, *values.hostname);
     } else {
         out += "null";
     }
@@ -315,9 +297,9 @@ JournalEntry MakeJournalEntry(const ScanResponse& record, const ConfigureRequest
 std::string FormatJournalLine(const JournalEntry& entry) {
     std::string line = "{";
     AppendKey(line, "time");
-    AppendString(line, entry.time);
+    AppendJsonString(line, entry.time);
     AppendKey(line, "mac");
-    AppendString(line, FormatMac(entry.mac));
+    AppendJsonString(line, FormatMac(entry.mac));
     AppendKey(line, "before");
     line += "{";
     AppendValues(line, entry.before);
@@ -331,7 +313,7 @@ std::string FormatJournalLine(const JournalEntry& entry) {
     line += entry.newPassword ? "true" : "false";
     line += "}";
     AppendKey(line, "outcome");
-    AppendString(line, entry.outcome);
+    AppendJsonString(line, entry.outcome);
     line += "}";
     return line;
 }
