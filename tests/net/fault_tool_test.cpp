@@ -75,7 +75,11 @@ TEST_F(FaultToolTest, FloodOfGarbageAndAnswersEndsWithOneRowPerModuleAndARespons
     // One row per module; garbage, over-long and empty datagrams add none.
     EXPECT_EQ(r.rows, 5000u);
     EXPECT_EQ(r.left_queued, 0) << "records the window never took";
-    EXPECT_LT(r.largest_gap_ms, 100.0) << "the window's event loop stalled";
+    // One posted event per answer used to stall timers and input for seconds
+    // (1.5 s with two senders, 39.7 s with four); a sound window ticks every
+    // 25 ms or so, and gaps up to 150 ms were seen on a machine under heavy
+    // load. Half a second sits with a threefold margin between the two.
+    EXPECT_LT(r.largest_gap_ms, 500.0) << "the window's event loop stalled";
     // What stays is what the rows need.
     EXPECT_LT(r.heap_after - r.heap_before, r.rows_need + 2 * 1048576u);
     EXPECT_LT(r.rss_after, r.rss_before + r.rows_need + 8 * 1048576u);

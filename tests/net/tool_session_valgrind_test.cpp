@@ -1,7 +1,7 @@
 // One whole tool session (open and first scan, Scan, configure, Settings OK,
 // Exit) of the real window code and library under valgrind memcheck, against
 // simulated modules: no invalid access, no use of uninitialised values, no
-// definite or possible leak. The one suppression covers Qt's own pool threads
+// definite or possible leak. The suppressions cover Qt's own pool threads
 // still alive at exit, nothing of ours.
 #include <gtest/gtest.h>
 #include <unistd.h>

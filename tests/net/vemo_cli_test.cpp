@@ -27,6 +27,7 @@
 #include "core/module_table.h"
 #include "core/strings.h"
 #include "packet_capture.h"
+#include "process_probes.h"
 #include "spoofer.h"
 #include "topology.h"
 #include "udp_socket.h"
@@ -270,9 +271,10 @@ bool ModulePortBound() {
     return false;
 }
 
-// Once vemo's scan went out (sim saw one more than scans), stops vemo for a
-// moment while count answers arrive from segment, so they wait in its receive
-// buffer. False when no scan was seen.
+// Once vemo's scan went out (sim saw one more than scans), stops vemo while
+// count answers arrive from segment, so they wait in its receive buffer or are
+// dropped, and lets it go on once the kernel has placed each. False when no
+// scan was seen or vemo did not stop.
 bool StallWhileAnswersArrive(pid_t vemo, const fl::test::Segment& segment,
                              const fl::test::SimProcess& sim, std::size_t scans, int count) {
     const auto end = std::chrono::steady_clock::now() + 5s;
@@ -283,6 +285,15 @@ bool StallWhileAnswersArrive(pid_t vemo, const fl::test::Segment& segment,
     if (sim.Events("scan").size() == scans) return false;
     std::this_thread::sleep_for(100ms);  // the simulated module's answer has been read
     ::kill(vemo, SIGSTOP);
+    // A thread that ran on would read answers meant to wait.
+    const auto stop_limit = std::chrono::steady_clock::now() + 5s;
+    while (!fl::test::AllThreadsStopped(vemo) && std::chrono::steady_clock::now() < stop_limit) {
+        std::this_thread::sleep_for(1ms);
+    }
+    if (!fl::test::AllThreadsStopped(vemo)) {
+        ::kill(vemo, SIGCONT);
+        return false;
+    }
     segment.RunInside([&] {
         const fl::test::UdpSocket modules(0);
         for (int i = 0; i < count; ++i) {
@@ -294,7 +305,15 @@ bool StallWhileAnswersArrive(pid_t vemo, const fl::test::Segment& segment,
                            segment.host_address(), 3250);
         }
     });
-    std::this_thread::sleep_for(50ms);
+    // The kernel may queue or drop the last of them after the sends return: go on
+    // once this namespace's drop count has held still for a while.
+    std::uint64_t drops = fl::test::UdpReceiveBufferErrors();
+    for (int still = 0, tries = 0; still < 10 && tries < 1000; ++tries) {
+        std::this_thread::sleep_for(5ms);
+        const std::uint64_t now = fl::test::UdpReceiveBufferErrors();
+        still = now == drops ? still + 1 : 0;
+        drops = now;
+    }
     ::kill(vemo, SIGCONT);
     return true;
 }
@@ -335,18 +354,24 @@ TEST(VemoCli, ScanSaysWhenTheKernelDroppedAnswersAndExitsWithItsOwnStatus) {
         argv.insert(argv.end(), {"--timeout", "1500"});
         const std::size_t scans = sim.Events("scan").size();
         bool flooded = false;
+        // Nothing but vemo receives in this namespace: its drops are all vemo's.
+        const std::uint64_t drops_before = fl::test::UdpReceiveBufferErrors();
         const RunResult run = RunWithInput(argv, "", 30s, [&](pid_t vemo) {
             flooded = StallWhileAnswersArrive(vemo, a, sim, scans, kFlood);
         });
-        ASSERT_TRUE(flooded) << "vemo's scan was not seen";
+        const std::uint64_t drops = fl::test::UdpReceiveBufferErrors() - drops_before;
+        ASSERT_TRUE(flooded) << "vemo's scan was not seen, or vemo did not stop";
+        EXPECT_EQ(drops > 0, c.drops) << drops << " dropped\n" << run.error_text;
         EXPECT_EQ(run.exit_code, c.exit_code) << run.error_text;
         const std::regex dropped("the kernel dropped ([0-9]+) UDP datagrams");
         std::smatch match;
         const bool said = std::regex_search(run.error_text, match, dropped);
         EXPECT_EQ(said, c.drops) << run.error_text;
         if (said) {
-            // The buffer held a few of them: the rest, and no more, were dropped.
+            // The buffer held a few of them: the rest, and no more, were dropped,
+            // as many as the kernel counted.
             const int count = std::stoi(match[1]);
+            EXPECT_EQ(static_cast<std::uint64_t>(count), drops) << run.error_text;
             EXPECT_GT(count, kFlood / 2) << run.error_text;
             EXPECT_LE(count, kFlood) << run.error_text;
         }

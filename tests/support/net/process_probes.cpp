@@ -21,6 +21,27 @@ std::set<pid_t> ThreadIds() {
     return ids;
 }
 
+bool AllThreadsStopped(pid_t pid) {
+    const std::string folder = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return false;
+    bool any = false;
+    bool all = true;
+    while (const dirent* entry = readdir(dir)) {
+        if (std::strtol(entry->d_name, nullptr, 10) <= 0) continue;
+        std::ifstream file(folder + "/" + entry->d_name + "/stat");
+        std::string stat;
+        std::getline(file, stat);
+        // The state follows the name, which is in parentheses and may hold any byte.
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos || close + 2 >= stat.size()) continue;  // it ended
+        any = true;
+        if (stat[close + 2] != 'T') all = false;
+    }
+    closedir(dir);
+    return any && all;
+}
+
 std::uint64_t UdpReceiveBufferErrors() {
     std::ifstream file("/proc/thread-self/net/snmp");
     std::string names;
