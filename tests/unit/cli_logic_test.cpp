@@ -53,18 +53,18 @@ TEST(CliArguments, EveryErrorNamesTheArgument) {
 }
 
 TEST(CliArguments, ValuesAreReadStrictly) {
-    EXPECT_EQ(fl::cli::ParseAddressArgument("192.168.0.20"), 0xC0A80014u);
-    EXPECT_EQ(fl::cli::ParseAddressArgument("255.255.255.255"), 0xFFFFFFFFu);
+    EXPECT_EQ(fl::ParseAddressArgument("192.168.0.20"), 0xC0A80014u);
+    EXPECT_EQ(fl::ParseAddressArgument("255.255.255.255"), 0xFFFFFFFFu);
     for (const char* bad :
          {"192.168.0", "192.168.0.256", "1.2.3.4.5", "01.2.3.4", " 1.2.3.4", ""}) {
-        EXPECT_FALSE(fl::cli::ParseAddressArgument(bad)) << bad;
+        EXPECT_FALSE(fl::ParseAddressArgument(bad)) << bad;
     }
-    const auto mac = fl::cli::ParseMacArgumentStrict("02:1a:2B-3c:4D:5e");
+    const auto mac = fl::ParseMacArgumentStrict("02:1a:2B-3c:4D:5e");
     ASSERT_TRUE(mac);
     EXPECT_EQ(fl::FormatMac(*mac), "02-1A-2B-3C-4D-5E");
     for (const char* bad : {"02-1A-2B-3C-4D", "02-1A-2B-3C-4D-5E-6F", "2-1A-2B-3C-4D-5E",
                             "02-1A-2B-3C-4D-5G", "02-1A-2B-3C-4D-5E ", "021A2B3C4D5E"}) {
-        EXPECT_FALSE(fl::cli::ParseMacArgumentStrict(bad)) << bad;
+        EXPECT_FALSE(fl::ParseMacArgumentStrict(bad)) << bad;
     }
     EXPECT_EQ(fl::cli::ParseCountArgument("1000", 600000), 1000u);
     for (const char* bad : {"0", "-5", "600001", "12ms", ""}) {

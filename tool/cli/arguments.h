@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/setting_text.h"
 #include "vemo/vemo.h"
 
 namespace fl::cli {
@@ -32,12 +33,6 @@ struct ArgumentError {
 // flag is an error. "--" ends the options.
 std::variant<SplitArguments, ArgumentError> Split(const std::vector<std::string>& args,
                                                   const std::vector<OptionSpec>& specs);
-
-// Dotted IPv4 text, four decimal numbers 0 to 255; first number most significant.
-std::optional<std::uint32_t> ParseAddressArgument(std::string_view text);
-
-// Six two-digit hexadecimal numbers joined by "-" or ":", any case.
-std::optional<MacAddress> ParseMacArgumentStrict(std::string_view text);
 
 // A decimal number from 1 to max.
 std::optional<unsigned> ParseCountArgument(std::string_view text, unsigned max);

@@ -4,6 +4,7 @@
 
 #include "cli/command_support.h"
 #include "cli/commands.h"
+#include "cli/configure_support.h"
 #include "cli/exit_codes.h"
 #include "cli/module_listing.h"
 #include "cli/secret_input.h"
@@ -13,6 +14,7 @@
 #include "core/input_rules.h"
 #include "core/module_cells.h"
 #include "core/module_table.h"
+#include "core/setting_changes.h"
 #include "core/strings.h"
 #include "crypto/secure_wipe.h"
 #include "platform/address_probe.h"
@@ -24,25 +26,24 @@ namespace fl::cli {
 namespace {
 
 constexpr const char* kCommand = "configure";
-// Long enough for a host on the segment to answer an echo or address resolution.
-constexpr std::chrono::milliseconds kProbeTimeout{500};
+// Flags that only a plan of many modules takes.
+constexpr const char* kPlanOnlyFlags[] = {"dry-run", "same-password", "json"};
 
 // What the command line asks to change; everything else stays as the module reported it.
 struct Changes {
-    std::optional<std::uint32_t> ip, mask, gateway, dns1, dns2;
-    std::optional<std::string> hostname;
-    std::optional<bool> dhcp;
+    SettingChanges settings;
     bool newPassword = false;
 };
 
 std::optional<Changes> ReadChanges(const SplitArguments& split) {
     Changes changes;
     for (const auto& [name, value] : split.options) {
-        std::optional<std::uint32_t>* address = name == "ip"        ? &changes.ip
-                                                : name == "mask"    ? &changes.mask
-                                                : name == "gateway" ? &changes.gateway
-                                                : name == "dns1"    ? &changes.dns1
-                                                : name == "dns2"    ? &changes.dns2
+        SettingChanges& settings = changes.settings;
+        std::optional<std::uint32_t>* address = name == "ip"        ? &settings.ip
+                                                : name == "mask"    ? &settings.mask
+                                                : name == "gateway" ? &settings.gateway
+                                                : name == "dns1"    ? &settings.dns1
+                                                : name == "dns2"    ? &settings.dns2
                                                                     : nullptr;
         if (address != nullptr) {
             *address = ParseAddressArgument(value);
@@ -56,10 +57,10 @@ std::optional<Changes> ReadChanges(const SplitArguments& split) {
                 Complain(kCommand, "--hostname is longer than 127 characters");
                 return std::nullopt;
             }
-            changes.hostname = value;
+            settings.hostname = value;
         } else if (name == "dhcp") {
-            changes.dhcp = ParseOnOffArgument(value);
-            if (!changes.dhcp) {
+            settings.dhcp = ParseOnOffArgument(value);
+            if (!settings.dhcp) {
                 Complain(kCommand, "--dhcp takes on or off, not '" + value + "'");
                 return std::nullopt;
             }
@@ -68,41 +69,6 @@ std::optional<Changes> ReadChanges(const SplitArguments& split) {
         }
     }
     return changes;
-}
-
-// The dialog's input for the module with the changes typed over it.
-ConfigureDialogValues ApplyChanges(const ScanResponse& record, const Changes& changes) {
-    ConfigureDialogValues values = MakeDialogValues(record);
-    if (changes.ip) values.ipAddress = *changes.ip;
-    if (changes.mask) values.subnetMask = *changes.mask;
-    if (changes.gateway) values.gateway = *changes.gateway;
-    if (changes.dns1) values.primaryDns = *changes.dns1;
-    if (changes.dns2) values.secondaryDns = *changes.dns2;
-    if (changes.hostname) {
-        std::memcpy(values.hostnameText, changes.hostname->c_str(), changes.hostname->size() + 1);
-    }
-    if (changes.dhcp) values.dhcpChoice = *changes.dhcp ? 0 : 1;
-    return values;
-}
-
-bool SecretReadOrComplain(SecretResult result, const char* what) {
-    switch (result) {
-        case SecretResult::Ok:
-            return true;
-        case SecretResult::EndOfInput:
-            Complain(kCommand, std::string("standard input ended before the ") + what);
-            return false;
-        case SecretResult::TooLong:
-            Complain(kCommand, std::string("the ") + what + " is longer than 127 characters");
-            return false;
-        case SecretResult::ZeroByte:
-            Complain(kCommand, std::string("the ") + what + " holds a zero byte");
-            return false;
-        case SecretResult::Failed:
-            break;
-    }
-    Complain(kCommand, std::string("can't read the ") + what);
-    return false;
 }
 
 // Reads the passwords the request needs into values; false after complaining.
@@ -153,27 +119,6 @@ std::optional<ListedModule> ScanForModule(LibrarySession& session, const MacAddr
     return found;
 }
 
-// The journal's entries so far; none after saying why when it can't be read.
-std::vector<JournalEntry> EarlierChanges() {
-    std::string error;
-    std::optional<JournalContents> journal = ReadJournal(ChangeJournalPath(), error);
-    if (!journal) {
-        Complain(kCommand, "can't read the change journal: " + error);
-        return {};
-    }
-    return std::move(journal->entries);
-}
-
-// The request stands in the journal with its outcome; a journal that can't be
-// written is reported and changes nothing else.
-void RecordChange(JournalEntry entry, const char* outcome) {
-    entry.outcome = outcome;
-    std::string error;
-    if (!AppendJournalEntry(ChangeJournalPath(), entry, error)) {
-        Complain(kCommand, "can't write the change journal: " + error);
-    }
-}
-
 // The checks before sending; false after saying why the request is refused.
 bool PassesChangeChecks(const ScanResponse& record, const ConfigureDialogValues& values,
                         std::vector<ScanResponse> listed, const LibrarySession& session,
@@ -184,13 +129,7 @@ bool PassesChangeChecks(const ScanResponse& record, const ConfigureDialogValues&
     context.provedWithSeed = [&session, &earlier](const MacAddress& mac) {
         return session.ProvedWithSeed(mac) || JournalShowsSeed(earlier, mac);
     };
-    context.probe = [](std::uint32_t address) {
-        const ProbeReport report = ProbeAddress(address, kProbeTimeout);
-        Complain(kCommand, "looked for another host at " + FormatAddress(address) + " by " +
-                               ProbeMethodText(report.method) + ": " +
-                               (report.answered ? "it answered" : "none answered"));
-        return report;
-    };
+    context.probe = ProbeAndSay;
     const std::vector<ChangeWarning> warnings = CheckChange(record, values, context);
     if (warnings.empty()) return true;
     for (const ChangeWarning& warning : warnings) {
@@ -210,10 +149,23 @@ int RunConfigure(const std::vector<std::string>& args) {
     }
     specs.push_back({"new-password", false});
     specs.push_back({"force", false});
+    specs.push_back({"plan", true});
+    for (const char* planOnly : kPlanOnlyFlags) specs.push_back({planOnly, false});
     SplitArguments split;
     CommonOptions common;
     if (auto done = ParseCommandOptions(kCommand, ConfigureHelp(), args, specs, split, common)) {
         return *done;
+    }
+    const auto given = [&split](std::string_view name) {
+        return std::any_of(split.options.begin(), split.options.end(),
+                           [name](const auto& option) { return option.first == name; });
+    };
+    if (given("plan")) return RunConfigurePlan(split, common);
+    for (const char* planOnly : kPlanOnlyFlags) {
+        if (given(planOnly)) {
+            Complain(kCommand, std::string("--") + planOnly + " goes with --plan only");
+            return kExitUsage;
+        }
     }
     if (split.positional.size() != 1) {
         Complain(kCommand, "give one module's MAC address, like 02-1A-2B-3C-4D-5E");
@@ -240,7 +192,7 @@ int RunConfigure(const std::vector<std::string>& args) {
     const std::optional<ListedModule> module = ScanForModule(session, *mac, common.timeout, listed);
     if (!module) return kExitNotFound;
 
-    ConfigureDialogValues values = ApplyChanges(module->record, *changes);
+    ConfigureDialogValues values = ApplySettingChanges(module->record, changes->settings);
     // The dialog's checks, in its order, with its messages.
     if (!IsValidHostname(values.hostnameText)) {
         Complain(kCommand, std::string(text::kIllegalHostname) + " (host name: \"" +
@@ -271,8 +223,7 @@ int RunConfigure(const std::vector<std::string>& args) {
                                    " (it takes the new password in plain text, where ';' ends it)");
             return kExitUsage;
     }
-    const bool force = std::any_of(split.options.begin(), split.options.end(),
-                                   [](const auto& option) { return option.first == "force"; });
+    const bool force = given("force");
     if (!PassesChangeChecks(module->record, values, std::move(listed), session, force)) {
         WipeSecrets(values);
         return kExitRefused;

@@ -15,8 +15,9 @@ enum ExitCode : int {
     // dropped answers, an adapter could not be used, or more modules answered
     // than the list holds
     kExitIncomplete = 7,
-    kExitFindings = 8,  // scan --check: something is wrong with at least one module
-    kExitRefused = 9,   // configure: a check before sending warned, --force not given
+    kExitFindings = 8,     // scan --check: something is wrong with at least one module
+    kExitRefused = 9,      // configure: a check before sending warned, --force not given
+    kExitPlanFailed = 10,  // configure --plan: a module was missing, refused or not reconfigured
 };
 
 }  // namespace fl::cli

@@ -271,17 +271,23 @@ std::string JournalTimeNow() {
     return text;
 }
 
+JournalValues ReportedValues(const ScanResponse& record) {
+    JournalValues values;
+    values.ip = Reported(record.ip_valid, record.ip);
+    values.mask = Reported(record.sn_valid, record.sn);
+    values.gateway = Reported(record.gw_valid, record.gw);
+    values.dns1 = Reported(record.dns1_valid, record.dns1);
+    values.dns2 = Reported(record.dns2_valid, record.dns2);
+    if (record.hn_valid == 1) values.hostname = std::string(FieldText(record.hn));
+    if (record.dhcp_valid == 1) values.dhcp = record.dhcp == 1;
+    return values;
+}
+
 JournalEntry MakeJournalEntry(const ScanResponse& record, const ConfigureRequest& request) {
     JournalEntry entry;
     entry.time = JournalTimeNow();
     entry.mac = request.mac;
-    entry.before.ip = Reported(record.ip_valid, record.ip);
-    entry.before.mask = Reported(record.sn_valid, record.sn);
-    entry.before.gateway = Reported(record.gw_valid, record.gw);
-    entry.before.dns1 = Reported(record.dns1_valid, record.dns1);
-    entry.before.dns2 = Reported(record.dns2_valid, record.dns2);
-    if (record.hn_valid == 1) entry.before.hostname = std::string(FieldText(record.hn));
-    if (record.dhcp_valid == 1) entry.before.dhcp = record.dhcp == 1;
+    entry.before = ReportedValues(record);
     entry.seedBefore = record.seed_valid == 1;
     entry.sent.ip = Sent(request.ip);
     entry.sent.mask = Sent(request.sn);
@@ -316,6 +322,19 @@ std::string FormatJournalLine(const JournalEntry& entry) {
     AppendJsonString(line, entry.outcome);
     line += "}";
     return line;
+}
+
+std::string FormatJournalValues(const JournalValues& values) {
+    std::string out = "{";
+    AppendValues(out, values);
+    out += "}";
+    return out;
+}
+
+std::string FormatJsonString(std::string_view text) {
+    std::string out;
+    AppendString(out, text);
+    return out;
 }
 
 std::optional<JournalEntry> ParseJournalLine(const std::string& line) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vemo/vemo.h"
@@ -35,6 +36,9 @@ struct JournalEntry {
 
 inline constexpr const char* kOutcomeNoAnswer = "no answer";
 
+// The values a module reported in its answer.
+JournalValues ReportedValues(const ScanResponse& record);
+
 // The entry for a request built from a module's answer, stamped now, without outcome.
 JournalEntry MakeJournalEntry(const ScanResponse& record, const ConfigureRequest& request);
 
@@ -43,6 +47,10 @@ std::string JournalTimeNow();
 
 // One line, without its line end.
 std::string FormatJournalLine(const JournalEntry& entry);
+// The values as one JSON object, as a line writes them ({"ip": "10.1.0.20", ...,
+// "dhcp": false}, null for a value not known), and a text as a JSON string.
+std::string FormatJournalValues(const JournalValues& values);
+std::string FormatJsonString(std::string_view text);
 // Nothing when the line is not a whole entry (a line torn by a crash).
 std::optional<JournalEntry> ParseJournalLine(const std::string& line);
 
