@@ -1012,4 +1012,219 @@ echo "ok $mac"
     EXPECT_EQ(run.lines[0], "ok 02-1A-2B-3C-00-01");
 }
 
+// A plan file in the test's own state folder.
+std::string WritePlan(const std::string& text) {
+    std::filesystem::create_directories(kState->Folder());
+    const std::string path = kState->Folder() + "/plan.csv";
+    std::ofstream(path) << text;
+    return path;
+}
+
+std::size_t Count(const std::vector<std::string>& lines, const std::string& piece) {
+    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const auto& l) {
+        return l.find(piece) != std::string::npos;
+    }));
+}
+
+TEST(VemoCliPlan, FiftyModulesInOneRunAndTheSecondRunSendsNothing) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::SimProcess& sim =
+        a.StartSim({"--count", "50", "--ip-base", "10.1.0.20", "--gateway", "10.1.0.1"});
+    const std::string journal = kState->Folder() + "/Ostrel/Tessary Ladrin/changes.jsonl";
+    std::string plan = "mac,ip,mask,gateway,dns1,dns2,hostname,dhcp\n";
+    const std::set<std::string> macs = fl::test::SimulatedMacs(1, 50);
+    unsigned n = 0;
+    for (const std::string& mac : macs) {
+        plan += mac + ",10.1.0." + std::to_string(100 + n) + ",255.255.255.0,,,,plant-" +
+                std::to_string(n) + ",off\n";
+        ++n;
+    }
+    const std::string path = WritePlan(plan);
+
+    // A dry run shows each module's values now and what would be sent, and sends nothing.
+    std::size_t mark = sim.LineCount();
+    const RunResult dry = Vemo({"configure", "--plan", path, "--dry-run"});
+    ASSERT_EQ(dry.exit_code, 0) << dry.error_text;
+    const auto dryLines = Lines(dry.out);
+    EXPECT_EQ(Count(dryLines, ": would be configured: ip 10.1.0."), 50u) << dry.out;
+    EXPECT_NE(dry.out.find("02-1A-2B-3C-00-01: would be configured: ip 10.1.0.20 -> 10.1.0.100, "
+                           "hostname module-1 -> plant-0\n"
+                           "  now:   ip 10.1.0.20, mask 255.255.255.0, gateway 10.1.0.1"),
+              std::string::npos)
+        << dry.out;
+    EXPECT_NE(dry.out.find("  sends: ip 10.1.0.100, mask 255.255.255.0, gateway 10.1.0.1"),
+              std::string::npos)
+        << dry.out;
+    EXPECT_TRUE(sim.Events("configure", {}, mark).empty());
+    EXPECT_FALSE(std::filesystem::exists(journal));
+
+    mark = sim.LineCount();
+    const RunResult first = Vemo({"configure", "--plan", path});
+    ASSERT_EQ(first.exit_code, 0) << first.error_text;
+    const auto firstLines = Lines(first.out);
+    ASSERT_EQ(firstLines.size(), 50u) << first.out;
+    EXPECT_EQ(Count(firstLines, ": Reconfigured: ip 10.1.0."), 50u) << first.out;
+    EXPECT_EQ(sim.Events("configure", {}, mark).size(), 50u);
+    n = 0;
+    for (const std::string& mac : macs) {
+        const auto state = sim.State(mac);
+        ASSERT_TRUE(state) << mac;
+        EXPECT_EQ(JsonValue(*state, "ip"), "10.1.0." + std::to_string(100 + n)) << mac;
+        EXPECT_EQ(JsonValue(*state, "hn"), "plant-" + std::to_string(n)) << mac;
+        ++n;
+    }
+    EXPECT_EQ(Lines(FileText(journal)).size(), 50u);
+
+    mark = sim.LineCount();
+    const RunResult second = Vemo({"configure", "--plan", path, "--json"});
+    ASSERT_EQ(second.exit_code, 0) << second.error_text;
+    EXPECT_EQ(Count(Lines(second.out), "\"outcome\": \"unchanged\""), 50u) << second.out;
+    EXPECT_TRUE(sim.Events("configure", {}, mark).empty());
+    EXPECT_EQ(Lines(FileText(journal)).size(), 50u);
+    // Nothing was looked for either: no module's address changes.
+    EXPECT_EQ(second.error_text.find("looked for another host"), std::string::npos)
+        << second.error_text;
+}
+
+TEST(VemoCliPlan, ARefusedOrFailingModuleDoesNotStopTheOthers) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::Segment& b = topo->AddSegment("b", "10.2.0");
+    fl::test::SimProcess& sims =
+        a.StartSim({"--count", "4", "--ip-base", "10.1.0.20", "--gateway", "10.1.0.1"});
+    fl::test::SimProcess& locked = b.StartSim({"--mac-start", "16", "--ip-base", "10.2.0.20",
+                                               "--gateway", "10.2.0.1", "--password", "pw"});
+    const std::string journal = kState->Folder() + "/Ostrel/Tessary Ladrin/changes.jsonl";
+    const std::string path = WritePlan(
+        "mac,ip,hostname\n"
+        "02-1A-2B-3C-00-01,10.1.0.50,\n"   // line 2: the same address as line 4
+        "02-1A-2B-3C-00-10,,renamed-b\n"   // line 3: a wrong password
+        "02-1A-2B-3C-00-02,10.1.0.50,\n"   // line 4
+        "02-1A-2B-3C-00-03,,renamed-3\n"   // line 5: goes through
+        "02-1A-2B-3C-00-99,10.1.0.77,\n"   // line 6: no such module
+        "02-1A-2B-3C-00-04,10.1.0.2,\n");  // line 7: the segment's host answers there
+    const std::size_t markA = sims.LineCount();
+    const std::size_t markB = locked.LineCount();
+    // One line per row of the plan; only the module with a password takes its own.
+    const RunResult run = Vemo({"configure", "--plan", path}, "\nwrong-pw\n\n\n\n\n");
+    EXPECT_EQ(run.exit_code, 10) << run.error_text;
+    EXPECT_EQ(Lines(run.out),
+              (std::vector<std::string>{
+                  "02-1A-2B-3C-00-01: refused: IP address 10.1.0.50 is given in line 4 too",
+                  "02-1A-2B-3C-00-10: Invalid Password: it refused the password",
+                  "02-1A-2B-3C-00-02: refused: IP address 10.1.0.50 is given in line 2 too",
+                  "02-1A-2B-3C-00-03: Reconfigured: hostname module-3 -> renamed-3",
+                  "02-1A-2B-3C-00-99: missing: it did not answer the scan within 1000 ms",
+                  "02-1A-2B-3C-00-04: refused: IP address 10.1.0.2 answers on the network "
+                  "(found by the neighbour table)"}))
+        << run.out << run.error_text;
+    ASSERT_TRUE(sims.WaitForEvent("configure", "02-1A-2B-3C-00-03", 2s, markA));
+    EXPECT_EQ(sims.Events("configure", {}, markA).size(), 1u);
+    EXPECT_EQ(locked.Events("configure", {}, markB).size(), 1u);
+    const std::string recorded = FileText(journal);
+    EXPECT_EQ(Lines(recorded).size(), 2u) << recorded;
+    EXPECT_EQ(recorded.find("wrong-pw"), std::string::npos);
+
+    // --force sends what a check before sending warned about, never one
+    // address to two modules; the right password now reaches the locked one.
+    const std::size_t markForce = sims.LineCount();
+    const RunResult forced = Vemo({"configure", "--plan", path, "--force"}, "\npw\n\n\n\n\n");
+    EXPECT_EQ(forced.exit_code, 10);
+    const auto forcedLines = Lines(forced.out);
+    ASSERT_EQ(forcedLines.size(), 6u) << forced.out;
+    EXPECT_EQ(forcedLines[1], "02-1A-2B-3C-00-10: Reconfigured: hostname module-1 -> renamed-b");
+    EXPECT_EQ(forcedLines[2],
+              "02-1A-2B-3C-00-02: refused: IP address 10.1.0.50 is given in line 2 too");
+    EXPECT_EQ(forcedLines[3], "02-1A-2B-3C-00-03: unchanged");
+    EXPECT_EQ(forcedLines[5], "02-1A-2B-3C-00-04: Reconfigured: ip 10.1.0.23 -> 10.1.0.2");
+    EXPECT_NE(forced.error_text.find("warning: 02-1A-2B-3C-00-04: IP address 10.1.0.2 answers on "
+                                     "the network"),
+              std::string::npos)
+        << forced.error_text;
+    ASSERT_TRUE(sims.WaitForEvent("configure", "02-1A-2B-3C-00-04", 2s, markForce));
+    EXPECT_EQ(sims.Events("configure", {}, markForce).size(), 1u);
+}
+
+TEST(VemoCliPlan, OnePasswordForAllAndAMachineReadableReport) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::SimProcess& sim = a.StartSim({"--count", "3", "--ip-base", "10.1.0.20", "--gateway",
+                                            "10.1.0.1", "--password", "shared", "--seed", "S33d"});
+    const std::string path = WritePlan(
+        "mac,dhcp,hostname\n"
+        "02-1A-2B-3C-00-01,on,\n"
+        "02-1A-2B-3C-00-02,off,\n"  // already off: unchanged
+        "02-1A-2B-3C-00-03,on,x3\n");
+    const RunResult dry = Vemo({"configure", "--plan", path, "--dry-run", "--json"});
+    ASSERT_EQ(dry.exit_code, 0) << dry.error_text;
+    const auto rows = Lines(dry.out);
+    ASSERT_EQ(rows.size(), 5u) << dry.out;
+    EXPECT_EQ(rows.front(), "[");
+    EXPECT_EQ(rows.back(), "]");
+    EXPECT_NE(rows[1].find("{\"line\": 2, \"mac\": \"02-1A-2B-3C-00-01\", \"outcome\": \"would be "
+                           "configured\", \"detail\": \"dhcp off -> on\""),
+              std::string::npos)
+        << rows[1];
+    EXPECT_NE(rows[1].find("\"before\": {\"ip\": \"10.1.0.20\""), std::string::npos) << rows[1];
+    EXPECT_NE(rows[1].find("\"request\": {\"ip\": \"10.1.0.20\""), std::string::npos) << rows[1];
+    EXPECT_NE(rows[1].find("\"password\": \"proof\", \"sent\": false}"), std::string::npos)
+        << rows[1];
+    EXPECT_NE(rows[2].find("\"outcome\": \"unchanged\""), std::string::npos) << rows[2];
+    EXPECT_NE(rows[2].find("\"request\": null"), std::string::npos) << rows[2];
+
+    const std::size_t mark = sim.LineCount();
+    const RunResult run =
+        Vemo({"configure", "--plan", path, "--same-password", "--json"}, "shared\n");
+    ASSERT_EQ(run.exit_code, 0) << run.error_text;
+    EXPECT_EQ(Count(Lines(run.out), "\"outcome\": \"Reconfigured\""), 2u) << run.out;
+    EXPECT_EQ(Count(Lines(run.out), "\"sent\": true"), 2u) << run.out;
+    EXPECT_EQ(run.out.find("shared"), std::string::npos);
+    EXPECT_EQ(sim.Events("configure", {}, mark).size(), 2u);
+    EXPECT_EQ(JsonValue(*sim.State("02-1A-2B-3C-00-03"), "hn"), "x3");
+    EXPECT_EQ(JsonValue(*sim.State("02-1A-2B-3C-00-03"), "dhcp"), "true");
+}
+
+TEST(VemoCliPlan, ABadPlanOrMissingPasswordSendsNothing) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::SimProcess& sim = a.StartSim(
+        {"--count", "2", "--ip-base", "10.1.0.20", "--gateway", "10.1.0.1", "--password", "pw"});
+    const std::size_t mark = sim.LineCount();
+    const std::string bad =
+        WritePlan("mac,ip\n02-1A-2B-3C-00-01,10.1.0.60\n02-1A-2B-3C-00-02,10.1.0\n");
+    const RunResult typo = Vemo({"configure", "--plan", bad});
+    EXPECT_EQ(typo.exit_code, 2);
+    EXPECT_NE(typo.error_text.find("line 3: ip '10.1.0' is not an IPv4 address like 192.168.0.20; "
+                                   "nothing was sent"),
+              std::string::npos)
+        << typo.error_text;
+
+    const std::string good =
+        WritePlan("mac,ip\n02-1A-2B-3C-00-01,10.1.0.60\n02-1A-2B-3C-00-02,10.1.0.61\n");
+    const RunResult shortInput = Vemo({"configure", "--plan", good}, "pw\n");
+    EXPECT_EQ(shortInput.exit_code, 2);
+    EXPECT_NE(shortInput.error_text.find("standard input ended before the password of line 3"),
+              std::string::npos)
+        << shortInput.error_text;
+
+    struct Misuse {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const std::vector<Misuse> misuses = {
+        {{"configure", "--plan", good, "02-1A-2B-3C-00-01"}, "give no MAC address with it"},
+        {{"configure", "--plan", good, "--ip", "10.1.0.5"}, "--ip can't be given with --plan"},
+        {{"configure", "02-1A-2B-3C-00-01", "--dry-run"}, "--dry-run goes with --plan only"},
+        {{"configure", "02-1A-2B-3C-00-01", "--same-password"}, "--same-password goes with --plan"},
+        {{"configure", "--plan", kState->Folder() + "/none.csv"}, "can't read the plan"},
+    };
+    for (const Misuse& misuse : misuses) {
+        const RunResult run = Vemo(misuse.args);
+        EXPECT_EQ(run.exit_code, 2) << misuse.message;
+        EXPECT_NE(run.error_text.find(misuse.message), std::string::npos) << run.error_text;
+    }
+    EXPECT_TRUE(sim.Events("configure", {}, mark).empty());
+}
+
 }  // namespace
