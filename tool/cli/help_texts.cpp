@@ -31,7 +31,8 @@ Exit status: 0 success; 1 scan: no module answered; 2 bad arguments or input,
 or the library, an adapter or a socket could not be set up; 3 the module did not
 answer the scan; 4 invalid password; 5 invalid configuration; 6 no answer to the
 request; 7 scan: the list may be incomplete; 9 configure: refused by a check
-before sending.
+before sending; 10 configure --plan: a module was missing, refused or not
+reconfigured.
 )";
 }
 
@@ -108,6 +109,8 @@ const char* ConfigureHelp() {
     return R"(Usage: vemo configure MAC [--ip A] [--mask A] [--gateway A] [--dns1 A] [--dns2 A]
                      [--hostname H] [--dhcp on|off] [--new-password] [--force]
                      [--adapter NAME|ADDRESS]... [--timeout MS]
+       vemo configure --plan FILE [--dry-run] [--same-password] [--json] [--force]
+                     [--adapter NAME|ADDRESS]... [--timeout MS]
 Scans for the whole timeout, takes the module's current settings from its
 answer, changes what is given, and sends one configure request. What is not
 given is sent as the module reported it (a field it did not report is sent as
@@ -143,6 +146,29 @@ error; 3 the module did not answer the scan; 4 the module refused the password
 (Invalid Password); 5 the module refused the values (Invalid Configuration);
 6 no answer to the request within the timeout; 9 refused by a check before
 sending (nothing sent; --force sends anyway).
+
+With --plan FILE, many modules from one scan: FILE is CSV with a heading line
+naming its columns, mac and any of ip, mask, gateway, dns1, dns2, hostname and
+dhcp (on or off), and one row per module; an empty cell keeps the module's
+value. The whole file is read and every row matched and checked before anything
+is sent; the modules are then configured one after another, each answer awaited,
+and one line per module says what came of it. A module that already holds every
+value of its row is "unchanged" and is sent nothing, so a plan can be run again
+safely. Two rows giving one IP address are both refused, also with --force.
+
+  --plan FILE             configure the modules of this plan
+  --dry-run               print each module's values now and what would be sent
+                          (never a password); send nothing
+  --same-password         one line of standard input is the password of every
+                          module; without it, line n is the password of the
+                          plan's nth module (an empty line where none is needed)
+  --json                  the report as a JSON array, one object per row
+  --force                 send rows whose checks before sending warned
+
+Exit status with --plan: 0 every module reconfigured or unchanged (with
+--dry-run: none missing or refused); 2 the plan can't be read or a password
+line is missing (nothing sent); 10 a module was missing, refused, or did not
+answer "Reconfigured".
 )";
 }
 
