@@ -14,7 +14,7 @@
 #include "cli/commands.h"
 #include "cli/configure_support.h"
 #include "cli/exit_codes.h"
-#include "cli/module_listing.h"
+#include "cli/terminal_safe.h"
 #include "core/change_checks.h"
 #include "core/configure_plan.h"
 #include "core/configure_request.h"
@@ -23,6 +23,7 @@
 #include "core/strings.h"
 #include "crypto/secure_wipe.h"
 #include "platform/address_probe.h"
+#include "platform/undumpable.h"
 #include "settings/change_journal.h"
 
 namespace fl::cli {
@@ -130,6 +131,10 @@ std::vector<PlannedModule> PlanModules(const std::vector<PlanRow>& rows,
             module.outcome = kMissing;
             module.detail =
                 "it did not answer the scan within " + std::to_string(timeout.count()) + " ms";
+            // Then its answer may have been lost rather than never sent.
+            if (session.DroppedDuringLastScan() > 0 || session.AdaptersFailed()) {
+                module.detail += " (the scan may be incomplete: see above)";
+            }
             continue;
         }
         module.record = *found;
@@ -257,7 +262,6 @@ void Configure(PlannedModule& module, LibrarySession& session, const PlanOptions
     }
     bool sent = false;
     const std::optional<int> answer = session.Configure(request, timeout, sent);
-    WipeRequest(request);
     if (!sent) {
         module.outcome = kNotSent;
         module.detail = "the library did not send the request";
@@ -352,6 +356,16 @@ int RunConfigurePlan(const SplitArguments& split, const CommonOptions& common) {
     const std::vector<ListedModule> scanned = session.Scan(common.timeout);
     std::vector<PlannedModule> planned =
         PlanModules(*rows, scanned, session, options, common.timeout);
+    if (session.DroppedDuringLastScan() > 0) {
+        Complain(kCommand, "the kernel dropped " + std::to_string(session.DroppedDuringLastScan()) +
+                               " UDP datagrams for a full receive buffer during the scan: "
+                               "answers of modules may be lost");
+    }
+    // Before any password is read: no core dump and no debugger of the same user sees it.
+    if (!options.dryRun && !MakeProcessUndumpable()) {
+        Complain(kCommand, "can't keep the passwords out of core dumps (prctl refused)");
+        return kExitUsage;
+    }
     if (!options.dryRun && !ReadPlanPasswords(planned, options.samePassword)) {
         for (PlannedModule& module : planned) WipeSecrets(module.values);
         Complain(kCommand, "nothing was sent");
