@@ -18,6 +18,7 @@
 #include "core/change_checks.h"
 #include "core/configure_plan.h"
 #include "core/configure_request.h"
+#include "core/json_string.h"
 #include "core/module_cells.h"
 #include "core/module_table.h"
 #include "core/strings.h"
@@ -295,20 +296,26 @@ void PrintText(const PlannedModule& module, bool dryRun) {
     }
 }
 
+std::string Quoted(std::string_view text) {
+    std::string out;
+    AppendJsonString(out, text);
+    return out;
+}
+
 std::string FormatJson(const PlannedModule& module, bool dryRun) {
     std::string out = "{\"line\": " + std::to_string(module.row->line) +
-                      ", \"mac\": " + FormatJsonString(FormatMac(module.row->mac)) +
-                      ", \"outcome\": " + FormatJsonString(module.outcome) +
-                      ", \"detail\": " + FormatJsonString(module.detail) + ", \"warnings\": [";
+                      ", \"mac\": " + Quoted(FormatMac(module.row->mac)) +
+                      ", \"outcome\": " + Quoted(module.outcome) +
+                      ", \"detail\": " + Quoted(module.detail) + ", \"warnings\": [";
     for (std::size_t i = 0; i < module.warnings.size(); ++i) {
-        out += (i == 0 ? "" : ", ") + FormatJsonString(module.warnings[i]);
+        out += (i == 0 ? "" : ", ") + Quoted(module.warnings[i]);
     }
     out += "], \"before\": ";
     out += module.record ? FormatJournalValues(ReportedValues(*module.record)) : "null";
     out += ", \"request\": ";
     out += module.change ? FormatJournalValues(module.change->sent) : "null";
     out += ", \"password\": ";
-    out += module.change ? FormatJsonString(PasswordForm(module)) : "null";
+    out += module.change ? Quoted(PasswordForm(module)) : "null";
     out += ", \"sent\": ";
     out += module.change && !dryRun && module.outcome != kNotSent ? "true" : "false";
     out += "}";

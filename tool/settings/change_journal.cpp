@@ -331,12 +331,6 @@ std::string FormatJournalValues(const JournalValues& values) {
     return out;
 }
 
-std::string FormatJsonString(std::string_view text) {
-    std::string out;
-    AppendString(out, text);
-    return out;
-}
-
 std::optional<JournalEntry> ParseJournalLine(const std::string& line) {
     const std::unique_ptr<JsonValue> document = JsonReader(line).ReadDocument();
     if (!document || document->kind != JsonValue::Kind::Object) return std::nullopt;

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "vemo/vemo.h"
@@ -48,9 +47,8 @@ std::string JournalTimeNow();
 // One line, without its line end.
 std::string FormatJournalLine(const JournalEntry& entry);
 // The values as one JSON object, as a line writes them ({"ip": "10.1.0.20", ...,
-// "dhcp": false}, null for a value not known), and a text as a JSON string.
+// "dhcp": false}, null for a value not known).
 std::string FormatJournalValues(const JournalValues& values);
-std::string FormatJsonString(std::string_view text);
 // Nothing when the line is not a whole entry (a line torn by a crash).
 std::optional<JournalEntry> ParseJournalLine(const std::string& line);
 
