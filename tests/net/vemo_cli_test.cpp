@@ -1026,6 +1026,14 @@ std::size_t Count(const std::vector<std::string>& lines, const std::string& piec
     }));
 }
 
+// Every line the simulator wrote before now has reached the test once the
+// answer to a later scan has: its lines keep their order.
+void AwaitSimulatorLines(fl::test::SimProcess& sim) {
+    const std::size_t mark = sim.LineCount();
+    ASSERT_EQ(Vemo({"scan"}).exit_code, 0);
+    ASSERT_TRUE(sim.WaitForEvent("scan", {}, 2s, mark));
+}
+
 TEST(VemoCliPlan, FiftyModulesInOneRunAndTheSecondRunSendsNothing) {
     FL_TOPOLOGY_OR_SKIP(topo);
     fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
@@ -1056,6 +1064,7 @@ TEST(VemoCliPlan, FiftyModulesInOneRunAndTheSecondRunSendsNothing) {
     EXPECT_NE(dry.out.find("  sends: ip 10.1.0.100, mask 255.255.255.0, gateway 10.1.0.1"),
               std::string::npos)
         << dry.out;
+    AwaitSimulatorLines(sim);
     EXPECT_TRUE(sim.Events("configure", {}, mark).empty());
     EXPECT_FALSE(std::filesystem::exists(journal));
 
@@ -1065,6 +1074,8 @@ TEST(VemoCliPlan, FiftyModulesInOneRunAndTheSecondRunSendsNothing) {
     const auto firstLines = Lines(first.out);
     ASSERT_EQ(firstLines.size(), 50u) << first.out;
     EXPECT_EQ(Count(firstLines, ": Reconfigured: ip 10.1.0."), 50u) << first.out;
+    // The simulator's lines may reach the test after vemo's answer: wait for the last one.
+    ASSERT_TRUE(sim.WaitForEvent("configure", *macs.rbegin(), 2s, mark));
     EXPECT_EQ(sim.Events("configure", {}, mark).size(), 50u);
     n = 0;
     for (const std::string& mac : macs) {
@@ -1080,6 +1091,7 @@ TEST(VemoCliPlan, FiftyModulesInOneRunAndTheSecondRunSendsNothing) {
     const RunResult second = Vemo({"configure", "--plan", path, "--json"});
     ASSERT_EQ(second.exit_code, 0) << second.error_text;
     EXPECT_EQ(Count(Lines(second.out), "\"outcome\": \"unchanged\""), 50u) << second.out;
+    AwaitSimulatorLines(sim);
     EXPECT_TRUE(sim.Events("configure", {}, mark).empty());
     EXPECT_EQ(Lines(FileText(journal)).size(), 50u);
     // Nothing was looked for either: no module's address changes.
@@ -1120,6 +1132,7 @@ TEST(VemoCliPlan, ARefusedOrFailingModuleDoesNotStopTheOthers) {
                   "(found by the neighbour table)"}))
         << run.out << run.error_text;
     ASSERT_TRUE(sims.WaitForEvent("configure", "02-1A-2B-3C-00-03", 2s, markA));
+    ASSERT_TRUE(locked.WaitForEvent("configure", "02-1A-2B-3C-00-10", 2s, markB));
     EXPECT_EQ(sims.Events("configure", {}, markA).size(), 1u);
     EXPECT_EQ(locked.Events("configure", {}, markB).size(), 1u);
     const std::string recorded = FileText(journal);
@@ -1180,6 +1193,7 @@ TEST(VemoCliPlan, OnePasswordForAllAndAMachineReadableReport) {
     EXPECT_EQ(Count(Lines(run.out), "\"outcome\": \"Reconfigured\""), 2u) << run.out;
     EXPECT_EQ(Count(Lines(run.out), "\"sent\": true"), 2u) << run.out;
     EXPECT_EQ(run.out.find("shared"), std::string::npos);
+    ASSERT_TRUE(sim.WaitForEvent("configure", "02-1A-2B-3C-00-03", 2s, mark));
     EXPECT_EQ(sim.Events("configure", {}, mark).size(), 2u);
     EXPECT_EQ(JsonValue(*sim.State("02-1A-2B-3C-00-03"), "hn"), "x3");
     EXPECT_EQ(JsonValue(*sim.State("02-1A-2B-3C-00-03"), "dhcp"), "true");
@@ -1224,6 +1238,7 @@ TEST(VemoCliPlan, ABadPlanOrMissingPasswordSendsNothing) {
         EXPECT_EQ(run.exit_code, 2) << misuse.message;
         EXPECT_NE(run.error_text.find(misuse.message), std::string::npos) << run.error_text;
     }
+    AwaitSimulatorLines(sim);
     EXPECT_TRUE(sim.Events("configure", {}, mark).empty());
 }
 
