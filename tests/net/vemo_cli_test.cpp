@@ -461,7 +461,9 @@ TEST(VemoCli, ScanListsAtMostTheLimitAndSaysTheListWasCut) {
     // As many again, so that the list fills even when the kernel drops many answers.
     more.StartSim({"--count", std::to_string(fl::kMaxListedModules), "--mac-prefix", "02-1A-2C",
                    "--ip-base", "10.200.0.1", "--jitter-ms", "5000"});
-    const RunResult run = Vemo({"scan", "--csv", "--timeout", "8000"});
+    // Listing 65,536 rows takes seconds past the scan, many more under a
+    // sanitizer on a busy machine: wait well beyond the usual limit.
+    const RunResult run = RunWithInput({kVemo, "scan", "--csv", "--timeout", "8000"}, "", 180s);
     EXPECT_EQ(run.exit_code, 7) << run.error_text;
     const std::vector<std::string> rows = Lines(run.out);
     ASSERT_FALSE(rows.empty());
