@@ -150,6 +150,16 @@ TEST(RunPath, NoInstalledProgramHasAnEmptyOrRelativeEntry) {
         {FL_CMAKE_COMMAND, "--install", FL_BUILD_DIR, "--prefix", prefix.path().string()}, {},
         120s);
     ASSERT_EQ(install.exit_code, 0) << install.error_text;
+    // Everything lands under the prefix given: an absolute destination would
+    // write into the system's folders (as root) or fail (as a user).
+    std::ifstream manifest(fs::path(FL_BUILD_DIR) / "install_manifest.txt");
+    ASSERT_TRUE(manifest.good());
+    const std::string under = prefix.path().string() + "/";
+    std::size_t installed = 0;
+    for (std::string line; std::getline(manifest, line); ++installed) {
+        EXPECT_EQ(line.rfind(under, 0), 0u) << line << " was installed outside " << under;
+    }
+    EXPECT_GT(installed, 0u);
     const std::vector<fs::path> files = ElfFilesUnder(prefix.path());
     const std::set<std::string> names = Names(files);
     for (const std::string& name : ExpectedPrograms()) {
