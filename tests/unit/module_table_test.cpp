@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/module_cells.h"
@@ -310,6 +312,45 @@ TEST(ModuleTable, AFullTableDropsNewModulesAndSaysSoOncePerFilling) {
     }
     EXPECT_FALSE(table.AddModuleAnswer(NumberedAnswer(0)));
     EXPECT_TRUE(table.TakeListCutNotice());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ModuleTableUpdate, AChangedAnswerReplacesItsRowInPlace) {
+    fl::ModuleTable table(ByteOrder);
+    table.SortByColumn(true, fl::kColumnIp);
+    for (const auto& [mac, ip] : std::vector<std::pair<std::uint8_t, std::uint32_t>>{
+             {1, 0x0A000001u}, {2, 0x0A000002u}, {3, 0x0A000003u}}) {
+        ASSERT_TRUE(table.AddModuleAnswer(fl::test::ModuleAnswer(mac, ip)));
+    }
+    // The same answer again changes nothing.
+    EXPECT_FALSE(table.UpdateRow(fl::test::ModuleAnswer(2, 0x0A000002u)).has_value());
+    // A module not listed is not updated (nor added).
+    EXPECT_FALSE(table.UpdateRow(fl::test::ModuleAnswer(9, 0x0A000009u)).has_value());
+    EXPECT_EQ(table.RowCount(), 3u);
+
+    // Module 1 moves to a higher address: it keeps its place, its texts change.
+    const std::optional<std::size_t> position =
+        table.UpdateRow(fl::test::ModuleAnswer(1, 0x0A000003u));
+    ASSERT_TRUE(position.has_value());
+    EXPECT_EQ(*position, 0u);
+    EXPECT_EQ(table.RowText(0, fl::kColumnIp), "10.0.0.3");
+    EXPECT_EQ(table.RecordAt(0).ip, 0x0A000003u);
+    EXPECT_EQ(table.PositionOf(fl::test::ModuleAnswer(3, 0).mac), std::optional<std::size_t>(2));
+
+    // The address groups follow: module 1 now shares module 3's address, not module 2's.
+    EXPECT_EQ(table.SameAddressAs(0).count, 1u);
+    EXPECT_EQ(table.SameAddressAs(2).count, 1u);
+    EXPECT_EQ(table.SameAddressAs(1).count, 0u);
+    // And leaves it again when it loses its address.
+    ScanResponse unaddressed = fl::test::ModuleAnswer(1, 0);
+    unaddressed.ip_valid = 0;
+    ASSERT_TRUE(table.UpdateRow(unaddressed).has_value());
+    EXPECT_EQ(table.SameAddressAs(2).count, 0u);
+    EXPECT_EQ(table.SameAddressAs(0).count, 0u);
+    EXPECT_EQ(table.RowText(0, fl::kColumnIp), "N/A");
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ void ModuleTable::InsertRow(const ScanResponse& record, NewRow&& row) {
     const auto index = static_cast<std::uint32_t>(records_.size());
     records_.push_back(record);
     cells_.push_back(std::move(row.cells));
-    listed_.insert(MacKey(record.mac));
+    listed_.emplace(MacKey(record.mac), index);
     if (record.ip_valid != 0 && record.ip != 0) byAddress_[record.ip].push_back(index);
     order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(row.position), index);
 }
@@ -105,6 +105,37 @@ bool ModuleTable::AddModuleAnswer(const ScanResponse& record) {
     if (!row) return false;
     InsertRow(record, std::move(*row));
     return true;
+}
+
+std::optional<std::size_t> ModuleTable::UpdateRow(const ScanResponse& record) {
+    if (record.mac_valid == 0) return std::nullopt;
+    const auto found = listed_.find(MacKey(record.mac));
+    if (found == listed_.end()) return std::nullopt;
+    const std::uint32_t index = found->second;
+    ScanResponse& listed = records_[index];
+    if (std::memcmp(&listed, &record, sizeof record) == 0) return std::nullopt;
+    const bool hadAddress = listed.ip_valid != 0 && listed.ip != 0;
+    const bool hasAddress = record.ip_valid != 0 && record.ip != 0;
+    if (hadAddress && (!hasAddress || listed.ip != record.ip)) {
+        std::vector<std::uint32_t>& group = byAddress_[listed.ip];
+        group.erase(std::find(group.begin(), group.end(), index));
+        if (group.empty()) byAddress_.erase(listed.ip);
+    }
+    if (hasAddress && (!hadAddress || listed.ip != record.ip)) {
+        std::vector<std::uint32_t>& group = byAddress_[record.ip];
+        // In order of arrival, as InsertRow keeps them.
+        group.insert(std::lower_bound(group.begin(), group.end(), index), index);
+    }
+    listed = record;
+    cells_[index] = ModuleCellTexts(record);
+    return PositionOf(record.mac);
+}
+
+std::optional<std::size_t> ModuleTable::PositionOf(const MacAddress& mac) const {
+    const auto found = listed_.find(MacKey(mac));
+    if (found == listed_.end()) return std::nullopt;
+    const auto at = std::find(order_.begin(), order_.end(), found->second);
+    return static_cast<std::size_t>(at - order_.begin());
 }
 
 bool ModuleTable::TakeListCutNotice() {

@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "core/module_cells.h"
@@ -69,6 +68,15 @@ class ModuleTable {
     // PrepareRow then InsertRow; true when a row was added.
     bool AddModuleAnswer(const ScanResponse& record);
 
+    // The live view's path for an answer of a listed module: its record and
+    // texts are replaced. The row keeps its place, so rows don't jump while
+    // the list refreshes; the next sort orders it. Gives the row's display
+    // position when something in the answer changed, nothing when it is the
+    // same answer or the module is not listed.
+    std::optional<std::size_t> UpdateRow(const ScanResponse& record);
+    // The display position of mac's row; nothing when it is not listed.
+    [[nodiscard]] std::optional<std::size_t> PositionOf(const MacAddress& mac) const;
+
     // True once an answer of a module not yet listed found the table full,
     // until the table is emptied: the list then lacks modules that answered.
     [[nodiscard]] bool ListCut() const { return listCut_; }
@@ -111,9 +119,10 @@ class ModuleTable {
     bool listCutNoticed_ = false;
     std::vector<TableColumn> columns_;
     std::vector<ScanResponse> records_;
-    std::vector<RowCells> cells_;               // per record, same index as records_
-    std::vector<std::uint32_t> order_;          // display position -> record index
-    std::unordered_set<std::uint64_t> listed_;  // MACs of records_, for the duplicate check
+    std::vector<RowCells> cells_;       // per record, same index as records_
+    std::vector<std::uint32_t> order_;  // display position -> record index
+    // The record index of each listed MAC, for the duplicate check and updates.
+    std::unordered_map<std::uint64_t, std::uint32_t> listed_;
     // Record indices by reported IP address, so a row finds its duplicates at once.
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> byAddress_;
     SortState sort_;

@@ -111,6 +111,10 @@ inline constexpr const char* kDhcpServerWarning =
     "Warning! Internal DHCP server should only be used to recover modules that have been set to "
     "DHCP by mistake.";
 inline constexpr const char* kEnableDhcpServer = "Enable internal DHCP server";
+inline constexpr const char* kLiveViewGroup = "Live view";
+// The choice reads "Refresh every [N] s".
+inline constexpr const char* kRefreshEvery = "Refresh every";
+inline constexpr const char* kRefreshSecondsUnit = "s";
 inline constexpr const char* kOkButton = "OK";
 inline constexpr const char* kVersionPrefix = "Version: ";
 

@@ -44,6 +44,8 @@ std::string SettingsFilePath() {
     return ToolFilePath("XDG_CONFIG_HOME", "/.config", "settings.dat");
 }
 
+std::string RefreshFilePath() { return ToolFilePath("XDG_CONFIG_HOME", "/.config", "refresh.dat"); }
+
 std::string ChangeJournalPath() {
     return ToolFilePath("XDG_STATE_HOME", "/.local/state", "changes.jsonl");
 }

@@ -10,6 +10,9 @@ namespace fl {
 // empty when no home folder can be found.
 std::string SettingsFilePath();
 
+// refresh.dat beside the settings file; empty when no home folder can be found.
+std::string RefreshFilePath();
+
 // $XDG_STATE_HOME (else ~/.local/state) + "/Ostrel/Tessary Ladrin/changes.jsonl";
 // empty when no home folder can be found.
 std::string ChangeJournalPath();

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "settings/adapter_choice.h"
 #include "settings/adapter_list.h"
 #include "settings/adapter_trouble.h"
+#include "settings/refresh_file.h"
 #include "settings/settings_file.h"
 #include "settings/settings_path.h"
 #include "ui/about_dialog.h"
@@ -72,6 +74,7 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
       moduleList_(new CModuleListCtrl(this)),
       filterBar_(new CModuleFilterBar(*moduleList_, this)),
       aboutAction_(new QAction(QString::fromUtf8(text::kAboutEntry), this)),
+      refreshTimer_(new QTimer(this)),
       exitButtonText_(QString::fromUtf8("Exit")),
       answerMessages_([this](AnswerMessage message) {
           ShowMessage(options_.answerMessage, this, text::kCaptionWarning,
@@ -112,6 +115,7 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
     connect(exitButton_, &QPushButton::clicked, this, &CMainDialog::OnExit);
     connect(settingsButton_, &QPushButton::clicked, this, &CMainDialog::OnSettings);
     connect(aboutAction_, &QAction::triggered, this, &CMainDialog::OnAbout);
+    connect(refreshTimer_, &QTimer::timeout, this, &CMainDialog::OnRefresh);
 }
 
 CMainDialog::~CMainDialog() { OnDestroy(); }
@@ -154,6 +158,7 @@ bool CMainDialog::OnInitDialog() {
                     MessageIcon::Error);
     }
     LoadSettings(adapterSettings_, SettingsFilePath());
+    refreshSeconds_ = LoadRefreshPeriod(RefreshFilePath());
     const std::string adapterTrouble = ApplyAdapterChoice();
     WarnOnceOfSmallReceiveBuffer();
     moduleList_->SetFindingContext({SystemAdapterSubnets(), false});
@@ -161,6 +166,7 @@ bool CMainDialog::OnInitDialog() {
     library_.start();
     moduleList_->ClearModuleTable();
     library_.sendModuleScan();
+    ApplyLiveView();
     // After the scan, so the other adapters' modules are listed meanwhile.
     ShowAdapterTrouble(adapterTrouble);
     return true;
@@ -264,6 +270,7 @@ void CMainDialog::OnSettings() {
     CSettings settings(this);
     settings.settings = adapterSettings_;
     settings.enableDhcp = dhcpResponder_.IsEnabled();
+    settings.refreshSeconds = refreshSeconds_;
     if (settings.exec() != QDialog::Accepted) return;
     adapterSettings_.useSpecificAdapter = settings.settings.useSpecificAdapter;
     adapterSettings_.adapterIndex = settings.settings.adapterIndex;
@@ -284,7 +291,30 @@ void CMainDialog::OnSettings() {
     // The adapters may have changed meanwhile, and the DHCP server's state did perhaps.
     moduleList_->SetFindingContext({SystemAdapterSubnets(), dhcpResponder_.IsEnabled()});
     SaveSettings(adapterSettings_, SettingsFilePath());
+    // Rewritten only when it changed: with the live view never used, no file appears.
+    if (settings.refreshSeconds != refreshSeconds_) {
+        refreshSeconds_ = settings.refreshSeconds;
+        SaveRefreshPeriod(refreshSeconds_, RefreshFilePath());
+    }
+    ApplyLiveView();
     ShowAdapterTrouble(adapterTrouble);
+}
+
+void CMainDialog::ApplyLiveView() {
+    const bool on = refreshSeconds_ > 0 && libraryBound_;
+    moduleList_->SetLiveView(on);
+    if (!on) {
+        refreshTimer_->stop();
+        return;
+    }
+    // A new period counts from now: the scan just sent is the round's start.
+    refreshTimer_->start(std::chrono::seconds(refreshSeconds_));
+}
+
+void CMainDialog::OnRefresh() {
+    if (!libraryBound_) return;
+    moduleList_->EndLiveRound();
+    library_.sendModuleScan();
 }
 
 std::string CMainDialog::ApplyAdapterChoice() {
@@ -355,6 +385,7 @@ void CMainDialog::OnDestroy() {
     // No event is posted from here on; the engine stops only afterwards.
     CMainDialog* self = this;
     eventTarget_.compare_exchange_strong(self, nullptr);
+    refreshTimer_->stop();
     dhcpResponder_.Stop();
     moduleList_->ClearModuleTable();
     if (libraryBound_) {

@@ -29,6 +29,7 @@
 
 class QAction;
 class QPushButton;
+class QTimer;
 
 namespace fl {
 
@@ -73,6 +74,8 @@ class CMainDialog : public QDialog {
     void SetAdapterSource(AdapterSource source) { adapterSource_ = std::move(source); }
 
     [[nodiscard]] bool DhcpResponderEnabled() const { return dhcpResponder_.IsEnabled(); }
+    // Seconds between the live view's scans; 0 while it is off.
+    [[nodiscard]] int RefreshSeconds() const { return refreshSeconds_; }
 
     // The library's callback, on its receive thread: counts a scan answer and
     // posts an event to the open window, if any, when it has none outstanding
@@ -106,6 +109,11 @@ class CMainDialog : public QDialog {
     // Capture: measures the controls' distances; apply: moves them to the client size.
     void LayoutControls(bool capture);
     void OnDestroy();
+    // Starts or stops the live view's timer and rows as refreshSeconds_ says.
+    void ApplyLiveView();
+    // The live view's tick: ends the scan round and sends the next scan,
+    // leaving the table as it is.
+    void OnRefresh();
     // Once per run: tells the user when the kernel granted the library's
     // sockets too small a receive buffer for a large segment.
     void WarnOnceOfSmallReceiveBuffer();
@@ -122,6 +130,8 @@ class CMainDialog : public QDialog {
     CModuleListCtrl* moduleList_;
     CModuleFilterBar* filterBar_;
     QAction* aboutAction_;
+    QTimer* refreshTimer_;
+    int refreshSeconds_ = 0;
     QString exitButtonText_;
     std::array<char, 18> selectedIp_{};
     std::array<char, 18> selectedMac_{};

@@ -147,8 +147,28 @@ void ModuleFilterModel::OnLayoutChanged() {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+void ModuleFilterModel::Refilter(int tableRow) {
+    const int shown = ShownRow(tableRow);
+    const bool keeps = Keeps(tableRow);
+    if (shown >= 0 && !keeps) {
+        beginRemoveRows(QModelIndex(), shown, shown);
+        kept_.erase(kept_.begin() + shown);
+        endRemoveRows();
+    } else if (shown < 0 && keeps) {
+        const auto at = std::lower_bound(kept_.begin(), kept_.end(), tableRow);
+        const int place = static_cast<int>(at - kept_.begin());
+        beginInsertRows(QModelIndex(), place, place);
+        kept_.insert(at, tableRow);
+        endInsertRows();
+    }
+}
+
 void ModuleFilterModel::OnDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                                       const QList<int>& roles) {
+    // A row whose texts changed (the live view updates rows in place) may join or leave.
+    if (Filtering() && (roles.isEmpty() || roles.contains(Qt::DisplayRole))) {
+        for (int row = topLeft.row(); row <= bottomRight.row(); ++row) Refilter(row);
+    }
     int first = topLeft.row();
     int last = bottomRight.row();
     if (Filtering()) {

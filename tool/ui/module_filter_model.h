@@ -4,7 +4,8 @@
 // passes every change straight through, so a scan of thousands of answers
 // costs no more than without it; with text it keeps the table positions of
 // the kept rows in order. It follows the table's inserts, resets, re-sorts and
-// data changes; the table removes rows only by emptying (a reset).
+// data changes (a row whose texts change joins or leaves the kept rows); the
+// table removes rows only by emptying (a reset).
 #pragma once
 
 #include <QAbstractTableModel>
@@ -40,6 +41,8 @@ class ModuleFilterModel : public QAbstractTableModel {
     // The shown row of a table position, -1 when the filter hides it.
     [[nodiscard]] int ShownRow(int tableRow) const;
 
+    // Adds or removes the row at a table position as its texts now match or not.
+    void Refilter(int tableRow);
     void OnRowsAboutToBeInserted(const QModelIndex& parent, int first, int last);
     void OnRowsInserted(const QModelIndex& parent, int first, int last);
     void OnLayoutAboutToBeChanged();

@@ -183,6 +183,10 @@ int CModuleListCtrl::SelectedRow() const {
 
 const ModuleTable& CModuleListCtrl::Table() const { return model_->Table(); }
 
+void CModuleListCtrl::SetLiveView(bool on) { model_->SetLiveView(on); }
+
+void CModuleListCtrl::EndLiveRound() { model_->EndLiveRound(); }
+
 void CModuleListCtrl::SetFindingContext(FindingContext context) {
     model_->SetFindingContext(std::move(context));
 }

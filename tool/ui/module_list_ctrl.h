@@ -83,6 +83,12 @@ class CModuleListCtrl : public QTreeView {
     // What the rows' findings are worked out against; the IP cell shows them.
     void SetFindingContext(FindingContext context);
 
+    // The live view (module_table_model.h): on, answers of listed modules
+    // update their rows and modules that stop answering are greyed.
+    void SetLiveView(bool on);
+    // A scan round ended: the next scan goes out now.
+    void EndLiveRound();
+
     // Shows only the rows with a cell that holds text, letters in any case;
     // empty shows all. Rows that arrive later are filtered as they come.
     void SetFilterText(const QString& text);

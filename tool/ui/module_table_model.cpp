@@ -1,7 +1,9 @@
 #include "ui/module_table_model.h"
 
 #include <QApplication>
+#include <QPalette>
 #include <QStyle>
+#include <ctime>
 #include <utility>
 
 #include "core/module_cells.h"
@@ -52,8 +54,21 @@ bool ModuleTableModel::AddColumns(std::string_view spec) {
 }
 
 bool ModuleTableModel::AddModuleAnswer(const ScanResponse& record) {
+    const bool back =
+        liveView_ && record.mac_valid != 0 && rounds_.Heard(record.mac, std::time(nullptr));
     std::optional<ModuleTable::NewRow> row = table_.PrepareRow(record);
-    if (!row) return false;
+    if (!row) {
+        if (!liveView_) return false;
+        const std::optional<std::uint32_t> oldAddress = AddressOf(record.mac);
+        std::optional<std::size_t> position = table_.UpdateRow(record);
+        if (position && oldAddress != AddressOf(record.mac)) {
+            // Its old and new address groups both see a change.
+            FindingsChanged();
+        }
+        if (!position && back) position = table_.PositionOf(record.mac);
+        if (position) RowChanged(*position);
+        return false;
+    }
     const int position = static_cast<int>(row->position);
     beginInsertRows(QModelIndex(), position, position);
     table_.InsertRow(record, std::move(*row));
@@ -70,7 +85,59 @@ bool ModuleTableModel::AddModuleAnswer(const ScanResponse& record) {
 void ModuleTableModel::ClearModuleTable() {
     beginResetModel();
     table_.ClearModuleTable();
+    rounds_.Clear();
     endResetModel();
+}
+
+void ModuleTableModel::SetLiveView(bool on) {
+    if (on == liveView_) return;
+    liveView_ = on;
+    if (on) {
+        // The rows listed so far count as heard now.
+        const std::time_t now = std::time(nullptr);
+        for (const ScanResponse& record : table_.Records()) rounds_.Heard(record.mac, now);
+        return;
+    }
+    rounds_.Clear();
+    if (table_.RowCount() != 0) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                         {Qt::ForegroundRole, Qt::ToolTipRole});
+    }
+}
+
+void ModuleTableModel::EndLiveRound() {
+    if (!liveView_) return;
+    for (const MacAddress& mac : rounds_.EndRound()) {
+        if (const std::optional<std::size_t> position = table_.PositionOf(mac))
+            RowChanged(*position);
+    }
+}
+
+bool ModuleTableModel::RowStale(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= table_.RowCount()) return false;
+    return rounds_.IsStale(table_.RecordAt(static_cast<std::size_t>(row)).mac);
+}
+
+QString ModuleTableModel::StaleText(int row) const {
+    if (!RowStale(row)) return {};
+    const std::optional<std::time_t> seen =
+        rounds_.LastSeen(table_.RecordAt(static_cast<std::size_t>(row)).mac);
+    std::tm local{};
+    if (!seen || localtime_r(&*seen, &local) == nullptr) return {};
+    return QString::fromStdString(LastSeenText(local));
+}
+
+void ModuleTableModel::RowChanged(std::size_t position) {
+    const int row = static_cast<int>(position);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+std::optional<std::uint32_t> ModuleTableModel::AddressOf(const MacAddress& mac) const {
+    const std::optional<std::size_t> position = table_.PositionOf(mac);
+    if (!position) return std::nullopt;
+    const ScanResponse& record = table_.RecordAt(*position);
+    if (record.ip_valid == 0) return std::nullopt;
+    return record.ip;
 }
 
 void ModuleTableModel::SortByColumn(bool ascending, int column) {
@@ -103,13 +170,25 @@ QVariant ModuleTableModel::data(const QModelIndex& index, int role) const {
             table_.RowText(static_cast<std::size_t>(index.row()), index.column());
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
+    if (role == Qt::ForegroundRole) {
+        if (!RowStale(index.row())) return {};
+        return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    }
+    if (role == Qt::ToolTipRole && index.column() != kColumnIp) {
+        const QString stale = StaleText(index.row());
+        return stale.isEmpty() ? QVariant() : QVariant(stale);
+    }
     if (index.column() != kColumnIp) return {};
     switch (role) {
         case Qt::DecorationRole:
             return AnyProblem(RowFindings(index.row())) ? QVariant(problemIcon_) : QVariant();
         case Qt::ToolTipRole:
-        case Qt::AccessibleDescriptionRole:
-            return FindingsText(RowFindings(index.row()));
+        case Qt::AccessibleDescriptionRole: {
+            QString text = FindingsText(RowFindings(index.row()));
+            const QString stale = StaleText(index.row());
+            if (!stale.isEmpty()) text = text.isEmpty() ? stale : stale + QLatin1Char('\n') + text;
+            return text;
+        }
         default:
             return {};
     }

@@ -3,13 +3,20 @@
 // The IP cell also carries the row's findings: a warning icon when something
 // is wrong, and every finding as its tooltip and accessible description. They
 // are worked out when asked for, so only the rows on screen cost anything.
+// In the live view, answers of listed modules update their rows in place, and
+// rows of modules that stopped answering are greyed with the time they were
+// last heard (live_rounds.h).
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QIcon>
+#include <QString>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "core/live_rounds.h"
 #include "core/module_findings.h"
 #include "core/module_table.h"
 
@@ -34,6 +41,13 @@ class ModuleTableModel : public QAbstractTableModel {
     // True when the answer became a row (at its sorted place).
     bool AddModuleAnswer(const ScanResponse& record);
     void ClearModuleTable();
+
+    // Off: an answer of a listed module changes nothing, as without the live
+    // view. On: it updates the row, and rounds count who still answers.
+    void SetLiveView(bool on);
+    // Ends a scan round (the next scan goes out): the rows that became stale turn grey.
+    void EndLiveRound();
+    [[nodiscard]] bool RowStale(int row) const;
     // Reorders the rows; selection and current row follow their rows.
     void SortByColumn(bool ascending, int column);
 
@@ -46,10 +60,18 @@ class ModuleTableModel : public QAbstractTableModel {
   private:
     // Tells the view that the findings of every row may have changed.
     void FindingsChanged();
+    // Tells the view that every cell of the row at a display position may have changed.
+    void RowChanged(std::size_t position);
+    // "last seen HH:MM:SS" for a stale row, empty for any other.
+    [[nodiscard]] QString StaleText(int row) const;
+    // The IP address mac's row reports; nothing when it has none or is not listed.
+    [[nodiscard]] std::optional<std::uint32_t> AddressOf(const MacAddress& mac) const;
 
     ModuleTable table_;
     FindingContext context_;
     QIcon problemIcon_;
+    bool liveView_ = false;
+    LiveRounds rounds_;
 };
 
 }  // namespace fl

@@ -6,14 +6,19 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/strings.h"
+#include "settings/refresh_file.h"
 
 namespace fl {
 
 namespace {
+
+// What the period's box shows while the live view is off.
+constexpr int kSuggestedRefreshSeconds = 10;
 
 QString Text(const char* text) { return QString::fromUtf8(text); }
 
@@ -46,6 +51,20 @@ CSettings::CSettings(QWidget* parent) : QDialog(parent) {
     dhcpLayout->addWidget(warning);
     dhcpLayout->addWidget(enableDhcpBox_);
 
+    auto* liveGroup = new QGroupBox(Text(kLiveViewGroup), this);
+    refreshBox_ = new QCheckBox(Text(kRefreshEvery), liveGroup);
+    refreshBox_->setObjectName(QStringLiteral("refreshEvery"));
+    refreshSpin_ = new QSpinBox(liveGroup);
+    refreshSpin_->setObjectName(QStringLiteral("refreshSeconds"));
+    refreshSpin_->setRange(kMinRefreshSeconds, kMaxRefreshSeconds);
+    refreshSpin_->setValue(kSuggestedRefreshSeconds);
+    auto* refreshUnit = new QLabel(Text(kRefreshSecondsUnit), liveGroup);
+    auto* liveLayout = new QHBoxLayout(liveGroup);
+    liveLayout->addWidget(refreshBox_);
+    liveLayout->addWidget(refreshSpin_);
+    liveLayout->addWidget(refreshUnit);
+    liveLayout->addStretch();
+
     okButton_ = new QPushButton(Text(kOkButton), this);
     okButton_->setObjectName(QStringLiteral("okButton"));
     okButton_->setDefault(true);
@@ -59,12 +78,14 @@ CSettings::CSettings(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(adapterGroup);
     layout->addWidget(dhcpGroup);
+    layout->addWidget(liveGroup);
     layout->addLayout(buttons);
     setMinimumWidth(440);
 
     connect(useSpecificAdapterBox_, &QCheckBox::clicked, this,
             &CSettings::OnUseSpecificAdapterClicked);
     connect(enableDhcpBox_, &QCheckBox::clicked, this, &CSettings::OnEnableDhcpClicked);
+    connect(refreshBox_, &QCheckBox::toggled, refreshSpin_, &QSpinBox::setEnabled);
     connect(okButton_, &QPushButton::clicked, this, &CSettings::OnOk);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -88,6 +109,10 @@ void CSettings::OnInitDialog() {
     const bool listed =
         settings.adapterIndex >= 0 && static_cast<std::uint32_t>(settings.adapterIndex) < count;
     adapterCombo_->setCurrentIndex(listed ? settings.adapterIndex : (count > 0 ? 0 : -1));
+    const bool live = refreshSeconds >= kMinRefreshSeconds && refreshSeconds <= kMaxRefreshSeconds;
+    refreshBox_->setChecked(live);
+    refreshSpin_->setEnabled(live);
+    if (live) refreshSpin_->setValue(refreshSeconds);
 }
 
 void CSettings::DoDataExchange() {
@@ -108,6 +133,7 @@ void CSettings::OnOk() {
     if (selected >= 0 && selected < static_cast<int>(kMaxAdapters)) {
         settings.adapterIndex = selected;
     }
+    refreshSeconds = refreshBox_->isChecked() ? refreshSpin_->value() : 0;
     DoDataExchange();
     accept();
 }

@@ -1,6 +1,6 @@
-// The "Settings" dialog: the adapter that broadcasts leave through and the
-// internal DHCP responder's switch. It works on a copy of the main window's
-// state, which the caller copies back after OK.
+// The "Settings" dialog: the adapter that broadcasts leave through, the
+// internal DHCP responder's switch and the live view's refresh period. It works on a copy of the
+// main window's state, which the caller copies back after OK.
 #pragma once
 
 #include <QDialog>
@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QPushButton;
+class QSpinBox;
 
 namespace fl {
 
@@ -23,6 +24,8 @@ class CSettings : public QDialog {
     // and enableDhcp. The flags follow the clicks on their boxes.
     AdapterSettings settings;
     bool enableDhcp = false;
+    // Seconds between the live view's scans, 0 for off; read back on OK.
+    int refreshSeconds = 0;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -39,6 +42,8 @@ class CSettings : public QDialog {
     QCheckBox* useSpecificAdapterBox_;
     QComboBox* adapterCombo_;
     QCheckBox* enableDhcpBox_;
+    QCheckBox* refreshBox_;
+    QSpinBox* refreshSpin_;
     QPushButton* okButton_;
     QPushButton* cancelButton_;
 };

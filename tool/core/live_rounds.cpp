@@ -1,0 +1,57 @@
+#include "core/live_rounds.h"
+
+#include <cstdio>
+
+namespace fl {
+namespace {
+
+std::uint64_t Key(const MacAddress& mac) {
+    std::uint64_t key = 0;
+    for (std::uint8_t byte : mac.bytes) key = (key << 8) | byte;
+    return key;
+}
+
+}  // namespace
+
+bool LiveRounds::Heard(const MacAddress& mac, std::time_t when) {
+    Presence& presence = modules_.try_emplace(Key(mac), Presence{mac, when, 0, true}).first->second;
+    const bool wasStale = presence.missed >= kRoundsBeforeStale;
+    presence.lastSeen = when;
+    presence.missed = 0;
+    presence.heard = true;
+    return wasStale;
+}
+
+std::vector<MacAddress> LiveRounds::EndRound() {
+    std::vector<MacAddress> becameStale;
+    for (auto& [key, presence] : modules_) {
+        if (presence.heard) {
+            presence.heard = false;
+            continue;
+        }
+        // Counted only up to the threshold, so a module silent for weeks can't overflow it.
+        if (presence.missed >= kRoundsBeforeStale) continue;
+        if (++presence.missed == kRoundsBeforeStale) becameStale.push_back(presence.mac);
+    }
+    return becameStale;
+}
+
+bool LiveRounds::IsStale(const MacAddress& mac) const {
+    const auto found = modules_.find(Key(mac));
+    return found != modules_.end() && found->second.missed >= kRoundsBeforeStale;
+}
+
+std::optional<std::time_t> LiveRounds::LastSeen(const MacAddress& mac) const {
+    const auto found = modules_.find(Key(mac));
+    if (found == modules_.end()) return std::nullopt;
+    return found->second.lastSeen;
+}
+
+std::string LastSeenText(const std::tm& local) {
+    char text[32];
+    std::snprintf(text, sizeof text, "last seen %02d:%02d:%02d", local.tm_hour, local.tm_min,
+                  local.tm_sec);
+    return text;
+}
+
+}  // namespace fl
