@@ -13,11 +13,13 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/module_cells.h"
 #include "event_loop_wait.h"
@@ -69,8 +71,19 @@ class LiveViewTest : public fl::test::StandinWindowTest {
     void Open() {
         Open(dialog_);
         resets_ = 0;
-        QObject::connect(List().model(), &QAbstractItemModel::modelReset,
-                         [this] { ++resets_; });
+        QObject::connect(List().model(), &QAbstractItemModel::modelReset, [this] { ++resets_; });
+        QObject::connect(List().model(), &QAbstractItemModel::dataChanged,
+                         [this](const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                const QList<int>& roles) {
+                             if (!roles.isEmpty() && !roles.contains(Qt::ForegroundRole)) return;
+                             for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+                                 repainted_.push_back(row);
+                             }
+                         });
+    }
+    // Whether the view was told that the module's row changed colour since repainted_ was emptied.
+    bool Repainted(const ScanResponse& module) {
+        return std::count(repainted_.begin(), repainted_.end(), RowOf(module)) != 0;
     }
     using StandinWindowTest::Open;
 
@@ -108,6 +121,7 @@ class LiveViewTest : public fl::test::StandinWindowTest {
 
     std::string folder_;
     int resets_ = 0;
+    std::vector<int> repainted_;  // shown rows of dataChanged signals that may change the colour
     CMainDialog dialog_{library, Options()};
 };
 
@@ -129,6 +143,7 @@ TEST_F(LiveViewTest, ASilentModuleGreysAfterTwoMissedScansAndComesBackOnItsNextA
     // After the first scan B missed has ended its round, B is still shown as before.
     ASSERT_TRUE(WaitUntil([&] { return Scans() >= 2; }, 2 * kPeriodMs + kSlackMs));
     EXPECT_FALSE(Greyed(kModuleB));
+    repainted_.clear();
     // A changed in place and C appeared, the table never emptied.
     ASSERT_TRUE(WaitUntil([&] { return List().RowCount() == 3; }));
     EXPECT_EQ(List().RowText(RowOf(kModuleA), fl::kColumnIp), "10.0.0.7");
@@ -137,6 +152,7 @@ TEST_F(LiveViewTest, ASilentModuleGreysAfterTwoMissedScansAndComesBackOnItsNextA
     // The second missed round greys it, as the third scan goes out.
     ASSERT_TRUE(WaitUntil([&] { return Greyed(kModuleB); }, kPeriodMs + kSlackMs));
     EXPECT_EQ(Scans(), 3u);
+    EXPECT_TRUE(Repainted(kModuleB));
     EXPECT_FALSE(Greyed(kModuleA));
     EXPECT_FALSE(Greyed(moduleC));
     const QRegularExpression lastSeen(QStringLiteral("^last seen \\d\\d:\\d\\d:\\d\\d$"));
@@ -150,8 +166,10 @@ TEST_F(LiveViewTest, ASilentModuleGreysAfterTwoMissedScansAndComesBackOnItsNextA
     EXPECT_FALSE(Cell(kModuleA, fl::kColumnMac, Qt::ToolTipRole).isValid());
 
     // B answers again: back to normal on its next answer.
+    repainted_.clear();
     Answering({movedA, moduleC, kModuleB});
     ASSERT_TRUE(WaitUntil([&] { return !Greyed(kModuleB); }, kPeriodMs + kSlackMs));
+    EXPECT_TRUE(Repainted(kModuleB));
     EXPECT_FALSE(Cell(kModuleB, fl::kColumnMac, Qt::ToolTipRole).isValid());
     EXPECT_FALSE(Cell(kModuleB, fl::kColumnMac, Qt::ForegroundRole).isValid());
     EXPECT_EQ(List().RowCount(), 3);

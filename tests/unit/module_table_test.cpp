@@ -338,6 +338,9 @@ TEST(ModuleTableUpdate, AChangedAnswerReplacesItsRowInPlace) {
     EXPECT_EQ(*position, 0u);
     EXPECT_EQ(table.RowText(0, fl::kColumnIp), "10.0.0.3");
     EXPECT_EQ(table.RecordAt(0).ip, 0x0A000003u);
+    ASSERT_NE(table.Find(fl::test::ModuleAnswer(1, 0).mac), nullptr);
+    EXPECT_EQ(table.Find(fl::test::ModuleAnswer(1, 0).mac)->ip, 0x0A000003u);
+    EXPECT_EQ(table.Find(fl::test::ModuleAnswer(9, 0).mac), nullptr);
     EXPECT_EQ(table.PositionOf(fl::test::ModuleAnswer(3, 0).mac), std::optional<std::size_t>(2));
 
     // The address groups follow: module 1 now shares module 3's address, not module 2's.

@@ -131,6 +131,11 @@ std::optional<std::size_t> ModuleTable::UpdateRow(const ScanResponse& record) {
     return PositionOf(record.mac);
 }
 
+const ScanResponse* ModuleTable::Find(const MacAddress& mac) const {
+    const auto found = listed_.find(MacKey(mac));
+    return found == listed_.end() ? nullptr : &records_[found->second];
+}
+
 std::optional<std::size_t> ModuleTable::PositionOf(const MacAddress& mac) const {
     const auto found = listed_.find(MacKey(mac));
     if (found == listed_.end()) return std::nullopt;

@@ -74,6 +74,8 @@ class ModuleTable {
     // position when something in the answer changed, nothing when it is the
     // same answer or the module is not listed.
     std::optional<std::size_t> UpdateRow(const ScanResponse& record);
+    // The listed answer of mac; null when it is not listed.
+    [[nodiscard]] const ScanResponse* Find(const MacAddress& mac) const;
     // The display position of mac's row; nothing when it is not listed.
     [[nodiscard]] std::optional<std::size_t> PositionOf(const MacAddress& mac) const;
 

@@ -54,11 +54,11 @@ bool ModuleTableModel::AddColumns(std::string_view spec) {
 }
 
 bool ModuleTableModel::AddModuleAnswer(const ScanResponse& record) {
-    const bool back =
-        liveView_ && record.mac_valid != 0 && rounds_.Heard(record.mac, std::time(nullptr));
     std::optional<ModuleTable::NewRow> row = table_.PrepareRow(record);
     if (!row) {
-        if (!liveView_) return false;
+        // Only listed modules are counted: a flood of made-up MACs must not grow the rounds.
+        if (!liveView_ || table_.Find(record.mac) == nullptr) return false;
+        const bool back = rounds_.Heard(record.mac, std::time(nullptr));
         const std::optional<std::uint32_t> oldAddress = AddressOf(record.mac);
         std::optional<std::size_t> position = table_.UpdateRow(record);
         if (position && oldAddress != AddressOf(record.mac)) {
@@ -69,6 +69,7 @@ bool ModuleTableModel::AddModuleAnswer(const ScanResponse& record) {
         if (position) RowChanged(*position);
         return false;
     }
+    if (liveView_) rounds_.Heard(record.mac, std::time(nullptr));
     const int position = static_cast<int>(row->position);
     beginInsertRows(QModelIndex(), position, position);
     table_.InsertRow(record, std::move(*row));
@@ -133,11 +134,9 @@ void ModuleTableModel::RowChanged(std::size_t position) {
 }
 
 std::optional<std::uint32_t> ModuleTableModel::AddressOf(const MacAddress& mac) const {
-    const std::optional<std::size_t> position = table_.PositionOf(mac);
-    if (!position) return std::nullopt;
-    const ScanResponse& record = table_.RecordAt(*position);
-    if (record.ip_valid == 0) return std::nullopt;
-    return record.ip;
+    const ScanResponse* record = table_.Find(mac);
+    if (record == nullptr || record->ip_valid == 0) return std::nullopt;
+    return record->ip;
 }
 
 void ModuleTableModel::SortByColumn(bool ascending, int column) {
