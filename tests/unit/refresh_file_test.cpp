@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "scratch_folder.h"
@@ -87,6 +88,28 @@ TEST(RefreshFile, SavesAtomicallyInNewFoldersAndLoadsBack) {
         ++entries;
     }
     EXPECT_EQ(entries, 1u);
+}
+
+// Saves cut short leave ".refresh.dat.XXXXXX" behind; the next save removes
+// those of its own file and nobody else's.
+TEST(RefreshFile, ASaveRemovesTheTemporaryFilesOfCrashedSavesOfItsFileOnly) {
+    const fl::test::ScratchFolder scratch("fl-refresh");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::filesystem::path folder = scratch.path();
+    for (const char* name : {".refresh.dat.Ab12Cd", ".refresh.dat.000000"}) {
+        std::ofstream(folder / name) << "refresh=5\n";
+    }
+    const std::set<std::string> others = {".settings.dat.Ab12Cd", ".refresh.dat.Ab12C",
+                                          "refresh.dat.Ab12Cd"};
+    for (const std::string& name : others) std::ofstream(folder / name) << "keep";
+    ASSERT_TRUE(fl::SaveRefreshPeriod(20, (folder / "refresh.dat").string()));
+    std::set<std::string> expected = others;
+    expected.insert("refresh.dat");
+    std::set<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        entries.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(entries, expected);
 }
 
 TEST(RefreshFile, ACorruptFileOrOneThatIsNoRegularFileIsOff) {

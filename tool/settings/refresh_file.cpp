@@ -1,11 +1,9 @@
 #include "settings/refresh_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
+#include <optional>
+
+#include "settings/saved_file.h"
 
 namespace fl {
 namespace {
@@ -16,16 +14,6 @@ constexpr std::size_t kMaxRead = 32;
 
 bool InChoice(int seconds) {
     return seconds >= kMinRefreshSeconds && seconds <= kMaxRefreshSeconds;
-}
-
-bool CreateFolders(const std::string& folder) {
-    for (std::size_t at = 1; at <= folder.size(); ++at) {
-        if (at != folder.size() && folder[at] != '/') continue;
-        const std::string prefix = folder.substr(0, at);
-        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    struct stat info {};
-    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace
@@ -49,48 +37,13 @@ int DecodeRefreshPeriod(std::string_view bytes) {
 
 int LoadRefreshPeriod(const std::string& path) {
     if (path.empty()) return 0;
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return 0;
-    struct stat info {};
     std::array<char, kMaxRead> content{};
-    std::size_t total = 0;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        while (total < content.size()) {
-            const ssize_t got = read(fd, content.data() + total, content.size() - total);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            total += static_cast<std::size_t>(got);
-        }
-    }
-    close(fd);
-    return DecodeRefreshPeriod(std::string_view(content.data(), total));
+    const std::optional<std::size_t> size = ReadSavedFile(path, content.data(), content.size());
+    return size ? DecodeRefreshPeriod(std::string_view(content.data(), *size)) : 0;
 }
 
 bool SaveRefreshPeriod(int seconds, const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash + 1 == path.size()) return false;
-    const std::string folder = path.substr(0, slash);
-    if (!folder.empty() && !CreateFolders(folder)) return false;
-    const std::string content = EncodeRefreshPeriod(seconds);
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);  // O_EXCL, mode 0600
-    if (fd < 0) return false;
-    ssize_t written;
-    do {
-        written = write(fd, content.data(), content.size());
-    } while (written < 0 && errno == EINTR);
-    const bool synced = written == static_cast<ssize_t>(content.size()) && fsync(fd) == 0;
-    const bool closed = close(fd) == 0;
-    if (!synced || !closed || rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    const int dir = open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);  // makes the rename itself durable
-        close(dir);
-    }
-    return true;
+    return ReplaceSavedFile(path, EncodeRefreshPeriod(seconds));
 }
 
 }  // namespace fl
