@@ -117,7 +117,11 @@ bool ReplaceSavedFile(const std::string& path, const std::string& bytes) {
     const std::string folder = path.substr(0, slash);
     if (!folder.empty() && !CreateFolders(folder)) return false;
 
-    const std::string prefix = "." + path.substr(slash + 1) + ".";
+    // Appended piece by piece: g++ 12 at -O3 takes "." + std::string + "." for an
+    // overlapping copy (-Wrestrict).
+    std::string prefix(1, '.');
+    prefix.append(path, slash + 1);
+    prefix += '.';
     const int dir = open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0 && LockFolder(dir)) RemoveLeftovers(dir, prefix);
 
