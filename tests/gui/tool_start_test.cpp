@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "nobody_reach.h"
 #include "platform/early_start.h"
 #include "vemo/vemo_version.h"
 
@@ -119,12 +120,14 @@ TEST(ToolStart, UnknownPlatformIsQtsOwnToReportWithWhatItWroteFirst) {
 
 // Where Qt starts, what it wrote while it started is not lost: held back, it
 // follows in order, each under its category. Offscreen, in a network
-// namespace of its own, so the window's scan reaches no network.
+// namespace of its own, so the window's scan reaches no network. Root in a
+// user namespace of its own can't enter a 0700 home of another user, so the
+// tool runs from where nobody could reach it too.
 TEST(ToolStart, WhatQtWritesWhileItStartsFollowsWhenItStarts) {
     fl::test::ChildProcess tool(
         {"/usr/bin/unshare", "--map-root-user", "--net", "/usr/bin/env", "-u", "DISPLAY", "-u",
          "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=offscreen", "QT_LOGGING_RULES=qt.qpa.plugin=true",
-         FL_TOOL_EXECUTABLE},
+         fl::test::ProgramForNobody(FL_TOOL_EXECUTABLE)},
         {});
     const std::string loaded =
         "qt.qpa.plugin: Successfully loaded Qt platform plugin \"offscreen\"";
