@@ -84,6 +84,26 @@ inline constexpr const char* kHistoryFilterLabel = "MAC:";
 inline constexpr const char* kCloseButton = "Close";
 inline constexpr const char* kNoEarlierSettings =
     "The change journal holds no earlier settings of this module.";
+// "Assign addresses...": the selected modules given consecutive addresses.
+inline constexpr const char* kMenuAssignAddresses = "Assign addresses...";
+inline constexpr const char* kAssignTitle = "Assign addresses";
+inline constexpr const char* kStartAddressLabel = "Start address:";
+inline constexpr const char* kAssignPasswordLabel = "Password (for modules that have one):";
+inline constexpr const char* kAssignMacHeading = "MAC";
+inline constexpr const char* kAssignCurrentHeading = "Current address";
+inline constexpr const char* kAssignNewHeading = "New address";
+inline constexpr const char* kAssignStatusHeading = "Checks and result";
+inline constexpr const char* kAssignButton = "Assign";
+inline constexpr const char* kAssignUnchanged = "unchanged";
+inline constexpr const char* kAssignToConfigure = "to be configured";
+inline constexpr const char* kAssignWaiting = "waiting";
+inline constexpr const char* kAssignAwaiting = "sent, waiting for the answer";
+inline constexpr const char* kAssignCancelled = "not sent (cancelled)";
+inline constexpr const char* kAssignNotSent = "not sent (no library)";
+inline constexpr const char* kAssignProbing = "Looking for hosts at the new addresses...";
+inline constexpr const char* kAssignRefused = "Some modules can't be given these addresses.";
+inline constexpr const char* kAssignNothingToSend =
+    "Every module holds these values already: nothing to send.";
 inline constexpr const char* kMenuCopyIp = "Copy IP address";
 inline constexpr const char* kMenuCopyMac = "Copy MAC address";
 inline constexpr const char* kMenuExportList = "Export list...";

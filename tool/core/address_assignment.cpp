@@ -1,0 +1,99 @@
+#include "core/address_assignment.h"
+
+#include <algorithm>
+
+#include "core/input_rules.h"
+#include "core/module_cells.h"
+
+namespace fl {
+namespace {
+
+constexpr std::uint64_t kLastAddress = 0xFFFFFFFFu;
+
+int PrefixLength(std::uint32_t mask) {
+    int length = 0;
+    while (length < 32 && (mask & (0x80000000u >> length)) != 0) ++length;
+    return length;
+}
+
+// A run that leaves the start's subnet gives addresses no host of it reaches
+// without a router, and the gateway is no longer on their segment.
+void CheckSubnet(const AddressAssignment& assignment, AssignmentRow& row) {
+    const std::uint32_t network = assignment.start & assignment.mask;
+    if ((*row.address & assignment.mask) == network) return;
+    row.warnings.push_back(
+        {ChangeWarningKind::AddressPlan, "IP address " + FormatAddress(*row.address) +
+                                             " runs past the subnet " + FormatAddress(network) +
+                                             "/" + std::to_string(PrefixLength(assignment.mask)) +
+                                             " of the start address"});
+}
+
+}  // namespace
+
+std::vector<AssignmentRow> PlanAddressAssignment(const std::vector<ScanResponse>& modules,
+                                                 const AddressAssignment& assignment,
+                                                 const ChangeContext& context, bool passwordGiven) {
+    std::vector<AssignmentRow> rows;
+    rows.reserve(modules.size());
+    for (std::size_t i = 0; i < modules.size(); ++i) {
+        AssignmentRow row;
+        row.record = modules[i];
+        const std::uint64_t address = std::uint64_t{assignment.start} + i;
+        if (assignment.start == 0) {
+            row.refusal = "no start address";
+        } else if (address > kLastAddress) {
+            row.refusal = "the addresses run past 255.255.255.255";
+        } else {
+            row.address = static_cast<std::uint32_t>(address);
+            row.changes.ip = row.address;
+            row.changes.mask = assignment.mask;
+            row.changes.gateway = assignment.gateway;
+            // The configure dialog's own rule, so no plan gives what Set refuses.
+            if (!IsAcceptedIpAddress(*row.address)) {
+                row.refusal = "IP address " + FormatAddress(*row.address) +
+                              ": the last number of an IP address can't be 255";
+            }
+        }
+        if (row.refusal.empty()) {
+            row.unchanged = HoldsEverySetting(row.record, row.changes);
+        }
+        if (row.refusal.empty() && !row.unchanged) {
+            ConfigureDialogValues checked = ApplySettingChanges(row.record, row.changes);
+            if (passwordGiven && checked.passwordProtected == 1) checked.passwordText[0] = '?';
+            row.warnings = CheckChange(row.record, checked, context);
+            CheckSubnet(assignment, row);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<std::uint32_t> AddressesToProbe(const std::vector<AssignmentRow>& rows) {
+    std::vector<std::uint32_t> addresses;
+    for (const AssignmentRow& row : rows) {
+        if (!row.address || row.unchanged || !row.refusal.empty()) continue;
+        // A module keeps answering at its own address: no warning to look for.
+        if (row.record.ip_valid == 1 && row.record.ip == *row.address) continue;
+        if (std::find(addresses.begin(), addresses.end(), *row.address) == addresses.end()) {
+            addresses.push_back(*row.address);
+        }
+    }
+    return addresses;
+}
+
+bool AnyRowRefused(const std::vector<AssignmentRow>& rows) {
+    return std::any_of(rows.begin(), rows.end(),
+                       [](const AssignmentRow& row) { return !row.refusal.empty(); });
+}
+
+std::vector<ChangeWarning> AssignmentWarnings(const std::vector<AssignmentRow>& rows) {
+    std::vector<ChangeWarning> warnings;
+    for (const AssignmentRow& row : rows) {
+        for (const ChangeWarning& warning : row.warnings) {
+            warnings.push_back({warning.kind, FormatMac(row.record.mac) + ": " + warning.text});
+        }
+    }
+    return warnings;
+}
+
+}  // namespace fl

@@ -1,0 +1,87 @@
+#include "core/assignment_run.h"
+
+#include <algorithm>
+
+#include "core/strings.h"
+
+namespace fl {
+
+AssignmentRun::AssignmentRun(const std::vector<AssignmentRow>& rows) {
+    rows_.reserve(rows.size());
+    for (const AssignmentRow& row : rows) {
+        rows_.push_back({row.unchanged ? AssignmentStep::Unchanged : AssignmentStep::Waiting, {}});
+    }
+}
+
+std::optional<std::size_t> AssignmentRun::Next() {
+    if (awaited_ || cancelled_) return std::nullopt;
+    const auto next = std::find_if(rows_.begin(), rows_.end(), [](const Row& row) {
+        return row.step == AssignmentStep::Waiting;
+    });
+    if (next == rows_.end()) return std::nullopt;
+    next->step = AssignmentStep::Awaiting;
+    awaited_ = static_cast<std::size_t>(next - rows_.begin());
+    return awaited_;
+}
+
+bool AssignmentRun::Finish(const std::string& outcome) {
+    if (!awaited_) return false;
+    Row& row = rows_[*awaited_];
+    row.step = AssignmentStep::Answered;
+    row.outcome = outcome;
+    awaited_.reset();
+    return true;
+}
+
+void AssignmentRun::Cancel() {
+    cancelled_ = true;
+    for (Row& row : rows_) {
+        if (row.step == AssignmentStep::Waiting) row.step = AssignmentStep::Cancelled;
+    }
+}
+
+bool AssignmentRun::Finished() const {
+    return !awaited_ && std::none_of(rows_.begin(), rows_.end(), [](const Row& row) {
+        return row.step == AssignmentStep::Waiting;
+    });
+}
+
+std::string AssignmentRun::StatusText(std::size_t row) const {
+    switch (rows_[row].step) {
+        case AssignmentStep::Unchanged:
+            return text::kAssignUnchanged;
+        case AssignmentStep::Waiting:
+            return text::kAssignWaiting;
+        case AssignmentStep::Awaiting:
+            return text::kAssignAwaiting;
+        case AssignmentStep::Answered:
+            return rows_[row].outcome;
+        case AssignmentStep::Cancelled:
+            return text::kAssignCancelled;
+    }
+    return {};
+}
+
+std::string AssignmentRun::ProgressText() const {
+    std::size_t toSend = 0, answered = 0, reconfigured = 0, unchanged = 0, cancelled = 0;
+    for (const Row& row : rows_) {
+        if (row.step == AssignmentStep::Unchanged) ++unchanged;
+        if (row.step == AssignmentStep::Cancelled) ++cancelled;
+        if (row.step != AssignmentStep::Unchanged) ++toSend;
+        if (row.step == AssignmentStep::Answered) ++answered;
+        if (row.step == AssignmentStep::Answered && row.outcome == text::kReconfigured) {
+            ++reconfigured;
+        }
+    }
+    if (!Finished()) {
+        return std::to_string(answered) + " of " + std::to_string(toSend) + " modules answered";
+    }
+    std::string summary = std::string(cancelled_ ? "Cancelled: " : "Done: ") +
+                          std::to_string(reconfigured) + " reconfigured, " +
+                          std::to_string(answered - reconfigured) + " failed, " +
+                          std::to_string(unchanged) + " unchanged";
+    if (cancelled > 0) summary += ", " + std::to_string(cancelled) + " not sent";
+    return summary;
+}
+
+}  // namespace fl
