@@ -23,6 +23,7 @@ int CToolApp::InitInstance(int argc, const char* const* argv) {
     // Lives for the whole routine: the selection is read after the window is gone.
     CMainDialog dialog(library_, options_);
     dialog.SetExitButtonText(handOff ? "OK" : "Exit");
+    dialog.SetHandOffMode(handOff);
     const int result = dialog.exec();
 
     // Cancel means the library could not be used: nothing is handed off then.

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <QValidator>
 #include <cstring>
 #include <utility>
 
@@ -21,6 +20,7 @@
 #include "ui/change_warning_dialog.h"
 #include "ui/ip_address_edit.h"
 #include "ui/message_box.h"
+#include "ui/text_field.h"
 
 namespace fl {
 
@@ -28,43 +28,10 @@ namespace {
 
 constexpr int kMaxTextLength = VEMO_TEXT_FIELD_SIZE - 1;
 
-// The texts travel as UTF-8 bytes in 128-byte fields: refusing a character
-// that would not fit keeps a password from being cut short unnoticed.
-class TextFieldValidator : public QValidator {
-  public:
-    using QValidator::QValidator;
-
-    State validate(QString& input, int& /*position*/) const override {
-        QByteArray bytes = input.toUtf8();
-        const bool fits = bytes.size() <= kMaxTextLength;
-        SecureWipe(bytes.data(), static_cast<std::size_t>(bytes.size()));
-        return fits ? Acceptable : Invalid;
-    }
-};
-
-QLineEdit* MakeTextField(QWidget* parent, const char* objectName, bool masked) {
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(QString::fromLatin1(objectName));
-    field->setMaxLength(kMaxTextLength);
-    field->setValidator(new TextFieldValidator(field));
-    if (masked) field->setEchoMode(QLineEdit::Password);
-    return field;
-}
-
 CIpAddressEdit* MakeAddressField(QWidget* parent, const char* objectName) {
     auto* field = new CIpAddressEdit(parent);
     field->setObjectName(QString::fromLatin1(objectName));
     return field;
-}
-
-// Copies the field's text into a 128-byte member and wipes the copy made on the way.
-void ReadText(const QLineEdit* field, char (&to)[VEMO_TEXT_FIELD_SIZE]) {
-    QByteArray bytes = field->text().toUtf8();
-    const std::size_t size =
-        std::min(static_cast<std::size_t>(bytes.size()), static_cast<std::size_t>(kMaxTextLength));
-    std::memcpy(to, bytes.constData(), size);
-    to[size] = '\0';
-    SecureWipe(bytes.data(), static_cast<std::size_t>(bytes.size()));
 }
 
 void ShowAddress(CIpAddressEdit* field, std::uint8_t valid, std::uint32_t value) {

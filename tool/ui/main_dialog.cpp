@@ -89,6 +89,7 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
     moduleList_->SetLibrary(library_);
     moduleList_->SetMessageAnswerer(options_.answerMessage);
     moduleList_->SetAddressProbe(options_.probeAddress);
+    moduleList_->SetSeveralSelectable(true);
     moduleList_->setObjectName("moduleTable");
     exitButton_->setObjectName("exitButton");
     scanButton_->setObjectName("scanButton");
@@ -121,6 +122,8 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
 CMainDialog::~CMainDialog() { OnDestroy(); }
 
 void CMainDialog::SetExitButtonText(const QString& text) { exitButtonText_ = text; }
+
+void CMainDialog::SetHandOffMode(bool handOff) { moduleList_->SetSeveralSelectable(!handOff); }
 
 int CMainDialog::exec() {
     if (!initialised_ && !OnInitDialog()) return kCancel;
@@ -237,16 +240,18 @@ void CMainDialog::OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t a
     // Before any message box, so an answer arriving meanwhile doesn't count twice.
     if (forPendingModule) moduleList_->EndPendingRequest();
     if (!forPendingModule) return;
+    // "Assign addresses..." shows each module's outcome in its own rows.
+    const bool shownInPlace = moduleList_->AssignmentOpen();
     switch (event.kind) {
         case VEMO_EVENT_RECONFIGURED:
             moduleList_->ClearModuleTable();
             library_.sendModuleScan();
             break;
         case VEMO_EVENT_INVALID_PASSWORD:
-            answerMessages_.Raise(AnswerMessage::InvalidPassword);
+            if (!shownInPlace) answerMessages_.Raise(AnswerMessage::InvalidPassword);
             break;
         case VEMO_EVENT_INVALID_CONFIGURATION:
-            answerMessages_.Raise(AnswerMessage::InvalidConfiguration);
+            if (!shownInPlace) answerMessages_.Raise(AnswerMessage::InvalidConfiguration);
             break;
         default:
             break;

@@ -51,6 +51,9 @@ class CMainDialog : public QDialog {
 
     // The text of the exit button ("Exit", or "OK" for a module picker); set before exec().
     void SetExitButtonText(const QString& text);
+    // A module picker (the hand-off) keeps one selected row, and so offers
+    // nothing for several; the normal window lets several rows be selected.
+    void SetHandOffMode(bool handOff);
 
     // Opens the window (OnInitDialog) and runs it modally: kOk, or kCancel when
     // the library has the wrong version or can't be bound (the window then never shows).

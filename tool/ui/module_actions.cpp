@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QString>
 #include <QUrl>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/address_probe.h"
 #include "settings/change_journal.h"
 #include "settings/settings_path.h"
+#include "ui/assign_addresses_dialog.h"
 #include "ui/configure_dialog.h"
 #include "ui/history_dialog.h"
 #include "ui/module_list_ctrl.h"
@@ -57,6 +59,13 @@ void RestoreValues(const JournalValues& earlier, ConfigureDialogValues& values) 
         values.hostnameValid = 1;
     }
     if (earlier.dhcp) values.dhcpChoice = *earlier.dhcp ? 0 : 1;
+}
+
+int RowShowingMac(const CModuleListCtrl& table, const std::string& macText) {
+    for (int row = 0; row < table.RowCount(); ++row) {
+        if (table.RowText(row, kColumnMac) == macText) return row;
+    }
+    return -1;
 }
 
 std::vector<JournalEntry> JournalOrNothing() {
@@ -101,29 +110,60 @@ void CModuleListCtrl::ConfigureModuleWith(int row,
         return CheckConfigureRequest(*record, values);
     };
     dialog.checkChange = [this, &record](const ConfigureDialogValues& values) {
-        ChangeContext context;
-        context.listed = Records();
-        // A journal that can't be read adds no seeds; the list's own memory still counts.
-        std::string error;
-        const std::optional<JournalContents> journal = ReadJournal(ChangeJournalPath(), error);
-        context.provedWithSeed = [this, &journal](const MacAddress& mac) {
-            return ProvedWithSeed(mac) || (journal && JournalShowsSeed(journal->entries, mac));
-        };
-        context.probe = probeAddress_ ? probeAddress_ : [](std::uint32_t address) {
-            return ProbeAddress(address, kProbeTimeout);
-        };
-        return CheckChange(*record, values, context);
+        return CheckChange(*record, values, MakeChangeContext());
     };
     if (dialog.exec() != QDialog::Accepted) return;
+    SendConfigure(*record, dialog.values);
+}
 
-    ConfigureRequest request = BuildConfigureRequest(*record, dialog.values);
-    WipeSecrets(dialog.values);
+ChangeContext CModuleListCtrl::MakeChangeContext() const {
+    ChangeContext context;
+    context.listed = Records();
+    // A journal that can't be read adds no seeds; the list's own memory still counts.
+    std::vector<JournalEntry> journal = JournalOrNothing();
+    context.provedWithSeed = [this, journal = std::move(journal)](const MacAddress& mac) {
+        return ProvedWithSeed(mac) || JournalShowsSeed(journal, mac);
+    };
+    context.probe = Probe();
+    return context;
+}
+
+AddressProbe CModuleListCtrl::Probe() const {
+    if (probeAddress_) return probeAddress_;
+    return [](std::uint32_t address) { return ProbeAddress(address, kProbeTimeout); };
+}
+
+bool CModuleListCtrl::SendConfigure(const ScanResponse& record, ConfigureDialogValues& values) {
+    ConfigureRequest request = BuildConfigureRequest(record, values);
+    WipeSecrets(values);
     SetPendingRequest(request.mac);
-    if (library_ != nullptr && library_->sendConfigure != nullptr) {
-        BeginChange(MakeJournalEntry(*record, request));
+    const bool sent = library_ != nullptr && library_->sendConfigure != nullptr;
+    if (sent) {
+        BeginChange(MakeJournalEntry(record, request));
         library_->sendConfigure(&request);
     }
     WipeRequest(request);
+    return sent;
+}
+
+void CModuleListCtrl::AssignAddresses(const std::vector<std::string>& macTexts) {
+    // Copies in the table's order: the table may be cleared while the dialog is open.
+    std::vector<std::pair<int, ScanResponse>> found;
+    for (const std::string& macText : macTexts) {
+        const int row = RowShowingMac(*this, macText);
+        if (row < 0) continue;
+        const std::optional<ScanResponse> record = FindRecordForRow(row);
+        if (record) found.emplace_back(row, *record);
+    }
+    if (found.size() < 2) return;
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ScanResponse> modules;
+    for (auto& [row, record] : found) modules.push_back(record);
+    CAssignAddressesDialog dialog(*this, std::move(modules), answerMessage_);
+    assignmentOpen_ = true;
+    dialog.exec();
+    assignmentOpen_ = false;
 }
 
 void CModuleListCtrl::OpenWebInterface(int row) {
@@ -147,21 +187,16 @@ void CModuleListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     if (index.isValid()) ConfigureModule(index.row());
 }
 
-namespace {
-
-int RowShowingMac(const CModuleListCtrl& table, const std::string& macText) {
-    for (int row = 0; row < table.RowCount(); ++row) {
-        if (table.RowText(row, kColumnMac) == macText) return row;
-    }
-    return -1;
-}
-
-}  // namespace
-
 void ShowModuleMenu(CModuleListCtrl& table, int row, const QPoint& point) {
     if (row < 0) return;
     // Events handled while the menu is open may re-sort or clear the table.
     const std::string macText = table.RowText(row, kColumnMac);
+    std::vector<std::string> selectedMacs;
+    if (table.SeveralSelectable()) {
+        for (const int selected : table.SelectedRows()) {
+            selectedMacs.push_back(table.RowText(selected, kColumnMac));
+        }
+    }
 
     QMenu menu(table.window());
     QAction* configure = menu.addAction(QString::fromLatin1(text::kMenuConfiguration));
@@ -171,6 +206,10 @@ void ShowModuleMenu(CModuleListCtrl& table, int row, const QPoint& point) {
     menu.addAction(QString::fromLatin1(text::kMenuWink))->setData(ID_MODULE_WINK);
     menu.addAction(QString::fromLatin1(text::kMenuHistory))->setData(ID_MODULE_HISTORY);
     menu.addAction(QString::fromLatin1(text::kMenuRestore))->setData(ID_MODULE_RESTORE);
+    if (selectedMacs.size() >= 2) {
+        menu.addAction(QString::fromLatin1(text::kMenuAssignAddresses))
+            ->setData(ID_MODULE_ASSIGN_ADDRESSES);
+    }
     menu.addSeparator();
     menu.addAction(QString::fromLatin1(text::kMenuCopyIp))->setData(ID_MODULE_COPY_IP);
     menu.addAction(QString::fromLatin1(text::kMenuCopyMac))->setData(ID_MODULE_COPY_MAC);
@@ -184,6 +223,11 @@ void ShowModuleMenu(CModuleListCtrl& table, int row, const QPoint& point) {
     // The whole list, whichever row was clicked and whatever became of it.
     if (chosen->data().toInt() == ID_MODULE_EXPORT_LIST) {
         table.ExportList();
+        return;
+    }
+    // The selected modules, whichever of them was clicked.
+    if (chosen->data().toInt() == ID_MODULE_ASSIGN_ADDRESSES) {
+        table.AssignAddresses(selectedMacs);
         return;
     }
     const int current = RowShowingMac(table, macText);

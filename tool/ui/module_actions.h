@@ -1,7 +1,8 @@
 // What the user can do with one module of the table: configure it, open its
 // web page, make it wink, see its changes and bring back its earlier settings;
-// and the right-click menu that offers them, then copying the row's address or
-// MAC and exporting the list.
+// with several rows selected, give them consecutive addresses; and the
+// right-click menu that offers them, then copying the row's address or MAC and
+// exporting the list.
 #pragma once
 
 #include <QPoint>
@@ -19,6 +20,7 @@ inline constexpr int ID_MODULE_RESTORE = 0x1005;
 inline constexpr int ID_MODULE_COPY_IP = 0x1006;
 inline constexpr int ID_MODULE_COPY_MAC = 0x1007;
 inline constexpr int ID_MODULE_EXPORT_LIST = 0x1008;
+inline constexpr int ID_MODULE_ASSIGN_ADDRESSES = 0x1009;
 
 // The right-click menu for row (negative: beside the rows, no menu) at point,
 // in the table viewport's coordinates. The action goes to the module that was

@@ -33,7 +33,8 @@ CModuleListCtrl::CModuleListCtrl(TextComparer compareText, QWidget* parent)
     changeTimer_.setSingleShot(true);
     changeTimer_.setInterval(kDefaultAnswerWait);
     connect(&changeTimer_, &QTimer::timeout, this, [this] { FinishChange(kOutcomeNoAnswer); });
-    // A report list: flat rows, one selected at most, selected as a whole.
+    // A report list: flat rows, one selected at most (until the window allows
+    // several), selected as a whole.
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -120,6 +121,7 @@ void CModuleListCtrl::FinishChange(const char* outcome) {
         ShowMessage(answerMessage_, window(), text::kCaptionWarning, message.c_str(),
                     MessageIcon::Exclamation);
     }
+    emit ChangeFinished(entry.mac, QString::fromUtf8(outcome));
 }
 
 bool CModuleListCtrl::ProvedWithSeed(const MacAddress& mac) const {
@@ -179,6 +181,22 @@ int CModuleListCtrl::SelectedRow() const {
     int first = rows.front().row();
     for (const QModelIndex& index : rows) first = std::min(first, index.row());
     return first;
+}
+
+std::vector<int> CModuleListCtrl::SelectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void CModuleListCtrl::SetSeveralSelectable(bool several) {
+    setSelectionMode(several ? QAbstractItemView::ExtendedSelection
+                             : QAbstractItemView::SingleSelection);
+}
+
+bool CModuleListCtrl::SeveralSelectable() const {
+    return selectionMode() == QAbstractItemView::ExtendedSelection;
 }
 
 const ModuleTable& CModuleListCtrl::Table() const { return model_->Table(); }

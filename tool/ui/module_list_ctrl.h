@@ -77,6 +77,12 @@ class CModuleListCtrl : public QTreeView {
     [[nodiscard]] std::string RowText(int row, int column) const;
     // The first selected row from the top, -1 when none is selected.
     [[nodiscard]] int SelectedRow() const;
+    // Every selected row, from the top.
+    [[nodiscard]] std::vector<int> SelectedRows() const;
+    // Whether several rows can be selected at once (the window's normal
+    // mode); a module picker keeps one.
+    void SetSeveralSelectable(bool several);
+    [[nodiscard]] bool SeveralSelectable() const;
 
     [[nodiscard]] const ModuleTable& Table() const;
 
@@ -116,6 +122,20 @@ class CModuleListCtrl : public QTreeView {
 
     // The module actions on a row (module_actions.cpp).
     void ConfigureModule(int row);
+    // "Assign addresses..." for the modules of these MAC texts that are still
+    // listed, in the table's order; at least two of them.
+    void AssignAddresses(const std::vector<std::string>& macTexts);
+    // While that dialog is open, it shows the modules' answers itself.
+    [[nodiscard]] bool AssignmentOpen() const { return assignmentOpen_; }
+    // What the checks before a change are run against: the listed modules,
+    // the seeds seen in this window and in the change journal, the probe.
+    [[nodiscard]] ChangeContext MakeChangeContext() const;
+    // The probe for hosts at an address: the one set, else ProbeAddress.
+    [[nodiscard]] AddressProbe Probe() const;
+    // Sends the request these values give (then wiped) to the module of
+    // record, marks it pending and journals it once its outcome is known.
+    // False when there is no library to send through.
+    bool SendConfigure(const ScanResponse& record, ConfigureDialogValues& values);
     // The configure dialog filled with what the module had before its last
     // change it took, as the change journal holds it.
     void RestorePreviousSettings(int row);
@@ -136,6 +156,9 @@ class CModuleListCtrl : public QTreeView {
   signals:
     // Rows were shown, hidden, added or removed: RowCount() or TotalRowCount() may differ.
     void ShownRowsChanged();
+    // The request sent last to mac got its outcome, as the journal now holds
+    // it ("Reconfigured", ..., "no answer").
+    void ChangeFinished(const MacAddress& mac, const QString& outcome);
 
   protected:
     // A double-click on a row configures its module; a right click opens the module menu.
@@ -158,6 +181,7 @@ class CModuleListCtrl : public QTreeView {
     // The request sent last, until its outcome is journalled.
     std::optional<JournalEntry> pendingChange_;
     QTimer changeTimer_;
+    bool assignmentOpen_ = false;
 
     void BeginChange(JournalEntry entry);
     // ConfigureModule with the dialog's input changed by fill before it opens.
