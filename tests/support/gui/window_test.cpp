@@ -32,6 +32,7 @@ ToolOptions WindowTest::Options() {
                         {}};
     if (!realProbe) {
         options.probeAddress = [this](std::uint32_t address) {
+            const std::lock_guard<std::mutex> lock(probeMutex);
             probed.push_back(address);
             return ProbeReport{heldAddresses.count(address) != 0, ProbeMethod::Ping};
         };

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -42,9 +43,11 @@ class WindowTest : public ::testing::Test {
     // The windows' probe for hosts holding an address sends nothing: it finds
     // the addresses in heldAddresses, and records each address it is asked
     // about in probed. With realProbe the windows probe the network (only in
-    // a test's own namespaces).
+    // a test's own namespaces). The probe may run on other threads; probed
+    // is written under probeMutex.
     std::set<std::uint32_t> heldAddresses;
     std::vector<std::uint32_t> probed;
+    std::mutex probeMutex;
     bool realProbe = false;
     std::function<void()> onMessage;
     std::string libraryPath;
