@@ -93,6 +93,10 @@ CAssignAddressesDialog::CAssignAddressesDialog(CModuleListCtrl& table,
                                 QString::fromUtf8(text::kAssignNewHeading),
                                 QString::fromUtf8(text::kAssignStatusHeading)});
     planList_->header()->setStretchLastSection(true);
+    // The MACs and addresses whole; the checks take what is left, and their tooltip all of it.
+    for (const int column : {kColumnMac, kColumnCurrent, kColumnNew}) {
+        planList_->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     for (const ScanResponse& record : modules_) {
         planList_->addTopLevelItem(new QTreeWidgetItem(
             {QString::fromStdString(FormatMac(record.mac)), CurrentAddress(record)}));
@@ -178,6 +182,7 @@ void CAssignAddressesDialog::ShowPlan() {
                                       ? QString::fromStdString(FormatAddress(*plan_[i].address))
                                       : QString());
         item->setText(kColumnStatus, PlannedStatus(plan_[i]));
+        item->setToolTip(kColumnStatus, item->text(kColumnStatus));
     }
     progressLabel_->setText(AnyRowRefused(plan_) ? QString::fromUtf8(text::kAssignRefused)
                                                  : QString());
@@ -283,8 +288,9 @@ void CAssignAddressesDialog::OnChangeFinished(const MacAddress& mac, const QStri
 
 void CAssignAddressesDialog::ShowRun() {
     for (std::size_t i = 0; i < run_->RowCount(); ++i) {
-        planList_->topLevelItem(static_cast<int>(i))
-            ->setText(kColumnStatus, QString::fromStdString(run_->StatusText(i)));
+        QTreeWidgetItem* item = planList_->topLevelItem(static_cast<int>(i));
+        item->setText(kColumnStatus, QString::fromStdString(run_->StatusText(i)));
+        item->setToolTip(kColumnStatus, item->text(kColumnStatus));
     }
     progressLabel_->setText(QString::fromStdString(run_->ProgressText()));
     if (run_->Finished()) cancelButton_->setText(QString::fromUtf8(text::kCloseButton));
