@@ -6,10 +6,12 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -316,6 +318,44 @@ TEST_F(AssignAddressesTest, CancelStopsBeforeTheNextModule) {
     EXPECT_EQ(progress,
               QStringLiteral("Cancelled: 1 reconfigured, 0 failed, 0 unchanged, 2 not sent"));
     EXPECT_EQ(JournalEntries().size(), 1u);
+}
+
+// One password typed for all: a module that sent a seed gets its MD5 proof,
+// as from the configure dialog, and a module without a password none.
+TEST_F(AssignAddressesTest, ThePasswordTravelsAsASingleSetSendsIt) {
+    ScanResponse seeded = Module(0x33, Ipv4(192, 168, 0, 50));
+    seeded.pswd = 1;
+    std::strcpy(seeded.seed, "Xy7Q");
+    seeded.seed_valid = 1;
+    control_.postAnswer(&seeded);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == 5; }));
+    SelectRows({3, 4});  // .40 (4D-42), .50 (4D-33)
+    bool passwordEnabled = false;
+    answer.Next<Dialog>([&](Dialog& dialog) {
+        Plan(dialog, Ipv4(192, 168, 0, 60));
+        auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("assignPasswordField"));
+        passwordEnabled = password->isEnabled();
+        QTest::keyClicks(password, "secret");
+        Click(dialog, "assignButton");
+        ASSERT_TRUE(WaitForConfigures(1));
+        control_.postEvent(VEMO_EVENT_RECONFIGURED, &modules[3].mac);
+        ASSERT_TRUE(WaitForConfigures(2));
+        control_.postEvent(VEMO_EVENT_RECONFIGURED, &seeded.mac);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.Running(); }));
+        Click(dialog, "assignCancelButton");
+    });
+    MenuOn(4, "Assign addresses...");
+    ASSERT_EQ(answer.Seen<Dialog>(), 1);
+    EXPECT_TRUE(passwordEnabled);
+    const std::vector<ConfigureRequest> sent = Configures();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_TRUE(fl::SameMac(sent[0].mac, modules[3].mac));
+    EXPECT_STREQ(sent[0].password, "");
+    EXPECT_TRUE(fl::SameMac(sent[1].mac, seeded.mac));
+    EXPECT_EQ(sent[1].ip, Ipv4(192, 168, 0, 61));
+    // Md5Hex("Xy" + Md5Hex("Xysecret") + "Xy7Q"), as the configure dialog's test has it.
+    EXPECT_STREQ(sent[1].password, "4ecb49bb1704e44266ed5aa6a8d786db");
+    EXPECT_EQ(sent[1].change_password, 0);
 }
 
 }  // namespace

@@ -102,8 +102,6 @@ inline constexpr const char* kAssignCancelled = "not sent (cancelled)";
 inline constexpr const char* kAssignNotSent = "not sent (no library)";
 inline constexpr const char* kAssignProbing = "Looking for hosts at the new addresses...";
 inline constexpr const char* kAssignRefused = "Some modules can't be given these addresses.";
-inline constexpr const char* kAssignNothingToSend =
-    "Every module holds these values already: nothing to send.";
 inline constexpr const char* kMenuCopyIp = "Copy IP address";
 inline constexpr const char* kMenuCopyMac = "Copy MAC address";
 inline constexpr const char* kMenuExportList = "Export list...";
