@@ -89,10 +89,16 @@ void LibraryReceiver::Handle(std::int32_t kind) {
             announced_.notify_one();
             return;
         }
-        case Mode::Count:
-            counted_last_ns_.store(MonotonicNs(), std::memory_order_relaxed);
-            counted_.fetch_add(1, std::memory_order_release);
+        case Mode::Count: {
+            // Only the last one is timed, as the bare loops read the clock
+            // once a batch: a clock reading per answer is the benchmark's cost.
+            const std::size_t counted = counted_.load(std::memory_order_relaxed) + 1;
+            if (counted == count_until_) {
+                counted_last_ns_.store(MonotonicNs(), std::memory_order_relaxed);
+            }
+            counted_.store(counted, std::memory_order_release);
             return;
+        }
         case Mode::Time: {
             const std::int64_t now = MonotonicNs();
             // The lock is recursive: the record may be taken right here.
@@ -188,6 +194,7 @@ LibraryReceiver::Drain LibraryReceiver::Capacity(std::size_t expected, int force
     drain.fill_drops = fl::test::UdpReceiveBufferErrors() - drops_before;
 
     mode_ = Mode::Count;
+    count_until_ = expected;
     counted_ = 0;
     counted_last_ns_ = 0;
     drain.start_ns = MonotonicNs();

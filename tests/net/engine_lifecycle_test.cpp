@@ -57,6 +57,53 @@ TEST_F(LifecycleTest, StoppedEngineKeepsItsAnswersUntilTheNextStart) {
     EXPECT_EQ(library_->GetResponse(&record), 0) << "a start discards what an earlier run left";
 }
 
+// Resident memory of this process, in KiB.
+long ResidentKib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+TEST_F(LifecycleTest, BurstsAcrossRestartsReuseTheQueuesMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's own memory hides the queue's";
+#endif
+    // Each round fills three of the queue's chunks (some 4.5 MB of
+    // records), takes half after the stop and leaves the rest for the next
+    // start to drop. Chunks kept or leaked per round would grow the process
+    // by that much every round; a start that kept old records would give them.
+    constexpr std::size_t kAnswers = 10000;
+    constexpr int kRounds = 6;
+    long resident_after_first = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(library_->Start(), 1);
+        ScanResponse record;
+        ASSERT_EQ(library_->GetResponse(&record), 0) << "the last round's records were dropped";
+        EventLog::Clear();
+        const std::string host_name = "round-" + std::to_string(round);
+        for (std::size_t i = 0; i < kAnswers; ++i) {
+            Mac mac = kMacB;
+            mac[4] = static_cast<std::uint8_t>(i >> 8);
+            mac[5] = static_cast<std::uint8_t>(i);
+            modules_->Send(ScanAnswer(mac, host_name));
+        }
+        ASSERT_EQ(EventLog::WaitFor(kAnswers).size(), kAnswers);
+        ASSERT_EQ(library_->Stop(), 1);
+        for (std::size_t i = 0; i < kAnswers / 2; ++i) {
+            ASSERT_EQ(library_->GetResponse(&record), 1) << "record " << i;
+            ASSERT_EQ(record.mac.bytes[5], static_cast<std::uint8_t>(i)) << "record " << i;
+            ASSERT_STREQ(record.hn, host_name.c_str()) << "record " << i;
+        }
+        if (round == 0) resident_after_first = ResidentKib();
+    }
+    const long grown = ResidentKib() - resident_after_first;
+    EXPECT_LT(grown, 1024) << "KiB grown over " << kRounds - 1 << " more rounds";
+}
+
 TEST_F(LifecycleTest, IdleEngineSleepsInsteadOfPolling) {
     const std::set<pid_t> before = fl::test::ThreadIds();
     ASSERT_EQ(library_->Start(), 1);

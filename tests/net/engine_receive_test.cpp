@@ -1,4 +1,5 @@
 // What the receive thread makes of datagrams arriving at an endpoint.
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -11,6 +12,13 @@ namespace {
 using ReceiveTest = EngineTest;
 
 Event ScanEvent(const Mac& mac) { return {VEMO_EVENT_SCAN_ANSWER, mac}; }
+
+Mac Numbered(std::size_t i) {
+    Mac mac = kMacB;
+    mac[4] = static_cast<std::uint8_t>(i >> 8);
+    mac[5] = static_cast<std::uint8_t>(i);
+    return mac;
+}
 
 TEST_F(ReceiveTest, AnswersBecomeEventsAndRecordsInArrivalOrder) {
     // Queued in the socket before the thread starts, so one pass finds all three.
@@ -134,10 +142,7 @@ TEST_F(ReceiveTest, BurstOfManyAnswersIsNotLost) {
     // Sent while stopped, so they all wait in the socket's receive buffer at once.
     constexpr std::size_t kAnswers = 250;
     for (std::size_t i = 0; i < kAnswers; ++i) {
-        Mac mac = kMacB;
-        mac[4] = static_cast<std::uint8_t>(i >> 8);
-        mac[5] = static_cast<std::uint8_t>(i);
-        modules_->Send(ScanAnswer(mac, "module-in-a-large-plant-" + std::to_string(i)));
+        modules_->Send(ScanAnswer(Numbered(i), "module-in-a-large-plant-" + std::to_string(i)));
     }
     ASSERT_EQ(library_->Start(), 1);
     const std::vector<Event> events = EventLog::WaitFor(kAnswers);
@@ -152,6 +157,39 @@ TEST_F(ReceiveTest, BurstOfManyAnswersIsNotLost) {
         ASSERT_EQ(events[i], (Event{VEMO_EVENT_SCAN_ANSWER, ToMac(records[i].mac)}))
             << "event " << i;
     }
+}
+
+TEST_F(ReceiveTest, TakerOnAnotherThreadGetsEachEventsRecordWhileAnswersArrive) {
+    // Over two of the queue's chunks (4681 records each), taken while they
+    // are filled: a record published before its slot was written, or a chunk
+    // handed back while still in use, shows as a wrong or missing MAC.
+    constexpr std::size_t kAnswers = 10000;
+    ASSERT_EQ(library_->Start(), 1);
+    std::vector<Mac> taken;
+    std::thread taker([&] {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        ScanResponse record;
+        while (taken.size() < kAnswers && std::chrono::steady_clock::now() < give_up) {
+            if (library_->GetResponse(&record) == 1) {
+                taken.push_back(ToMac(record.mac));
+            } else {
+                std::this_thread::yield();
+            }
+        }
+    });
+    for (std::size_t i = 0; i < kAnswers; ++i) {
+        modules_->Send(ScanAnswer(Numbered(i), "taken-while-arriving-" + std::to_string(i)));
+    }
+    taker.join();
+    const std::vector<Event> events = EventLog::WaitFor(kAnswers);
+    ASSERT_EQ(events.size(), kAnswers);
+    ASSERT_EQ(taken.size(), kAnswers);
+    for (std::size_t i = 0; i < kAnswers; ++i) {
+        ASSERT_EQ(taken[i], Numbered(i)) << "record " << i;
+        ASSERT_EQ(events[i], ScanEvent(taken[i])) << "event " << i;
+    }
+    ScanResponse left;
+    EXPECT_EQ(library_->GetResponse(&left), 0);
 }
 
 TEST_F(ReceiveTest, CallbackMayCallBackIntoTheLibrary) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <new>
 #include <span>
 #include <system_error>
 
@@ -42,7 +41,6 @@ Engine::~Engine() {
     // the closing; without it the library is being unloaded under a caller.
     EngineLock lock = TryLock();
     CloseEndpointsFrom(0);
-    DiscardQueue();
 }
 
 Engine::EngineLock Engine::TryLock() {
@@ -82,7 +80,7 @@ bool Engine::Start() {
             }
         }
     }
-    DiscardQueue();
+    if (!queue_.Reset()) return false;
     stop_requested_ = false;
     // Set here rather than by the thread itself, so a second Start right
     // after the first can't see the engine idle and start a second thread.
@@ -147,7 +145,7 @@ void Engine::ReceiveLoop() noexcept {
     // A batch taken just before the stop is never parsed: it may hold the
     // echo of a configure request, so it is wiped here, not at unload.
     batch_.Wipe();
-    DiscardParsed(0);
+    DiscardParsed();
     running_ = false;
 }
 
@@ -189,21 +187,19 @@ void Engine::ParseText(const char* text) noexcept {
         case AnswerKind::InvalidPassword:
         case AnswerKind::InvalidConfiguration:
             parsed_[parsed_count_++] = {static_cast<std::int32_t>(answer.kind),
-                                        ReadMacLenient(answer.rest), nullptr};
+                                        ReadMacLenient(answer.rest), false};
             return;
         case AnswerKind::ScanAnswer:
             break;
     }
-    // Without memory for its node this one answer is dropped, event and all,
-    // so every kind-1 event still matches exactly one queued record.
-    auto* node = new (std::nothrow) AnswerNode;
-    if (node == nullptr) return;
-    std::memset(&node->record, 0xFF, sizeof node->record);
-    node->next = nullptr;
-    ParseScanAnswer(text, node->record);
+    // Without memory for a new chunk this one answer is dropped, event and
+    // all, so every kind-1 event still matches exactly one queued record.
+    ScanResponse* record = queue_.Claim();
+    if (record == nullptr) return;
+    std::memset(record, 0xFF, sizeof *record);
+    ParseScanAnswer(text, *record);
     parsed_[parsed_count_++] = {VEMO_EVENT_SCAN_ANSWER,
-                                node->record.mac_valid == 1 ? node->record.mac : MacAddress{},
-                                node};
+                                record->mac_valid == 1 ? record->mac : MacAddress{}, true};
 }
 
 void Engine::DeliverParsed() noexcept {
@@ -211,23 +207,16 @@ void Engine::DeliverParsed() noexcept {
     for (; delivered < parsed_count_ && !stop_requested_; ++delivered) {
         const ParsedAnswer& answer = parsed_[delivered];
         // Queued before its event: the callback may take it at once.
-        if (answer.node != nullptr) {
-            if (queue_tail_ != nullptr) {
-                queue_tail_->next = answer.node;
-            } else {
-                queue_head_ = answer.node;
-            }
-            queue_tail_ = answer.node;
-        }
+        if (answer.queued) queue_.Publish();
         Deliver(answer.kind, answer.mac);
     }
     // Stopped meanwhile: the rest is dropped with its events, so queue and
     // events still pair up.
-    DiscardParsed(delivered);
+    DiscardParsed();
 }
 
-void Engine::DiscardParsed(std::size_t from) noexcept {
-    for (std::size_t i = from; i < parsed_count_; ++i) delete parsed_[i].node;
+void Engine::DiscardParsed() noexcept {
+    queue_.Unclaim();
     parsed_count_ = 0;
 }
 
@@ -260,23 +249,12 @@ void Engine::Deliver(std::int32_t kind, MacAddress mac) noexcept {
 }
 
 bool Engine::TakeResponse(ScanResponse& out) {
-    EngineLock lock = TryLock();
-    if (!lock || queue_head_ == nullptr) return false;
-    AnswerNode* node = queue_head_;
-    queue_head_ = node->next;
-    if (queue_head_ == nullptr) queue_tail_ = nullptr;
-    std::memcpy(&out, &node->record, sizeof out);
-    delete node;
-    return true;
-}
-
-void Engine::DiscardQueue() noexcept {
-    while (queue_head_ != nullptr) {
-        AnswerNode* next = queue_head_->next;
-        delete queue_head_;
-        queue_head_ = next;
-    }
-    queue_tail_ = nullptr;
+    RecordQueue::Chunk* emptied = nullptr;
+    bool taken = false;
+    if (EngineLock lock = TryLock()) taken = queue_.Take(out, emptied);
+    // Outside the lock: handing a chunk back to the system takes a while.
+    if (emptied != nullptr) queue_.Recycle(emptied);
+    return taken;
 }
 
 bool Engine::SendModuleScan() {

@@ -13,6 +13,7 @@
 
 #include "engine/datagram_batch.h"
 #include "engine/readiness_waiter.h"
+#include "engine/record_queue.h"
 #include "engine/udp_endpoint.h"
 #include "protocol/protocol.h"
 #include "vemo/vemo.h"
@@ -46,7 +47,7 @@ class Engine {
     bool SendConfigure(const ConfigureRequest& request);
     bool SendWink(const MacAddress& mac);
 
-    // Copies the oldest queued answer into out and frees it; false when none.
+    // Copies the oldest queued answer into out and removes it; false when none.
     bool TakeResponse(ScanResponse& out);
 
     // Opens the endpoint at slot, closing it and every one behind it first.
@@ -57,16 +58,13 @@ class Engine {
     std::int32_t SmallestReceiveBuffer();
 
   private:
-    struct AnswerNode {
-        ScanResponse record;
-        AnswerNode* next;
-    };
     // One datagram of a batch as parsed outside the lock: an event to deliver
-    // and, for a scan answer, the node to queue before it.
+    // and, for a scan answer, whether a claimed slot of the queue holds its
+    // record, to publish before the event.
     struct ParsedAnswer {
         std::int32_t kind;
         MacAddress mac;
-        AnswerNode* node;
+        bool queued;
     };
     enum class SendPolicy { ContinueAfterFailure, StopAtFirstFailure };
     using EngineLock = std::unique_lock<std::recursive_timed_mutex>;
@@ -82,14 +80,13 @@ class Engine {
     void ParseText(const char* text) noexcept;
     // Under the lock: queues and announces parsed_ in arrival order.
     void DeliverParsed() noexcept;
-    void DiscardParsed(std::size_t from) noexcept;
+    void DiscardParsed() noexcept;
     // Polls until keep_polling_until, then blocks until a datagram arrives.
     void WaitForDatagrams(std::chrono::steady_clock::time_point keep_polling_until) const noexcept;
     void LetWaitingCallersIn() const noexcept;
     void Deliver(std::int32_t kind, MacAddress mac) noexcept;
     bool SendToAll(const char* text, std::size_t length, SendPolicy policy) const noexcept;
     void CloseEndpointsFrom(std::size_t slot) noexcept;
-    void DiscardQueue() noexcept;
     void JoinReceiveThread();
 
     // Guards the endpoint table and the queue. Recursive, so the callback
@@ -97,8 +94,7 @@ class Engine {
     std::recursive_timed_mutex lock_;
     std::array<UdpEndpoint, VEMO_MAX_ENDPOINTS> endpoints_;
     std::size_t count_ = 0;  // slots 0 to count_-1 are open, without gaps
-    AnswerNode* queue_head_ = nullptr;
-    AnswerNode* queue_tail_ = nullptr;
+    RecordQueue queue_;
     ReadinessWaiter waiter_;  // opened under lock_ by the first Start, kept until destruction
 
     // The receive thread's alone, used inside and outside the lock.

@@ -1,0 +1,139 @@
+#include "engine/record_queue.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+namespace vemo {
+
+struct RecordQueue::Chunk {
+    static constexpr std::size_t kRecords = (kChunkBytes - sizeof(Chunk*)) / sizeof(ScanResponse);
+
+    Chunk* next = nullptr;  // the next chunk of the queue, or of the spares
+    ScanResponse records[kRecords];
+};
+
+static_assert(sizeof(RecordQueue::Chunk) <= RecordQueue::kChunkBytes);
+
+RecordQueue::~RecordQueue() {
+    for (Chunk* chunks : {head_.chunk, spare_}) {
+        while (chunks != nullptr) {
+            Chunk* next = chunks->next;
+            UnmapChunk(chunks);
+            chunks = next;
+        }
+    }
+}
+
+RecordQueue::Chunk* RecordQueue::MapChunk() noexcept {
+    // Twice the size is mapped so that an aligned chunk lies inside it; the
+    // rest is handed back at once.
+    constexpr std::size_t kMapped = 2 * kChunkBytes;
+    void* mapped =
+        mmap(nullptr, kMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (begin + kChunkBytes - 1) & ~(kChunkBytes - 1);
+    const std::uintptr_t end = aligned + kChunkBytes;
+    if (aligned > begin) (void)munmap(mapped, aligned - begin);
+    if (begin + kMapped > end) (void)munmap(reinterpret_cast<void*>(end), begin + kMapped - end);
+    void* memory = reinterpret_cast<void*>(aligned);
+    // Both are hints: without huge pages the chunk is faulted in page by
+    // page, by this call or (on a kernel before 5.14) as records fill it.
+    (void)madvise(memory, kChunkBytes, MADV_HUGEPAGE);
+    (void)madvise(memory, kChunkBytes, MADV_POPULATE_WRITE);
+    return new (memory) Chunk;
+}
+
+void RecordQueue::UnmapChunk(Chunk* chunk) noexcept { (void)munmap(chunk, kChunkBytes); }
+
+RecordQueue::Chunk* RecordQueue::NewChunk() noexcept {
+    {
+        std::lock_guard lock(spare_lock_);
+        if (spare_ != nullptr) {
+            Chunk* chunk = spare_;
+            spare_ = chunk->next;
+            --spare_count_;
+            chunk->next = nullptr;
+            return chunk;
+        }
+    }
+    return MapChunk();
+}
+
+void RecordQueue::Recycle(Chunk* chunk) noexcept {
+    {
+        std::lock_guard lock(spare_lock_);
+        if (spare_count_ < kSpareChunks) {
+            chunk->next = spare_;
+            spare_ = chunk;
+            ++spare_count_;
+            return;
+        }
+    }
+    UnmapChunk(chunk);
+}
+
+std::size_t RecordQueue::SpareCount() noexcept {
+    std::lock_guard lock(spare_lock_);
+    return spare_count_;
+}
+
+bool RecordQueue::Reset() noexcept {
+    Chunk* kept = head_.chunk;
+    if (kept == nullptr) {
+        kept = NewChunk();
+        if (kept == nullptr) return false;
+    }
+    Chunk* rest = kept->next;
+    kept->next = nullptr;
+    while (rest != nullptr) {
+        Chunk* next = rest->next;
+        Recycle(rest);
+        rest = next;
+    }
+    head_ = published_ = claimed_ = {kept, 0};
+    return true;
+}
+
+ScanResponse* RecordQueue::Claim() noexcept {
+    if (claimed_.chunk == nullptr) return nullptr;
+    if (claimed_.index == Chunk::kRecords) {
+        // Linked already when claimed slots were given up there before.
+        Chunk* next = claimed_.chunk->next;
+        if (next == nullptr) {
+            next = NewChunk();
+            if (next == nullptr) return nullptr;
+            claimed_.chunk->next = next;
+        }
+        claimed_ = {next, 0};
+    }
+    return &claimed_.chunk->records[claimed_.index++];
+}
+
+void RecordQueue::Publish() noexcept {
+    // A full chunk's position stays at its end until the next record is
+    // published, so an empty queue is always head_ == published_.
+    if (published_.index == Chunk::kRecords) {
+        published_ = {published_.chunk->next, 1};
+    } else {
+        ++published_.index;
+    }
+}
+
+void RecordQueue::Unclaim() noexcept { claimed_ = published_; }
+
+bool RecordQueue::Take(ScanResponse& out, Chunk*& emptied) noexcept {
+    if (head_ == published_) return false;
+    if (head_.index == Chunk::kRecords) {
+        // published_ lies in a later chunk, and so does every claimed slot.
+        emptied = head_.chunk;
+        head_ = {head_.chunk->next, 0};
+    }
+    std::memcpy(&out, &head_.chunk->records[head_.index++], sizeof out);
+    return true;
+}
+
+}  // namespace vemo
