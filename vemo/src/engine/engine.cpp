@@ -229,9 +229,14 @@ void Engine::WaitForDatagrams(
 }
 
 void Engine::LetWaitingCallersIn() const noexcept {
-    // A few milliseconds at most: the waiter was woken by the unlock and takes
-    // the lock within microseconds unless it is not scheduled at all.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+    // 200 us at most: the waiter was woken by the unlock and takes the lock
+    // within microseconds unless it is not scheduled at all, and then it
+    // can't take it anyway. Waiting longer for it stops the draining of the
+    // sockets: under a stock buffer cap a burst overflows in about 4 ms, and
+    // with a 5 ms wait here 20,000 answers at normal priority lost some in 2
+    // of 16 runs, against none with this one. A waiter not let in here gets
+    // the lock while the next batch is parsed.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
     while (lock_waiters_.load(std::memory_order_relaxed) > 0 &&
            std::chrono::steady_clock::now() < until) {
         std::this_thread::yield();
