@@ -569,6 +569,12 @@ TEST(ParseScanAnswer, DottedAddresses) {
         {"ip = abc", 0, 0},
         {"ip = .1.2.3", 0x00010203, 1},
         {"ip = ", 0, 0},
+        // Digits and dots that leave the plain form part way: the general rule decides.
+        {"ip = 256.257.258.259;", 0x00010203, 1},
+        {"ip = 1.2.3.4.5;", 0x01020304, 1},
+        {"ip = 1.2..3.4;", 0x01020003, 1},
+        {"ip = 1.2.3.x;", 0x01020300, 1},
+        {"ip = 1.2.3;gw = 4.5.6.7;", 0x01020305, 1},
     };
     for (const Case& c : cases) {
         const ScanResponse r = Parse(c.text);

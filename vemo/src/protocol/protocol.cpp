@@ -93,7 +93,29 @@ std::size_t ReadMac(const char* text, MacAddress& mac) {
     return kMacNumberCount;
 }
 
+// The form modules write, four runs of digits joined by single ".", in one
+// pass; false for any other, which the general rule reads. For this form the
+// general rule gives the same: each "." it finds is the one right after the
+// digits it has just read.
+bool ReadPlainAddress(const char* text, std::uint32_t& field) {
+    std::uint32_t address = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0 && *text++ != '.') return false;
+        if (!IsDigit(*text)) return false;
+        std::uint32_t number = 0;
+        for (; IsDigit(*text); ++text)
+            number = number * 10u + static_cast<std::uint32_t>(*text - '0');
+        address = (address << 8) | Low8(number);
+    }
+    field = address;
+    return true;
+}
+
 void ReadAddress(const char* value, std::uint32_t& field, std::uint8_t& valid) {
+    if (ReadPlainAddress(value, field)) {
+        valid = 1;
+        return;
+    }
     std::uint32_t address = Low8(ReadDecimal(value));
     const char* number = value;
     valid = 1;
