@@ -89,7 +89,7 @@ std::vector<std::string> Command(const Scheduling& scheduling, const std::option
     std::vector<std::string> argv{"/usr/bin/env"};
     if (cap) {
         argv.push_back(std::string("LD_PRELOAD=") + FL_BENCH_BUFFER_CAP_SHIM);
-        argv.push_back("FL_BENCH_RMEM_MAX=" + std::to_string(cap->bytes));
+        argv.push_back("FL_TEST_RCVBUF_CAP=" + std::to_string(cap->bytes));
     }
     argv.insert(argv.end(), environment.begin(), environment.end());
     argv.insert(argv.end(), scheduling.prefix.begin(), scheduling.prefix.end());

@@ -1,5 +1,5 @@
-// The preloaded receive-buffer cap, called through its own setsockopt on
-// real sockets: requests above the cap are cut to it, smaller ones pass
+// The preloaded receive-buffer cap (tests/support/net), called through its
+// own setsockopt on real sockets: requests above the cap are cut to it, smaller ones pass
 // unchanged, the forced request fails as for an ordinary user, and other
 // options are left alone. The load benchmark's stock rows mean nothing
 // without it.
@@ -22,8 +22,7 @@ constexpr int kCap = 65536;
 class ReceiveBufferCap : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        // Read once, at the shim's first call.
-        ASSERT_EQ(setenv("FL_BENCH_RMEM_MAX", "65536", 1), 0);
+        ASSERT_EQ(setenv("FL_TEST_RCVBUF_CAP", "65536", 1), 0);
         handle_ = dlopen(FL_BENCH_BUFFER_CAP_SHIM, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle_, nullptr) << dlerror();
         capped_ = reinterpret_cast<SetSockOpt>(dlsym(handle_, "setsockopt"));
