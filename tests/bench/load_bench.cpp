@@ -634,10 +634,17 @@ std::string Findings(const Report& report, const std::string& stock) {
         if (parsing_loop > 0) {
             const double parsing_ns = 1e9 / parsing_loop;
             out << "; the same loop that also classifies, parses and queues each answer in a "
-                   "node of its own took "
+                   "heap node of its own took "
                 << Format("%.0f ns", parsing_ns) << " (" << Ratio(parsing_loop, bare)
-                << " of the bare loop's rate), so the engine's locking, announcing and waking "
-                << "add " << Format("%.0f ns", library_ns - parsing_ns) << " per answer";
+                << " of the bare loop's rate)";
+            if (library_ns >= parsing_ns) {
+                out << ", so the engine's locking, announcing and waking add "
+                    << Format("%.0f ns", library_ns - parsing_ns) << " per answer";
+            } else {
+                out << ", so the library, locking and announcing included, takes "
+                    << Format("%.0f ns", parsing_ns - library_ns)
+                    << " less per answer than a node per answer costs that loop";
+            }
         }
         out << ".\n";
     }
@@ -809,9 +816,9 @@ std::string Section(const Settings& settings, const Report& report, const std::s
            "taken. Library: from `VEMO_Start` to the callback of the last answer (receiving, "
            "parsing, queueing, the callback; the records stay queued). Bare loops: "
            "non-blocking `recv` or `recvmmsg` (64 at a time) that only count; "
-           "recvmmsg-parse is the latter doing what the engine does with each answer besides "
-           "locking and announcing it (classify, a node allocated and preset, parse, append to "
-           "a list). The whole "
+           "recvmmsg-parse is the latter also classifying each answer and parsing it into a "
+           "preset record in a heap node of its own, appended to a list (the engine parses "
+           "into slots of chunks mapped a huge page at a time instead). The whole "
            "receiving program is pinned to core "
         << report.capacity_cpu << ", " << report.schedulings.front().name << ".\n\n";
     out << "| receiver | answers/s (median) | lowest | highest | per answer | ratio to recvmmsg "

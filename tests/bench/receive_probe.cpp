@@ -17,9 +17,8 @@
 //
 // Bare receivers send the scan themselves from their socket (0.0.0.0:3250
 // tied to DEV) and ask for BYTES of buffer (SO_RCVBUFFORCE with --force).
-// recvmmsg-parse (capacity only) also does what the engine does with each
-// answer besides locking and announcing it: classify, parse into a record of
-// its own, queue it.
+// recvmmsg-parse (capacity only) also classifies each answer and parses it
+// into a record in a heap node of its own, queued in a list.
 #include <sched.h>
 #include <time.h>
 
@@ -231,7 +230,7 @@ void RunLibrary(const Options& options) {
 }
 
 // Records parsed from answers, each in a node of its own appended to a list,
-// as the engine queues them; freed at the end.
+// as the engine queued them before it parsed into slots of chunks; freed at the end.
 class ParsedQueue {
   public:
     ParsedQueue() = default;

@@ -95,6 +95,12 @@ bool RecordQueue::Reset() noexcept {
         rest = next;
     }
     head_ = published_ = claimed_ = {kept, 0};
+    // The spare mapped now, while no answer waits: the first burst of a run
+    // then needs no new chunk before 9362 answers, and mapping one takes the
+    // receive thread from 70 us up to 3 ms (memory the system never used).
+    if (SpareCount() == 0) {
+        if (Chunk* spare = MapChunk()) Recycle(spare);
+    }
     return true;
 }
 

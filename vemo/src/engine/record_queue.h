@@ -29,7 +29,8 @@ class RecordQueue {
     // of 20,000 on one core took 25 ms so, 29 ms with 4 KiB pages faulted
     // in by one call, 40 ms with a heap node per answer).
     static constexpr std::size_t kChunkBytes = 2 << 20;
-    // Emptied chunks kept for the next burst; more go back to the system.
+    // Emptied chunks kept for the next burst (and one mapped ahead at
+    // Reset); more go back to the system.
     static constexpr std::size_t kSpareChunks = 1;
 
     RecordQueue() noexcept = default;
@@ -38,7 +39,7 @@ class RecordQueue {
     RecordQueue& operator=(const RecordQueue&) = delete;
 
     // Drops every record, claimed ones included, and makes sure one chunk is
-    // ready; false without memory for it.
+    // ready, and a spare where memory allows; false without the first.
     bool Reset() noexcept;
 
     // The free slot after the last claimed one, for the next answer;
