@@ -257,8 +257,10 @@ bool Engine::TakeResponse(ScanResponse& out) {
     RecordQueue::Chunk* emptied = nullptr;
     bool taken = false;
     if (EngineLock lock = TryLock()) taken = queue_.Take(out, emptied);
-    // Outside the lock: handing a chunk back to the system takes a while.
+    // Outside the lock: handing a chunk back to the system, or mapping one,
+    // takes a while.
     if (emptied != nullptr) queue_.Recycle(emptied);
+    if (taken) queue_.KeepSpareReady();
     return taken;
 }
 

@@ -95,13 +95,18 @@ bool RecordQueue::Reset() noexcept {
         rest = next;
     }
     head_ = published_ = claimed_ = {kept, 0};
-    // The spare mapped now, while no answer waits: the first burst of a run
-    // then needs no new chunk before 9362 answers, and mapping one takes the
-    // receive thread from 70 us up to 3 ms (memory the system never used).
-    if (SpareCount() == 0) {
-        if (Chunk* spare = MapChunk()) Recycle(spare);
-    }
+    // Mapped now, while no answer waits: the first burst of a run then needs
+    // no new chunk before 9362 answers.
+    KeepSpareReady();
     return true;
+}
+
+void RecordQueue::KeepSpareReady() noexcept {
+    // Mapping a chunk takes from 70 us up to 3 ms (memory the system never
+    // used): the receive thread meanwhile leaves a stock-sized socket buffer
+    // to fill. Mapped twice by a race, the second is handed back by Recycle.
+    if (SpareCount() > 0) return;
+    if (Chunk* spare = MapChunk()) Recycle(spare);
 }
 
 ScanResponse* RecordQueue::Claim() noexcept {

@@ -6,10 +6,10 @@
 // by the takers is kept for reuse, up to kSpareChunks of them; more are
 // handed back to the system. The queue itself has no bound.
 //
-// Who calls what: Claim and Unclaim the receive thread alone (Unclaim under
-// the lock); Publish the receive thread under the lock; Take callers under
-// the lock; Recycle anyone without the lock; Reset and the destructor with
-// no receive thread running, under the lock.
+// Who calls what: Claim and Unclaim the receive thread alone; Publish the
+// receive thread under the lock; Take callers under the lock; Recycle and
+// KeepSpareReady anyone without the lock; Reset and the destructor with no
+// receive thread running, under the lock.
 #pragma once
 
 #include <cstddef>
@@ -55,9 +55,9 @@ class RecordQueue {
     // hands to Recycle once it released the lock.
     bool Take(ScanResponse& out, Chunk*& emptied) noexcept;
     void Recycle(Chunk* chunk) noexcept;
-
-    // How many emptied chunks are kept for reuse now.
-    std::size_t SpareCount() noexcept;
+    // Maps a spare chunk when none is kept; by a taker without the lock, so
+    // that the receive thread rarely stops to map one during a burst.
+    void KeepSpareReady() noexcept;
 
   private:
     struct Position {
@@ -66,6 +66,7 @@ class RecordQueue {
         bool operator==(const Position&) const = default;
     };
 
+    std::size_t SpareCount() noexcept;
     static Chunk* MapChunk() noexcept;
     static void UnmapChunk(Chunk* chunk) noexcept;
     Chunk* NewChunk() noexcept;
