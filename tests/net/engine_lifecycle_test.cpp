@@ -84,19 +84,13 @@ TEST_F(LifecycleTest, BurstsAcrossRestartsReuseTheQueuesMemory) {
         ScanResponse record;
         ASSERT_EQ(library_->GetResponse(&record), 0) << "the last round's records were dropped";
         EventLog::Clear();
-        const std::string host_name = "round-" + std::to_string(round);
-        for (std::size_t i = 0; i < kAnswers; ++i) {
-            Mac mac = kMacB;
-            mac[4] = static_cast<std::uint8_t>(i >> 8);
-            mac[5] = static_cast<std::uint8_t>(i);
-            modules_->Send(ScanAnswer(mac, host_name));
-        }
-        ASSERT_EQ(EventLog::WaitFor(kAnswers).size(), kAnswers);
+        const std::string host_name = "round-" + std::to_string(round) + "-";
+        ASSERT_TRUE(SendNumberedAnswers(kAnswers, host_name));
         ASSERT_EQ(library_->Stop(), 1);
         for (std::size_t i = 0; i < kAnswers / 2; ++i) {
             ASSERT_EQ(library_->GetResponse(&record), 1) << "record " << i;
-            ASSERT_EQ(record.mac.bytes[5], static_cast<std::uint8_t>(i)) << "record " << i;
-            ASSERT_STREQ(record.hn, host_name.c_str()) << "record " << i;
+            ASSERT_EQ(ToMac(record.mac), NumberedMac(i)) << "record " << i;
+            ASSERT_EQ(record.hn, host_name + std::to_string(i)) << "record " << i;
         }
         if (round == 0) resident_after_first = ResidentKib();
     }

@@ -13,13 +13,6 @@ using ReceiveTest = EngineTest;
 
 Event ScanEvent(const Mac& mac) { return {VEMO_EVENT_SCAN_ANSWER, mac}; }
 
-Mac Numbered(std::size_t i) {
-    Mac mac = kMacB;
-    mac[4] = static_cast<std::uint8_t>(i >> 8);
-    mac[5] = static_cast<std::uint8_t>(i);
-    return mac;
-}
-
 TEST_F(ReceiveTest, AnswersBecomeEventsAndRecordsInArrivalOrder) {
     // Queued in the socket before the thread starts, so one pass finds all three.
     modules_->Send(ScanAnswer(kMacA, "first"));
@@ -142,7 +135,7 @@ TEST_F(ReceiveTest, BurstOfManyAnswersIsNotLost) {
     // Sent while stopped, so they all wait in the socket's receive buffer at once.
     constexpr std::size_t kAnswers = 250;
     for (std::size_t i = 0; i < kAnswers; ++i) {
-        modules_->Send(ScanAnswer(Numbered(i), "module-in-a-large-plant-" + std::to_string(i)));
+        modules_->Send(ScanAnswer(NumberedMac(i), "module-in-a-large-plant-" + std::to_string(i)));
     }
     ASSERT_EQ(library_->Start(), 1);
     const std::vector<Event> events = EventLog::WaitFor(kAnswers);
@@ -177,15 +170,14 @@ TEST_F(ReceiveTest, TakerOnAnotherThreadGetsEachEventsRecordWhileAnswersArrive) 
             }
         }
     });
-    for (std::size_t i = 0; i < kAnswers; ++i) {
-        modules_->Send(ScanAnswer(Numbered(i), "taken-while-arriving-" + std::to_string(i)));
-    }
+    const bool announced = SendNumberedAnswers(kAnswers, "taken-while-arriving-");
     taker.join();
+    ASSERT_TRUE(announced);
     const std::vector<Event> events = EventLog::WaitFor(kAnswers);
     ASSERT_EQ(events.size(), kAnswers);
     ASSERT_EQ(taken.size(), kAnswers);
     for (std::size_t i = 0; i < kAnswers; ++i) {
-        ASSERT_EQ(taken[i], Numbered(i)) << "record " << i;
+        ASSERT_EQ(taken[i], NumberedMac(i)) << "record " << i;
         ASSERT_EQ(events[i], ScanEvent(taken[i])) << "event " << i;
     }
     ScanResponse left;

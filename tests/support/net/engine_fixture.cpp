@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "private_netns.h"
@@ -192,6 +193,28 @@ void EngineTest::TearDown() {
         EXPECT_FALSE(fl::test::VemoLibraryResident()) << "the library could not be unloaded";
     }
     modules_.reset();
+}
+
+Mac NumberedMac(std::size_t i) {
+    Mac mac = kMacB;
+    mac[4] = static_cast<std::uint8_t>(i >> 8);
+    mac[5] = static_cast<std::uint8_t>(i);
+    return mac;
+}
+
+bool EngineTest::SendNumberedAnswers(std::size_t count, const std::string& host_name) const {
+    constexpr std::size_t kStep = 500;
+    const std::size_t announced_before = EventLog::WaitFor(0).size();
+    for (std::size_t sent = 0; sent < count;) {
+        const std::size_t step_end = std::min(count, sent + kStep);
+        for (; sent < step_end; ++sent) {
+            modules_->Send(ScanAnswer(NumberedMac(sent), host_name + std::to_string(sent)));
+        }
+        if (EventLog::WaitFor(announced_before + sent).size() < announced_before + sent) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::vector<ScanResponse> EngineTest::TakeAll() const {

@@ -76,6 +76,9 @@ class BroadcastCapture {
     int fd_ = -1;
 };
 
+// The i-th of many modules: kMacB's first four bytes, then i.
+Mac NumberedMac(std::size_t i);
+
 // A scan answer of a module with this MAC and host name.
 std::string ScanAnswer(const Mac& mac, std::string_view host_name);
 
@@ -89,6 +92,12 @@ class EngineTest : public ::testing::Test {
 
     // Takes every queued record.
     std::vector<ScanResponse> TakeAll() const;
+
+    // Sends the answers of NumberedMac(0) to NumberedMac(count - 1), host
+    // names host_name followed by the number, in steps that the receive
+    // thread has announced before the next: no socket buffer overflows,
+    // however slow the build. False when a step was not announced in time.
+    bool SendNumberedAnswers(std::size_t count, const std::string& host_name) const;
 
     // Opened with dlopen so that its load hook runs inside the test's
     // namespace, and closed (really unloaded) again at the end.
