@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -25,6 +24,7 @@
 #include "settings/change_journal.h"
 #include "settings/settings_path.h"
 #include "standin_window_test.h"
+#include "table_clicks.h"
 #include "ui/assign_addresses_dialog.h"
 #include "ui/change_warning_dialog.h"
 #include "ui/configure_dialog.h"
@@ -74,24 +74,6 @@ class AssignAddressesTest : public fl::test::StandinWindowTest {
         StandinWindowTest::TearDown();
     }
 
-    QPoint CellCenter(int row, int column) const {
-        return table->visualRect(table->model()->index(row, column)).center();
-    }
-    // A click on the first row, Ctrl+clicks on the others, as a user selects.
-    void SelectRows(const std::vector<int>& rows) {
-        QWidget* viewport = table->viewport();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            QTest::mouseClick(viewport, Qt::LeftButton,
-                              i == 0 ? Qt::KeyboardModifiers() : Qt::ControlModifier,
-                              CellCenter(rows[i], fl::kColumnIp));
-        }
-    }
-    void RightClick(int row) {
-        QWidget* viewport = table->viewport();
-        const QPoint point = CellCenter(row, fl::kColumnMac);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
-        QApplication::sendEvent(viewport, &event);
-    }
     // The menu's entries on a right click on row; chooses entry when given.
     QStringList MenuOn(int row, const char* entry = nullptr) {
         QStringList entries;
@@ -103,7 +85,7 @@ class AssignAddressesTest : public fl::test::StandinWindowTest {
                 QTest::keyClick(&menu, Qt::Key_Escape);
             }
         });
-        RightClick(row);
+        fl::test::RightClick(*table, fl::test::CellCenter(*table, row, fl::kColumnMac));
         return entries;
     }
     std::vector<ConfigureRequest> Configures() {
@@ -154,9 +136,9 @@ std::vector<fl::JournalEntry> JournalEntries() {
 
 TEST_F(AssignAddressesTest, TheEntryNeedsSeveralSelectedRows) {
     EXPECT_FALSE(MenuOn(0).contains(QStringLiteral("Assign addresses...")));
-    SelectRows({1});
+    fl::test::SelectRows(*table, {1});
     EXPECT_FALSE(MenuOn(1).contains(QStringLiteral("Assign addresses...")));
-    SelectRows({1, 3});
+    fl::test::SelectRows(*table, {1, 3});
     ASSERT_EQ(table->SelectedRows(), (std::vector<int>{1, 3}));
     const QStringList entries = MenuOn(1);
     EXPECT_TRUE(entries.contains(QStringLiteral("Assign addresses...")))
@@ -166,7 +148,7 @@ TEST_F(AssignAddressesTest, TheEntryNeedsSeveralSelectedRows) {
 
 TEST_F(AssignAddressesTest, APickerKeepsOneSelectedRowAndOffersNoAssignment) {
     window->SetHandOffMode(true);
-    SelectRows({0, 2});
+    fl::test::SelectRows(*table, {0, 2});
     EXPECT_EQ(table->SelectedRows(), (std::vector<int>{2}));
     EXPECT_FALSE(MenuOn(2).contains(QStringLiteral("Assign addresses...")));
 }
@@ -176,7 +158,7 @@ TEST_F(AssignAddressesTest, APickerKeepsOneSelectedRowAndOffersNoAssignment) {
 // values, and the three others are configured one by one.
 TEST_F(AssignAddressesTest, WarnsFirstThenConfiguresTheModulesOneAfterAnother) {
     heldAddresses = {Ipv4(192, 168, 0, 31)};
-    SelectRows({0, 1, 2, 3});
+    fl::test::SelectRows(*table, {0, 1, 2, 3});
     ModalAnswerer ask;
     QString warning;
     std::vector<std::string> planned, newAddresses, results;
@@ -292,7 +274,7 @@ TEST_F(AssignAddressesTest, WarnsFirstThenConfiguresTheModulesOneAfterAnother) {
 }
 
 TEST_F(AssignAddressesTest, CancelStopsBeforeTheNextModule) {
-    SelectRows({1, 2, 3});
+    fl::test::SelectRows(*table, {1, 2, 3});
     std::vector<std::string> results;
     QString progress;
     bool openAfterCancel = false;
@@ -329,7 +311,7 @@ TEST_F(AssignAddressesTest, ThePasswordTravelsAsASingleSetSendsIt) {
     seeded.seed_valid = 1;
     control_.postAnswer(&seeded);
     ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == 5; }));
-    SelectRows({3, 4});  // .40 (4D-42), .50 (4D-33)
+    fl::test::SelectRows(*table, {3, 4});  // .40 (4D-42), .50 (4D-33)
     bool passwordEnabled = false;
     answer.Next<Dialog>([&](Dialog& dialog) {
         Plan(dialog, Ipv4(192, 168, 0, 60));

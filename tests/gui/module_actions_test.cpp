@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -36,6 +35,7 @@
 #include "settings/change_journal.h"
 #include "settings/settings_path.h"
 #include "standin_window_test.h"
+#include "table_clicks.h"
 #include "ui/change_warning_dialog.h"
 #include "ui/configure_dialog.h"
 #include "ui/history_dialog.h"
@@ -50,7 +50,11 @@ using fl::CChangeWarningDialog;
 using fl::CConfigureDialog;
 using fl::CMainDialog;
 using fl::CModuleListCtrl;
+using fl::test::CellCenter;
+using fl::test::DoubleClick;
 using fl::test::Ipv4;
+using fl::test::RightClick;
+using fl::test::RowOf;
 
 // dns1, dns2 and the seed not reported.
 ScanResponse Module(std::uint8_t lastMacByte, std::uint32_t ip) {
@@ -97,27 +101,6 @@ class ModuleActionsTest : public fl::test::StandinWindowTest {
         StandinWindowTest::TearDown();
     }
 
-    int RowOf(const char* macText) const {
-        for (int row = 0; row < table->RowCount(); ++row) {
-            if (table->RowText(row, fl::kColumnMac) == macText) return row;
-        }
-        return -1;
-    }
-    QPoint CellCenter(int row, int column) const {
-        return table->visualRect(table->model()->index(row, column)).center();
-    }
-    void DoubleClick(const QPoint& point) {
-        QWidget* viewport = table->viewport();
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
-        QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
-    }
-    // The right click as the window system delivers it.
-    void RightClick(const QPoint& point) {
-        QWidget* viewport = table->viewport();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
-        QApplication::sendEvent(viewport, &event);
-    }
     std::vector<ConfigureRequest> Configures() {
         std::vector<ConfigureRequest> sent;
         ConfigureRequest request;
@@ -136,11 +119,11 @@ class ModuleActionsTest : public fl::test::StandinWindowTest {
 };
 
 TEST_F(ModuleActionsTest, DoubleClickOnAnyCellOfARowConfiguresThatRowsModule) {
-    const int row = RowOf("02-1A-2B-3C-4D-5E");
+    const int row = RowOf(*table, "02-1A-2B-3C-4D-5E");
     ASSERT_GE(row, 0);
-    DoubleClick(CellCenter(row, fl::kColumnMac));
+    DoubleClick(*table, CellCenter(*table, row, fl::kColumnMac));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
-    DoubleClick(CellCenter(row, fl::kColumnIp));
+    DoubleClick(*table, CellCenter(*table, row, fl::kColumnIp));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 2; }));
     EXPECT_EQ(answer.Titles<CConfigureDialog>()[0], QStringLiteral("Configure: 02-1A-2B-3C-4D-5E"));
     EXPECT_EQ(answer.Titles<CConfigureDialog>()[1], answer.Titles<CConfigureDialog>()[0]);
@@ -152,7 +135,7 @@ TEST_F(ModuleActionsTest, DoubleClickOnAnyCellOfARowConfiguresThatRowsModule) {
 TEST_F(ModuleActionsTest, DoubleClickBelowTheRowsDoesNothing) {
     const QRect last = table->visualRect(table->model()->index(2, 0));
     ASSERT_LT(last.bottom() + 20, table->viewport()->height());
-    DoubleClick(QPoint(last.center().x(), last.bottom() + 15));
+    DoubleClick(*table, QPoint(last.center().x(), last.bottom() + 15));
     QTest::qWait(50);
     EXPECT_EQ(answer.Seen<CConfigureDialog>(), 0);
     EXPECT_EQ(control_.callCount("VEMO_SendConfigure"), 0u);
@@ -166,7 +149,7 @@ TEST_F(ModuleActionsTest, SetSendsTheRequestBuiltFromTheRowsRecordAndMarksItPend
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
                           Qt::LeftButton);
     });
-    DoubleClick(CellCenter(RowOf("02-1A-2B-3C-4D-5E"), fl::kColumnType));
+    DoubleClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-5E"), fl::kColumnType));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
     const std::vector<ConfigureRequest> sent = Configures();
     ASSERT_EQ(sent.size(), 1u);
@@ -205,7 +188,7 @@ TEST_F(ModuleActionsTest, SeededModuleGetsThePasswordResponseAndASaltedNewPasswo
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
                           Qt::LeftButton);
     });
-    DoubleClick(CellCenter(RowOf("02-1A-2B-3C-4D-33"), fl::kColumnDhcp));
+    DoubleClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-33"), fl::kColumnDhcp));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
     const std::vector<ConfigureRequest> sent = Configures();
     ASSERT_EQ(sent.size(), 1u);
@@ -224,7 +207,7 @@ TEST_F(ModuleActionsTest, TableClearedWhileTheDialogIsOpenStillConfiguresThatMod
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
                           Qt::LeftButton);
     });
-    DoubleClick(CellCenter(RowOf("02-1A-2B-3C-4D-01"), fl::kColumnIp));
+    DoubleClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-01"), fl::kColumnIp));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
     const std::vector<ConfigureRequest> sent = Configures();
     ASSERT_EQ(sent.size(), 1u);
@@ -241,7 +224,7 @@ TEST_F(ModuleActionsTest, MenuOffersConfigurationInBoldThenWebInterfaceAndWinkTh
         if (menu.defaultAction() != nullptr) defaultEntry = menu.defaultAction()->text();
         QTest::keyClick(&menu, Qt::Key_Escape);
     });
-    RightClick(CellCenter(0, fl::kColumnGw));
+    RightClick(*table, CellCenter(*table, 0, fl::kColumnGw));
     EXPECT_EQ(answer.Seen<QMenu>(), 1);
     // The three entries first, then the module's history; separators have no text.
     EXPECT_EQ(entries,
@@ -256,14 +239,14 @@ TEST_F(ModuleActionsTest, MenuOffersConfigurationInBoldThenWebInterfaceAndWinkTh
 
     // Below the rows: no menu at all.
     const QRect last = table->visualRect(table->model()->index(2, 0));
-    RightClick(QPoint(last.center().x(), last.bottom() + 15));
+    RightClick(*table, QPoint(last.center().x(), last.bottom() + 15));
     QTest::qWait(30);
     EXPECT_EQ(answer.Seen<QMenu>(), 1);
 }
 
 TEST_F(ModuleActionsTest, MenuConfigurationOpensTheDialogForTheClickedRow) {
     answer.Always<QMenu>([](QMenu& menu) { fl::test::ChooseMenuEntry(menu, "Configuration"); });
-    RightClick(CellCenter(RowOf("02-1A-2B-3C-4D-77"), fl::kColumnSn));
+    RightClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-77"), fl::kColumnSn));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
     EXPECT_EQ(answer.Titles<CConfigureDialog>()[0], QStringLiteral("Configure: 02-1A-2B-3C-4D-77"));
 }
@@ -273,16 +256,16 @@ TEST_F(ModuleActionsTest, OpenWebInterfaceHandsHttpAndTheIpColumnToTheBrowser) {
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "Open");
     answer.Always<QMenu>(
         [](QMenu& menu) { fl::test::ChooseMenuEntry(menu, "Open Web-Interface"); });
-    RightClick(CellCenter(RowOf("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+    RightClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-5E"), fl::kColumnIp));
 
     // A module that reported no IP address shows and opens N/A.
     ScanResponse noIp = Module(0x99, 0);
     noIp.ip_valid = 0;
     control_.postAnswer(&noIp);
     ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == 4; }));
-    const int row = RowOf("02-1A-2B-3C-4D-99");
+    const int row = RowOf(*table, "02-1A-2B-3C-4D-99");
     ASSERT_EQ(table->RowText(row, fl::kColumnIp), "N/A");
-    RightClick(CellCenter(row, fl::kColumnMac));
+    RightClick(*table, CellCenter(*table, row, fl::kColumnMac));
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
 
     ASSERT_EQ(catcher.urls.size(), 2u);
@@ -300,7 +283,7 @@ TEST_F(ModuleActionsTest, WinkSendsOneWinkForTheRowUnderThePointerNotTheSelected
     const MacAddress pendingBefore = table->PendingMac();
     const bool wasPending = table->RequestPending();
     answer.Always<QMenu>([](QMenu& menu) { fl::test::ChooseMenuEntry(menu, "Wink"); });
-    RightClick(CellCenter(2, fl::kColumnVersion));
+    RightClick(*table, CellCenter(*table, 2, fl::kColumnVersion));
     const std::string clickedMac = table->RowText(2, fl::kColumnMac);
 
     EXPECT_EQ(control_.callCount("VEMO_SendWink"), 1u);
@@ -326,7 +309,7 @@ TEST_F(ModuleActionsTest, DoubleClickAndTheMenuActOnTheRowOfTheFilteredView) {
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
                           Qt::LeftButton);
     });
-    DoubleClick(CellCenter(0, fl::kColumnType));
+    DoubleClick(*table, CellCenter(*table, 0, fl::kColumnType));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
     EXPECT_EQ(answer.Titles<CConfigureDialog>()[0], QStringLiteral("Configure: 02-1A-2B-3C-4D-01"));
     const std::vector<ConfigureRequest> sent = Configures();
@@ -336,7 +319,7 @@ TEST_F(ModuleActionsTest, DoubleClickAndTheMenuActOnTheRowOfTheFilteredView) {
     EXPECT_TRUE(fl::SameMac(table->PendingMac(), modules[1].mac));
 
     answer.Always<QMenu>([](QMenu& menu) { fl::test::ChooseMenuEntry(menu, "Wink"); });
-    RightClick(CellCenter(0, fl::kColumnIp));
+    RightClick(*table, CellCenter(*table, 0, fl::kColumnIp));
     MacAddress winked{};
     ASSERT_TRUE(control_.getWink(0, &winked));
     EXPECT_TRUE(fl::SameMac(winked, modules[1].mac));
@@ -365,7 +348,7 @@ TEST_F(ModuleActionsTest, CtrlCAndTheMenuCopyTheTextsOfTheRowOfTheFilteredView) 
     for (const auto& [entry, copied] : {std::pair{"Copy IP address", "192.168.0.30"},
                                         std::pair{"Copy MAC address", "02-1A-2B-3C-4D-01"}}) {
         answer.Always<QMenu>([entry](QMenu& menu) { fl::test::ChooseMenuEntry(menu, entry); });
-        RightClick(CellCenter(0, fl::kColumnDhcp));
+        RightClick(*table, CellCenter(*table, 0, fl::kColumnDhcp));
         EXPECT_EQ(clipboard->text(), QString::fromLatin1(copied)) << entry;
     }
     EXPECT_EQ(control_.callCount("VEMO_SendWink"), 0u);
@@ -399,7 +382,7 @@ TEST_F(ModuleActionsTest, ExportWritesTheShownRowsAsVemoListsThemWhateverTheSort
     // From the menu, JSON chosen, no ending typed: the ending is added.
     fl::test::AnswerFileDialogWith(answer, configHome_ + "/list", "JSON (*.json)");
     answer.Always<QMenu>([](QMenu& menu) { fl::test::ChooseMenuEntry(menu, "Export list..."); });
-    RightClick(CellCenter(1, fl::kColumnIp));
+    RightClick(*table, CellCenter(*table, 1, fl::kColumnIp));
     ASSERT_EQ(answer.Seen<QFileDialog>(), 2);
     EXPECT_EQ(FileText(configHome_ + "/list.json"), vemoJson);
 
@@ -439,8 +422,8 @@ TEST_F(ModuleActionsTest, MenuActsOnTheClickedModuleEvenWhenTheTableChangesMeanw
         ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == 4; }));
         fl::test::ChooseMenuEntry(menu, "Wink");
     });
-    const int row = RowOf("02-1A-2B-3C-4D-5E");
-    RightClick(CellCenter(row, fl::kColumnIp));
+    const int row = RowOf(*table, "02-1A-2B-3C-4D-5E");
+    RightClick(*table, CellCenter(*table, row, fl::kColumnIp));
     MacAddress winked{};
     ASSERT_TRUE(control_.getWink(0, &winked));
     EXPECT_TRUE(fl::SameMac(winked, modules[0].mac));
@@ -450,7 +433,7 @@ TEST_F(ModuleActionsTest, MenuActsOnTheClickedModuleEvenWhenTheTableChangesMeanw
         table->ClearModuleTable();
         fl::test::ChooseMenuEntry(menu, "Wink");
     });
-    RightClick(CellCenter(0, fl::kColumnIp));
+    RightClick(*table, CellCenter(*table, 0, fl::kColumnIp));
     EXPECT_EQ(control_.callCount("VEMO_SendWink"), 1u);
 }
 
@@ -487,7 +470,7 @@ TEST_F(ModuleActionsTest, AnAddressAnotherRowHoldsWarnsBackKeepsTheDialogSetAnyw
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
                           Qt::LeftButton);
     });
-    DoubleClick(CellCenter(RowOf("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+    DoubleClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-5E"), fl::kColumnIp));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ask.Seen<CChangeWarningDialog>() == 2; }));
     EXPECT_TRUE(openAfterBack);
     EXPECT_TRUE(warning.contains(
@@ -515,7 +498,7 @@ TEST_F(ModuleActionsTest, AnAddressAHostAnswersAtWarnsAndAFreeOneDoesNot) {
         // Back: still open, so this answer can go on with a free address.
         SetWithAddress(dialog, Ipv4(192, 168, 0, 98));
     });
-    DoubleClick(CellCenter(RowOf("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+    DoubleClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-5E"), fl::kColumnIp));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
     EXPECT_EQ(ask.Seen<CChangeWarningDialog>(), 1);
     EXPECT_TRUE(
@@ -552,7 +535,7 @@ TEST_F(ModuleActionsTest, APlainPasswordToAMacThatAnsweredWithASeedBeforeWarns) 
                           Qt::LeftButton);
         dialog.reject();
     });
-    DoubleClick(CellCenter(0, fl::kColumnIp));
+    DoubleClick(*table, CellCenter(*table, 0, fl::kColumnIp));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
     EXPECT_EQ(ask.Seen<CChangeWarningDialog>(), 1);
     EXPECT_TRUE(warning.contains(QStringLiteral(
@@ -577,7 +560,7 @@ TEST_F(ModuleActionsTest, EveryRequestSentStandsInTheJournalWithItsOutcome) {
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
                           Qt::LeftButton);
     });
-    DoubleClick(CellCenter(RowOf("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+    DoubleClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-5E"), fl::kColumnIp));
     ASSERT_EQ(Configures().size(), 1u);
     EXPECT_TRUE(JournalEntries().empty());  // written once the outcome is known
     // Another module's answer is not this request's outcome.
@@ -593,7 +576,7 @@ TEST_F(ModuleActionsTest, EveryRequestSentStandsInTheJournalWithItsOutcome) {
 
     // No answer within the wait.
     table->SetAnswerWait(std::chrono::milliseconds(50));
-    DoubleClick(CellCenter(RowOf("02-1A-2B-3C-4D-01"), fl::kColumnIp));
+    DoubleClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-01"), fl::kColumnIp));
     ASSERT_TRUE(QTest::qWaitFor([&] { return JournalEntries().size() == 2; }));
     entry = JournalEntries()[1];
     EXPECT_TRUE(fl::SameMac(entry.mac, modules[1].mac));
@@ -612,7 +595,7 @@ TEST_F(ModuleActionsTest, AJournalThatCantBeWrittenIsReportedAndTheChangeIsSentA
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
                           Qt::LeftButton);
     });
-    DoubleClick(CellCenter(RowOf("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+    DoubleClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-5E"), fl::kColumnIp));
     EXPECT_EQ(Configures().size(), 1u);
     control_.postEvent(VEMO_EVENT_RECONFIGURED, &modules[0].mac);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }));
@@ -643,7 +626,7 @@ TEST_F(ModuleActionsTest, ASeedRecordedInTheJournalCountsInTheChecks) {
                           Qt::LeftButton);
         dialog.reject();
     });
-    DoubleClick(CellCenter(RowOf("02-1A-2B-3C-4D-33"), fl::kColumnIp));
+    DoubleClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-33"), fl::kColumnIp));
     EXPECT_EQ(ask.Seen<CChangeWarningDialog>(), 1);
     EXPECT_EQ(control_.callCount("VEMO_SendConfigure"), 0u);
 }
@@ -691,7 +674,7 @@ TEST_F(ModuleActionsTest, HistoryListsTheJournalNewestFirstFilteredByTheClickedM
         QTest::mouseClick(history.findChild<QPushButton*>(QStringLiteral("closeButton")),
                           Qt::LeftButton);
     });
-    RightClick(CellCenter(RowOf("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+    RightClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-5E"), fl::kColumnIp));
     EXPECT_EQ(answer.Seen<fl::CHistoryDialog>(), 1);
     EXPECT_EQ(shown, (std::vector<QString>{
                          QStringLiteral("2026-12-03T08:00:00Z Invalid Password ip 192.168.0.7 -> "
@@ -717,7 +700,7 @@ TEST_F(ModuleActionsTest, RestoreFillsTheDialogWithTheSettingsBeforeTheLastChang
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
                           Qt::LeftButton);
     });
-    RightClick(CellCenter(RowOf("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+    RightClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-5E"), fl::kColumnIp));
     EXPECT_EQ(shownIp, Ipv4(192, 168, 0, 5));
     EXPECT_EQ(shownHostname, QStringLiteral("alpha"));
     const std::vector<ConfigureRequest> sent = Configures();
@@ -727,7 +710,7 @@ TEST_F(ModuleActionsTest, RestoreFillsTheDialogWithTheSettingsBeforeTheLastChang
     EXPECT_EQ(sent[0].gw, Ipv4(192, 168, 0, 1));  // not in the journal: as reported now
 
     // A module the journal knows nothing of: said so, no dialog.
-    RightClick(CellCenter(RowOf("02-1A-2B-3C-4D-77"), fl::kColumnIp));
+    RightClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-77"), fl::kColumnIp));
     EXPECT_EQ(answer.Seen<CConfigureDialog>(), 1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, fl::text::kNoEarlierSettings);

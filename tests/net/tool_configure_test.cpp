@@ -1,13 +1,14 @@
 // The tool's main window (offscreen) with the real library and simulated
 // modules on a veth segment: configuring a module with and without password
-// proofs, a refused password, the rescan after a reconfiguration, and a wink
-// that reaches exactly the chosen module.
+// proofs, a refused password, the rescan after a reconfiguration, addresses
+// assigned to several modules in turn, and a wink that reaches exactly the
+// chosen module.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -23,8 +24,10 @@
 #include "scan_response_builder.h"
 #include "settings/change_journal.h"
 #include "settings/settings_path.h"
+#include "table_clicks.h"
 #include "tool_window_test.h"
 #include "topology.h"
+#include "ui/assign_addresses_dialog.h"
 #include "ui/change_warning_dialog.h"
 #include "ui/configure_dialog.h"
 #include "ui/ip_address_edit.h"
@@ -75,12 +78,7 @@ class ToolConfigureTest : public fl::test::ToolWindowTest {
             << table->RowCount() << " rows";
     }
 
-    int RowOf(const std::string& macText) const {
-        for (int row = 0; row < table->RowCount(); ++row) {
-            if (table->RowText(row, fl::kColumnMac) == macText) return row;
-        }
-        return -1;
-    }
+    int RowOf(const std::string& macText) const { return fl::test::RowOf(*table, macText); }
 
     // Double-clicks the module's row and fills the dialog as input says.
     void Configure(const std::string& macText, const DialogInput& input) {
@@ -104,11 +102,7 @@ class ToolConfigureTest : public fl::test::ToolWindowTest {
                               Qt::LeftButton);
         });
         const int before = answer.Seen<CConfigureDialog>();
-        const QPoint point = table->visualRect(table->model()->index(row, fl::kColumnMac)).center();
-        QWidget* viewport = table->viewport();
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
-        QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
+        fl::test::DoubleClick(*table, fl::test::CellCenter(*table, row, fl::kColumnMac));
         ASSERT_EQ(answer.Seen<CConfigureDialog>(), before + 1);
     }
 
@@ -270,6 +264,77 @@ TEST_F(ToolConfigureTest, AfterANewPasswordOnlyTheNewOneIsAccepted) {
     EXPECT_EQ(Outcome(sim, target, mark), "reconfigured");
 }
 
+// Three simulated modules given consecutive addresses from the window through
+// the real library: each configured in turn, once the one before answered,
+// each journalled, and the table lists them at their new addresses in the end.
+TEST_F(ToolConfigureTest, AssignAddressesConfiguresTheModulesOneAfterAnother) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::SimProcess& sim =
+        a.StartSim({"--count", "3", "--ip-base", "10.1.0.20", "--gateway", "10.1.0.1"});
+    OpenTool(3);
+    const std::vector<std::string> macs = {"02-1A-2B-3C-00-01", "02-1A-2B-3C-00-02",
+                                           "02-1A-2B-3C-00-03"};
+    for (std::size_t row = 0; row < macs.size(); ++row)
+        ASSERT_EQ(RowOf(macs[row]), static_cast<int>(row));
+    answer.Cancel<fl::CChangeWarningDialog>();
+
+    const std::size_t mark = sim.LineCount();
+    std::vector<std::string> statuses;
+    answer.Next<fl::CAssignAddressesDialog>([&](fl::CAssignAddressesDialog& dialog) {
+        dialog.findChild<fl::CIpAddressEdit*>(QStringLiteral("startAddressField"))
+            ->SetAddress(fl::test::Ipv4(10, 1, 0, 50));
+        dialog.findChild<fl::CIpAddressEdit*>(QStringLiteral("assignMaskField"))
+            ->SetAddress(fl::test::Ipv4(255, 255, 255, 0));
+        dialog.findChild<fl::CIpAddressEdit*>(QStringLiteral("assignGatewayField"))
+            ->SetAddress(fl::test::Ipv4(10, 1, 0, 1));
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("assignButton")),
+                          Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Running(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.Running(); }, 15000));
+        for (int row = 0; row < dialog.RowCount(); ++row) {
+            statuses.push_back(
+                dialog.RowText(row, fl::CAssignAddressesDialog::kColumnStatus).toStdString());
+        }
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("assignCancelButton")),
+                          Qt::LeftButton);
+    });
+    answer.Next<QMenu>([](QMenu& menu) { fl::test::ChooseMenuEntry(menu, "Assign addresses..."); });
+    fl::test::SelectRows(*table, {0, 1, 2});
+    fl::test::RightClick(*table, fl::test::CellCenter(*table, 1, fl::kColumnIp));
+    ASSERT_EQ(answer.Seen<fl::CAssignAddressesDialog>(), 1);
+    EXPECT_EQ(answer.Seen<fl::CChangeWarningDialog>(), 0);
+    EXPECT_EQ(statuses, (std::vector<std::string>{"Reconfigured", "Reconfigured", "Reconfigured"}));
+
+    // One request per module, in the table's order, each after the answer to the one before.
+    const std::vector<std::string> requests = sim.Events("configure", {}, mark);
+    ASSERT_EQ(requests.size(), 3u);
+    for (std::size_t i = 0; i < macs.size(); ++i) {
+        SCOPED_TRACE(macs[i]);
+        EXPECT_EQ(JsonValue(requests[i], "mac"), macs[i]);
+        EXPECT_EQ(JsonValue(requests[i], "outcome"), "reconfigured");
+        EXPECT_EQ(JsonValue(*sim.State(macs[i]), "ip"), "10.1.0." + std::to_string(50 + i));
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return table->RowCount() == 3 && RowOf(macs[2]) >= 0 &&
+                   table->RowText(RowOf(macs[2]), fl::kColumnIp) == "10.1.0.52";
+        },
+        5000));
+    std::string error;
+    const std::optional<fl::JournalContents> journal =
+        fl::ReadJournal(fl::ChangeJournalPath(), error);
+    ASSERT_TRUE(journal) << error;
+    ASSERT_EQ(journal->entries.size(), 3u);
+    for (std::size_t i = 0; i < macs.size(); ++i) {
+        EXPECT_EQ(fl::FormatMac(journal->entries[i].mac), macs[i]);
+        EXPECT_EQ(journal->entries[i].outcome, "Reconfigured");
+        EXPECT_EQ(journal->entries[i].before.ip,
+                  fl::test::Ipv4(10, 1, 0, static_cast<std::uint8_t>(20 + i)));
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(ToolConfigureTest, WinkReachesExactlyTheChosenModule) {
     FL_TOPOLOGY_OR_SKIP(topo);
     fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
@@ -282,10 +347,7 @@ TEST_F(ToolConfigureTest, WinkReachesExactlyTheChosenModule) {
 
     const std::size_t mark = sim.LineCount();
     answer.Always<QMenu>([](QMenu& menu) { fl::test::ChooseMenuEntry(menu, "Wink"); });
-    QWidget* viewport = table->viewport();
-    const QPoint point = table->visualRect(table->model()->index(row, fl::kColumnIp)).center();
-    QContextMenuEvent click(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
-    QApplication::sendEvent(viewport, &click);
+    fl::test::RightClick(*table, fl::test::CellCenter(*table, row, fl::kColumnIp));
     ASSERT_EQ(answer.Seen<QMenu>(), 1);
 
     EXPECT_TRUE(sim.WaitForEvent("wink", target, 2s, mark).has_value());

@@ -1,0 +1,25 @@
+// The module table driven as a user drives it: rows found by their MAC text,
+// cells clicked, double-clicked and right-clicked, several rows selected.
+#pragma once
+
+#include <QPoint>
+#include <string>
+#include <vector>
+
+namespace fl {
+class CModuleListCtrl;
+}
+
+namespace fl::test {
+
+// The row that shows macText; -1 when none does.
+int RowOf(const CModuleListCtrl& table, const std::string& macText);
+QPoint CellCenter(const CModuleListCtrl& table, int row, int column);
+// Press, double click and release, as the window system delivers a double click.
+void DoubleClick(CModuleListCtrl& table, const QPoint& point);
+// The right click as the window system delivers it: a context menu event.
+void RightClick(CModuleListCtrl& table, const QPoint& point);
+// A click on the first row, Ctrl+clicks on the others.
+void SelectRows(CModuleListCtrl& table, const std::vector<int>& rows);
+
+}  // namespace fl::test
