@@ -55,6 +55,7 @@ using fl::test::DoubleClick;
 using fl::test::Ipv4;
 using fl::test::RightClick;
 using fl::test::RowOf;
+using fl::test::SelectRows;
 
 // dns1, dns2 and the seed not reported.
 ScanResponse Module(std::uint8_t lastMacByte, std::uint32_t ip) {
@@ -353,6 +354,18 @@ TEST_F(ModuleActionsTest, CtrlCAndTheMenuCopyTheTextsOfTheRowOfTheFilteredView) 
     }
     EXPECT_EQ(control_.callCount("VEMO_SendWink"), 0u);
     EXPECT_EQ(answer.Seen<CConfigureDialog>(), 0);
+}
+
+TEST_F(ModuleActionsTest, CtrlCCopiesEverySelectedRowALineEach) {
+    SelectRows(*table, {0, 2});
+    ASSERT_EQ(table->SelectedRows(), (std::vector<int>{0, 2}));
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("192.168.0.10\t255.255.255.0\t192.168.0.1\tOff\t1.05.3\tTYPE-A\t"
+                             "02-1A-2B-3C-4D-77\n"
+                             "192.168.0.30\t255.255.255.0\t192.168.0.1\tOff\t1.05.3\tTYPE-A\t"
+                             "02-1A-2B-3C-4D-01"));
 }
 
 // Ctrl+S in the table; the window is made active first, as the offscreen

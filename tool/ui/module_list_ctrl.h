@@ -143,9 +143,9 @@ class CModuleListCtrl : public QTreeView {
     void ShowHistory(int row);
     void OpenWebInterface(int row);
     void WinkModule(int row);
-    // Copy and export (module_list_export.cpp). A row's cells between tabs, or
-    // one cell, to the clipboard.
-    void CopyRow(int row);
+    // Copy and export (module_list_export.cpp). Rows' cells between tabs, a
+    // line a row, or one cell, to the clipboard.
+    void CopyRows(const std::vector<int>& rows);
     void CopyCell(int row, int column);
     // Asks for a file and writes the shown rows there as CSV or JSON, as
     // vemo scan --csv or --json would write the same modules.
@@ -164,7 +164,7 @@ class CModuleListCtrl : public QTreeView {
     // A double-click on a row configures its module; a right click opens the module menu.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    // Ctrl+C copies the selected row.
+    // Ctrl+C copies the selected rows.
     void keyPressEvent(QKeyEvent* event) override;
 
   private:

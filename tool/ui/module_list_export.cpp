@@ -1,5 +1,5 @@
-// The list control's copy and export: the clipboard takes a row's or a
-// cell's texts, a file the shown rows through vemo's own writer.
+// The list control's copy and export: the clipboard takes the selected rows'
+// or a cell's texts, a file the shown rows through vemo's own writer.
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -16,10 +16,15 @@
 
 namespace fl {
 
-void CModuleListCtrl::CopyRow(int row) {
-    if (row < 0 || row >= RowCount()) return;
-    QGuiApplication::clipboard()->setText(QString::fromStdString(
-        TabSeparatedCells(model_->Table(), static_cast<std::size_t>(TableRow(row)))));
+void CModuleListCtrl::CopyRows(const std::vector<int>& rows) {
+    std::string lines;
+    for (const int row : rows) {
+        if (row < 0 || row >= RowCount()) continue;
+        if (!lines.empty()) lines += '\n';
+        lines += TabSeparatedCells(model_->Table(), static_cast<std::size_t>(TableRow(row)));
+    }
+    if (lines.empty()) return;
+    QGuiApplication::clipboard()->setText(QString::fromStdString(lines));
 }
 
 void CModuleListCtrl::CopyCell(int row, int column) {
@@ -29,7 +34,7 @@ void CModuleListCtrl::CopyCell(int row, int column) {
 
 void CModuleListCtrl::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
-        CopyRow(SelectedRow());
+        CopyRows(SelectedRows());
         event->accept();
         return;
     }
