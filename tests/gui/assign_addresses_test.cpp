@@ -219,11 +219,8 @@ TEST_F(AssignAddressesTest, WarnsFirstThenConfiguresTheModulesOneAfterAnother) {
                            "02-1A-2B-3C-4D-77 192.168.0.10", "02-1A-2B-3C-4D-5E 192.168.0.20",
                            "02-1A-2B-3C-4D-01 192.168.0.30", "02-1A-2B-3C-4D-42 192.168.0.40"}));
     EXPECT_EQ(sentDuringWarning, 0u);
-    EXPECT_TRUE(
-        warning.contains(QStringLiteral("02-1A-2B-3C-4D-5E: IP address 192.168.0.30 is "
-                                        "already held by the listed module "
-                                        "02-1A-2B-3C-4D-01")))
-        << warning.toStdString();
+    // .30 is free by 4D-5E's turn: 4D-01 leaves it for .31 before.
+    EXPECT_FALSE(warning.contains(QStringLiteral("already held"))) << warning.toStdString();
     EXPECT_TRUE(warning.contains(
         QStringLiteral("02-1A-2B-3C-4D-01: IP address 192.168.0.31 answers on the network")))
         << warning.toStdString();
@@ -262,9 +259,11 @@ TEST_F(AssignAddressesTest, WarnsFirstThenConfiguresTheModulesOneAfterAnother) {
     EXPECT_EQ(journal[0].before.ip, Ipv4(192, 168, 0, 20));
     // Shown in the dialog's rows, not in boxes of their own.
     EXPECT_TRUE(messages.empty());
-    // Every new address was looked for; the unchanged module's was not.
+    // Every new address was looked for; not the unchanged module's, nor .30,
+    // where 4D-01 answers until it has left for .31.
     const std::lock_guard<std::mutex> lock(probeMutex);
-    for (const int last : {11, 12, 13, 29, 30, 31, 32}) {
+    EXPECT_EQ(std::find(probed.begin(), probed.end(), Ipv4(192, 168, 0, 30)), probed.end());
+    for (const int last : {11, 12, 13, 29, 31, 32}) {
         EXPECT_NE(std::find(probed.begin(), probed.end(),
                             Ipv4(192, 168, 0, static_cast<std::uint8_t>(last))),
                   probed.end())

@@ -264,10 +264,11 @@ TEST_F(ToolConfigureTest, AfterANewPasswordOnlyTheNewOneIsAccepted) {
     EXPECT_EQ(Outcome(sim, target, mark), "reconfigured");
 }
 
-// Three simulated modules given consecutive addresses from the window through
-// the real library: each configured in turn, once the one before answered,
-// each journalled, and the table lists them at their new addresses in the end.
-TEST_F(ToolConfigureTest, AssignAddressesConfiguresTheModulesOneAfterAnother) {
+// Three simulated modules at .20, .21 and .22 moved up by one address from
+// the window through the real library: configured one at a time, once the one
+// before answered, from the far end so that no address is held twice
+// meanwhile; each journalled, and listed at its new address in the end.
+TEST_F(ToolConfigureTest, AssignAddressesMovesARowOfModulesUpOneAtATime) {
     FL_TOPOLOGY_OR_SKIP(topo);
     fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
     fl::test::SimProcess& sim =
@@ -283,7 +284,7 @@ TEST_F(ToolConfigureTest, AssignAddressesConfiguresTheModulesOneAfterAnother) {
     std::vector<std::string> statuses;
     answer.Next<fl::CAssignAddressesDialog>([&](fl::CAssignAddressesDialog& dialog) {
         dialog.findChild<fl::CIpAddressEdit*>(QStringLiteral("startAddressField"))
-            ->SetAddress(fl::test::Ipv4(10, 1, 0, 50));
+            ->SetAddress(fl::test::Ipv4(10, 1, 0, 21));
         dialog.findChild<fl::CIpAddressEdit*>(QStringLiteral("assignMaskField"))
             ->SetAddress(fl::test::Ipv4(255, 255, 255, 0));
         dialog.findChild<fl::CIpAddressEdit*>(QStringLiteral("assignGatewayField"))
@@ -306,19 +307,19 @@ TEST_F(ToolConfigureTest, AssignAddressesConfiguresTheModulesOneAfterAnother) {
     EXPECT_EQ(answer.Seen<fl::CChangeWarningDialog>(), 0);
     EXPECT_EQ(statuses, (std::vector<std::string>{"Reconfigured", "Reconfigured", "Reconfigured"}));
 
-    // One request per module, in the table's order, each after the answer to the one before.
+    // One request per module, the last row's first, each after the answer to the one before.
     const std::vector<std::string> requests = sim.Events("configure", {}, mark);
     ASSERT_EQ(requests.size(), 3u);
     for (std::size_t i = 0; i < macs.size(); ++i) {
         SCOPED_TRACE(macs[i]);
-        EXPECT_EQ(JsonValue(requests[i], "mac"), macs[i]);
-        EXPECT_EQ(JsonValue(requests[i], "outcome"), "reconfigured");
-        EXPECT_EQ(JsonValue(*sim.State(macs[i]), "ip"), "10.1.0." + std::to_string(50 + i));
+        EXPECT_EQ(JsonValue(requests[2 - i], "mac"), macs[i]);
+        EXPECT_EQ(JsonValue(requests[2 - i], "outcome"), "reconfigured");
+        EXPECT_EQ(JsonValue(*sim.State(macs[i]), "ip"), "10.1.0." + std::to_string(21 + i));
     }
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return table->RowCount() == 3 && RowOf(macs[2]) >= 0 &&
-                   table->RowText(RowOf(macs[2]), fl::kColumnIp) == "10.1.0.52";
+            return table->RowCount() == 3 && RowOf(macs[0]) >= 0 &&
+                   table->RowText(RowOf(macs[0]), fl::kColumnIp) == "10.1.0.21";
         },
         5000));
     std::string error;
@@ -327,10 +328,11 @@ TEST_F(ToolConfigureTest, AssignAddressesConfiguresTheModulesOneAfterAnother) {
     ASSERT_TRUE(journal) << error;
     ASSERT_EQ(journal->entries.size(), 3u);
     for (std::size_t i = 0; i < macs.size(); ++i) {
-        EXPECT_EQ(fl::FormatMac(journal->entries[i].mac), macs[i]);
-        EXPECT_EQ(journal->entries[i].outcome, "Reconfigured");
-        EXPECT_EQ(journal->entries[i].before.ip,
-                  fl::test::Ipv4(10, 1, 0, static_cast<std::uint8_t>(20 + i)));
+        const fl::JournalEntry& entry = journal->entries[2 - i];
+        EXPECT_EQ(fl::FormatMac(entry.mac), macs[i]);
+        EXPECT_EQ(entry.outcome, "Reconfigured");
+        EXPECT_EQ(entry.before.ip, fl::test::Ipv4(10, 1, 0, static_cast<std::uint8_t>(20 + i)));
+        EXPECT_EQ(entry.sent.ip, fl::test::Ipv4(10, 1, 0, static_cast<std::uint8_t>(21 + i)));
     }
     EXPECT_TRUE(messages.empty());
 }

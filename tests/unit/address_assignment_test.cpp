@@ -53,7 +53,8 @@ struct PlanCase {
     bool passwordGiven = false;
     std::vector<RowExpectation> rows;
     std::vector<std::uint32_t> probed;
-    const char* expectedText = nullptr;  // a piece of the warnings, led by a MAC
+    const char* expectedText = nullptr;   // a piece of the warnings, led by a MAC
+    std::vector<std::size_t> turns = {};  // each row's place in the sending; empty: as given
 };
 
 // Listed beside the planned modules.
@@ -88,6 +89,7 @@ TEST_P(AssignmentPlan, GivesTheRowsOfTheCase) {
         Kinds kinds;
         for (const fl::ChangeWarning& warning : rows[i].warnings) kinds.push_back(warning.kind);
         EXPECT_EQ(kinds, expected.kinds) << fl::JoinWarnings(rows[i].warnings);
+        EXPECT_EQ(rows[i].turn, c.turns.empty() ? i : c.turns[i]);
         if (rows[i].address && rows[i].refusal.empty()) {
             EXPECT_EQ(rows[i].changes.ip, rows[i].address);
             EXPECT_EQ(rows[i].changes.mask, c.mask);
@@ -133,12 +135,35 @@ const PlanCase kPlanCases[] = {
      .probed = {Ipv4(10, 1, 0, 49), Ipv4(10, 1, 0, 50)},
      .expectedText = "02-1A-2B-3C-4D-02: IP address 10.1.0.50 is already held by the listed "
                      "module 02-1A-2B-3C-4D-50"},
-    {.name = "AnAddressOfARowThatAnotherRowHoldsNow",
-     .modules = {Module(1, Ipv4(10, 1, 0, 20)), Module(2, Ipv4(10, 1, 0, 21))},
+    // The module holding the first row's new address moves away first, so
+    // no address is held twice meanwhile: a row moved up by one address goes
+    // from its far end, and the addresses it leaves count as free (what
+    // answers there until then is the module leaving: not probed).
+    {.name = "ARowMovedUpByOneGoesFromItsFarEnd",
+     .modules = {Module(1, Ipv4(10, 1, 0, 20)), Module(2, Ipv4(10, 1, 0, 21)),
+                 Module(3, Ipv4(10, 1, 0, 22))},
      .start = Ipv4(10, 1, 0, 21),
-     .rows = {{Ipv4(10, 1, 0, 21), false, false, {ChangeWarningKind::HeldByListedModule}},
+     .answeringAddress = Ipv4(10, 1, 0, 22),
+     .rows = {{Ipv4(10, 1, 0, 21)}, {Ipv4(10, 1, 0, 22)}, {Ipv4(10, 1, 0, 23)}},
+     .probed = {Ipv4(10, 1, 0, 23)},
+     .turns = {2, 1, 0}},
+    {.name = "ARowMovedDownByOneKeepsTheOrderGiven",
+     .modules = {Module(1, Ipv4(10, 1, 0, 21)), Module(2, Ipv4(10, 1, 0, 22))},
+     .start = Ipv4(10, 1, 0, 20),
+     .rows = {{Ipv4(10, 1, 0, 20)}, {Ipv4(10, 1, 0, 21)}},
+     .probed = {Ipv4(10, 1, 0, 20)}},
+    // Each waits for the other: whichever goes first takes an address still held.
+    {.name = "TwoModulesSwappingAddressesKeepTheOrderGivenAndWarn",
+     .modules = {Module(1, Ipv4(10, 1, 0, 21)), Module(2, Ipv4(10, 1, 0, 20)),
+                 Module(3, Ipv4(10, 1, 0, 40))},
+     .start = Ipv4(10, 1, 0, 20),
+     .rows = {{Ipv4(10, 1, 0, 20), false, false, {ChangeWarningKind::HeldByListedModule}},
+              {Ipv4(10, 1, 0, 21)},
               {Ipv4(10, 1, 0, 22)}},
-     .probed = {Ipv4(10, 1, 0, 21), Ipv4(10, 1, 0, 22)}},
+     .probed = {Ipv4(10, 1, 0, 20), Ipv4(10, 1, 0, 22)},
+     .expectedText = "02-1A-2B-3C-4D-01: IP address 10.1.0.20 is already held by the listed "
+                     "module 02-1A-2B-3C-4D-02",
+     .turns = {1, 2, 0}},
     {.name = "AnAddressThatAnswersOnTheNetwork",
      .modules = {Module(1, Ipv4(10, 1, 0, 20)), Module(2, Ipv4(10, 1, 0, 21))},
      .start = Ipv4(10, 1, 0, 30),
@@ -240,6 +265,7 @@ struct RunStep {
 struct RunCase {
     const char* name;
     std::vector<bool> unchanged;
+    std::vector<std::size_t> turns;  // empty: the rows' order
     std::vector<RunStep> steps;
     bool finished;
     std::vector<std::string> statuses;
@@ -251,7 +277,10 @@ class AssignmentRunCases : public ::testing::TestWithParam<RunCase> {};
 TEST_P(AssignmentRunCases, StepsAsTheCaseSays) {
     const RunCase& c = GetParam();
     std::vector<fl::AssignmentRow> rows(c.unchanged.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].unchanged = c.unchanged[i];
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].unchanged = c.unchanged[i];
+        rows[i].turn = c.turns.empty() ? i : c.turns[i];
+    }
     fl::AssignmentRun run(rows);
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
         SCOPED_TRACE("step " + std::to_string(i));
@@ -293,6 +322,18 @@ const RunCase kRunCases[] = {
      .finished = true,
      .statuses = {"Reconfigured", "unchanged", "Invalid Password"},
      .progress = "Done: 1 reconfigured, 1 failed, 1 unchanged"},
+    {.name = "TheTurnsDecideTheOrder",
+     .unchanged = {false, false, false},
+     .turns = {2, 0, 1},
+     .steps = {{S::Next, 1},
+               {S::Finish, {}, "Reconfigured"},
+               {S::Next, 2},
+               {S::Finish, {}, "Reconfigured"},
+               {S::Next, 0},
+               {S::Finish, {}, "Reconfigured"}},
+     .finished = true,
+     .statuses = {"Reconfigured", "Reconfigured", "Reconfigured"},
+     .progress = "Done: 3 reconfigured, 0 failed, 0 unchanged"},
     {.name = "MidwayShowsTheAnswersSoFar",
      .unchanged = {false, false, true},
      .steps = {{S::Next, 0}, {S::Finish, {}, "no answer"}, {S::Next, 1}},

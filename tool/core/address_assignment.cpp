@@ -1,9 +1,13 @@
 #include "core/address_assignment.h"
 
 #include <algorithm>
+#include <functional>
+#include <queue>
+#include <unordered_map>
 
 #include "core/input_rules.h"
 #include "core/module_cells.h"
+#include "core/module_table.h"
 
 namespace fl {
 namespace {
@@ -28,11 +32,54 @@ void CheckSubnet(const AddressAssignment& assignment, AssignmentRow& row) {
                                              " of the start address"});
 }
 
+// Whether the row's request gives its module another address than it has now.
+bool Moves(const AssignmentRow& row) {
+    return row.address && row.refusal.empty() && !row.unchanged &&
+           !(row.record.ip_valid == 1 && row.record.ip == *row.address);
+}
+
+// Each row waits at most for the one row whose module holds its new address
+// now; of rows free to go, the first in the order given goes first.
+void OrderTurns(std::vector<AssignmentRow>& rows) {
+    std::unordered_map<std::uint32_t, std::size_t> rowHolding;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (Moves(rows[i]) && rows[i].record.ip_valid == 1) {
+            rowHolding.emplace(rows[i].record.ip, i);
+        }
+    }
+    std::vector<std::vector<std::size_t>> waitingFor(rows.size());
+    std::vector<bool> waits(rows.size(), false);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!Moves(rows[i])) continue;
+        const auto holder = rowHolding.find(*rows[i].address);
+        if (holder == rowHolding.end() || holder->second == i) continue;
+        waitingFor[holder->second].push_back(i);
+        waits[i] = true;
+    }
+    std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> free;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!waits[i]) free.push(i);
+    }
+    std::vector<bool> placed(rows.size(), false);
+    std::size_t turn = 0;
+    while (!free.empty()) {
+        const std::size_t row = free.top();
+        free.pop();
+        rows[row].turn = turn++;
+        placed[row] = true;
+        for (const std::size_t waiting : waitingFor[row]) free.push(waiting);
+    }
+    // What is left waits in a circle, or for one: in the order given.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!placed[i]) rows[i].turn = turn++;
+    }
+}
+
 }  // namespace
 
 std::vector<AssignmentRow> PlanAddressAssignment(const std::vector<ScanResponse>& modules,
                                                  const AddressAssignment& assignment,
-                                                 const ChangeContext& context, bool passwordGiven) {
+                                                 ChangeContext context, bool passwordGiven) {
     std::vector<AssignmentRow> rows;
     rows.reserve(modules.size());
     for (std::size_t i = 0; i < modules.size(); ++i) {
@@ -57,13 +104,22 @@ std::vector<AssignmentRow> PlanAddressAssignment(const std::vector<ScanResponse>
         if (row.refusal.empty()) {
             row.unchanged = HoldsEverySetting(row.record, row.changes);
         }
-        if (row.refusal.empty() && !row.unchanged) {
-            ConfigureDialogValues checked = ApplySettingChanges(row.record, row.changes);
-            if (passwordGiven && checked.passwordProtected == 1) checked.passwordText[0] = '?';
-            row.warnings = CheckChange(row.record, checked, context);
-            CheckSubnet(assignment, row);
-        }
         rows.push_back(std::move(row));
+    }
+    OrderTurns(rows);
+    const AssignmentRow* checking = nullptr;
+    context.movesAwayFirst = [&rows, &checking](const MacAddress& mac) {
+        return std::any_of(rows.begin(), rows.end(), [&](const AssignmentRow& other) {
+            return other.turn < checking->turn && Moves(other) && SameMac(other.record.mac, mac);
+        });
+    };
+    for (AssignmentRow& row : rows) {
+        if (!row.refusal.empty() || row.unchanged) continue;
+        checking = &row;
+        ConfigureDialogValues checked = ApplySettingChanges(row.record, row.changes);
+        if (passwordGiven && checked.passwordProtected == 1) checked.passwordText[0] = '?';
+        row.warnings = CheckChange(row.record, checked, context);
+        CheckSubnet(assignment, row);
     }
     return rows;
 }
@@ -72,8 +128,16 @@ std::vector<std::uint32_t> AddressesToProbe(const std::vector<AssignmentRow>& ro
     std::vector<std::uint32_t> addresses;
     for (const AssignmentRow& row : rows) {
         if (!row.address || row.unchanged || !row.refusal.empty()) continue;
-        // A module keeps answering at its own address: no warning to look for.
+        // A module keeps answering at its own address, and one that leaves
+        // the address earlier in the run answers there until then: no
+        // warning to look for.
         if (row.record.ip_valid == 1 && row.record.ip == *row.address) continue;
+        if (std::any_of(rows.begin(), rows.end(), [&row](const AssignmentRow& other) {
+                return other.turn < row.turn && Moves(other) && other.record.ip_valid == 1 &&
+                       other.record.ip == *row.address;
+            })) {
+            continue;
+        }
         if (std::find(addresses.begin(), addresses.end(), *row.address) == addresses.end()) {
             addresses.push_back(*row.address);
         }

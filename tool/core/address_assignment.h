@@ -3,6 +3,12 @@
 // says per module what it gets and what the checks before a change found,
 // before anything is sent; a module that holds its values already gets no
 // request, so assigning the same addresses twice changes nothing.
+//
+// The requests go out in an order of their own: a module whose new address
+// another planned module holds now is sent after that one has moved, so no
+// address is held twice while the run goes on (moving a row of modules up by
+// one address goes from its far end). Modules that wait for each other (two
+// swapping addresses) keep the order given, and the check warns of them.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +34,7 @@ struct AssignmentRow {
     std::optional<std::uint32_t> address;  // none: the run went past 255.255.255.255
     SettingChanges changes;                // the address, the mask and the gateway
     bool unchanged = false;                // holds all three already: no request
+    std::size_t turn = 0;                  // its place in the order of sending, from 0
     std::string refusal;                   // why it can't be sent at all; empty: it can
     std::vector<ChangeWarning> warnings;   // the user may send anyway
 };
@@ -35,10 +42,11 @@ struct AssignmentRow {
 // One row per module, in the order given. passwordGiven: the modules that
 // report a password are sent the one typed, so the check for a password in
 // plain text counts it. The probe of context is asked only about addresses
-// that change; the modules themselves count as listed when context lists them.
+// that change; the modules themselves count as listed when context lists them,
+// except where they have moved away by the row's turn.
 std::vector<AssignmentRow> PlanAddressAssignment(const std::vector<ScanResponse>& modules,
                                                  const AddressAssignment& assignment,
-                                                 const ChangeContext& context, bool passwordGiven);
+                                                 ChangeContext context, bool passwordGiven);
 
 // The new addresses the probe is asked about, each once, in row order.
 std::vector<std::uint32_t> AddressesToProbe(const std::vector<AssignmentRow>& rows);

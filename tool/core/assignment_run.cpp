@@ -9,15 +9,18 @@ namespace fl {
 AssignmentRun::AssignmentRun(const std::vector<AssignmentRow>& rows) {
     rows_.reserve(rows.size());
     for (const AssignmentRow& row : rows) {
-        rows_.push_back({row.unchanged ? AssignmentStep::Unchanged : AssignmentStep::Waiting, {}});
+        rows_.push_back(
+            {row.unchanged ? AssignmentStep::Unchanged : AssignmentStep::Waiting, {}, row.turn});
     }
 }
 
 std::optional<std::size_t> AssignmentRun::Next() {
     if (awaited_ || cancelled_) return std::nullopt;
-    const auto next = std::find_if(rows_.begin(), rows_.end(), [](const Row& row) {
-        return row.step == AssignmentStep::Waiting;
-    });
+    auto next = rows_.end();
+    for (auto row = rows_.begin(); row != rows_.end(); ++row) {
+        if (row->step == AssignmentStep::Waiting && (next == rows_.end() || row->turn < next->turn))
+            next = row;
+    }
     if (next == rows_.end()) return std::nullopt;
     next->step = AssignmentStep::Awaiting;
     awaited_ = static_cast<std::size_t>(next - rows_.begin());

@@ -1,5 +1,5 @@
-// The progress of "Assign addresses...": one request at a time, in row
-// order, the next one only after the module before answered or its wait
+// The progress of "Assign addresses...": one request at a time, in the
+// plan's turns, the next one only after the module before answered or its wait
 // ended, so the modules' answers never overlap. Rows that hold their values
 // already are never sent; a cancel stops before the next request.
 #pragma once
@@ -51,6 +51,7 @@ class AssignmentRun {
     struct Row {
         AssignmentStep step = AssignmentStep::Waiting;
         std::string outcome;
+        std::size_t turn = 0;
     };
     std::vector<Row> rows_;
     std::optional<std::size_t> awaited_;

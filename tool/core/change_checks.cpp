@@ -24,6 +24,7 @@ void CheckListed(const ScanResponse& record, std::uint32_t address, const Change
     std::string holders;
     for (const ScanResponse& other : context.listed) {
         if (other.ip_valid != 1 || other.ip != address || SameMac(other.mac, record.mac)) continue;
+        if (context.movesAwayFirst && context.movesAwayFirst(other.mac)) continue;
         holders += holders.empty() ? "" : ", ";
         holders += FormatMac(other.mac);
     }
@@ -37,6 +38,13 @@ void CheckNetwork(const ScanResponse& record, std::uint32_t address, const Chang
                   std::vector<ChangeWarning>& warnings) {
     if (!context.probe) return;
     if (record.ip_valid == 1 && record.ip == address) return;
+    // Left before by a listed module of the same run: that module is what answers there now.
+    if (context.movesAwayFirst) {
+        for (const ScanResponse& other : context.listed) {
+            if (other.ip_valid == 1 && other.ip == address && context.movesAwayFirst(other.mac))
+                return;
+        }
+    }
     const ProbeReport report = context.probe(address);
     if (!report.answered) return;
     warnings.push_back(

@@ -54,6 +54,10 @@ struct ChangeContext {
     // Run only when the address changes (the module itself would answer at
     // its own); empty: not probed.
     AddressProbe probe;
+    // Listed modules that leave their address before this change is sent (an
+    // earlier request of the same run): their address counts as free. Empty:
+    // every listed module stays where it is.
+    std::function<bool(const MacAddress&)> movesAwayFirst;
 };
 
 // Every warning for sending values to the module of record, in the order

@@ -170,7 +170,7 @@ void CAssignAddressesDialog::UpdatePlan() {
     // The network is asked only once Assign is pressed: not for every key typed.
     ChangeContext context = table_.MakeChangeContext();
     context.probe = {};
-    plan_ = PlanAddressAssignment(modules_, Assignment(), context, PasswordGiven());
+    plan_ = PlanAddressAssignment(modules_, Assignment(), std::move(context), PasswordGiven());
     ShowPlan();
     assignButton_->setEnabled(startField_->isEnabled() && !AnyRowRefused(plan_));
 }
@@ -219,7 +219,7 @@ void CAssignAddressesDialog::PollProbes() {
         const auto report = found.find(address);
         return report != found.end() ? report->second : ProbeReport{};
     };
-    plan_ = PlanAddressAssignment(modules_, Assignment(), context, PasswordGiven());
+    plan_ = PlanAddressAssignment(modules_, Assignment(), std::move(context), PasswordGiven());
     ShowPlan();
     if (AnyRowRefused(plan_)) {
         SetEditable(true);
