@@ -55,6 +55,7 @@ struct PlanCase {
     std::vector<std::uint32_t> probed;
     const char* expectedText = nullptr;   // a piece of the warnings, led by a MAC
     std::vector<std::size_t> turns = {};  // each row's place in the sending; empty: as given
+    std::vector<std::optional<std::size_t>> after = {};  // empty: no row waits for another
 };
 
 // Listed beside the planned modules.
@@ -90,6 +91,7 @@ TEST_P(AssignmentPlan, GivesTheRowsOfTheCase) {
         for (const fl::ChangeWarning& warning : rows[i].warnings) kinds.push_back(warning.kind);
         EXPECT_EQ(kinds, expected.kinds) << fl::JoinWarnings(rows[i].warnings);
         EXPECT_EQ(rows[i].turn, c.turns.empty() ? i : c.turns[i]);
+        EXPECT_EQ(rows[i].after, c.after.empty() ? std::nullopt : c.after[i]);
         if (rows[i].address && rows[i].refusal.empty()) {
             EXPECT_EQ(rows[i].changes.ip, rows[i].address);
             EXPECT_EQ(rows[i].changes.mask, c.mask);
@@ -146,12 +148,14 @@ const PlanCase kPlanCases[] = {
      .answeringAddress = Ipv4(10, 1, 0, 22),
      .rows = {{Ipv4(10, 1, 0, 21)}, {Ipv4(10, 1, 0, 22)}, {Ipv4(10, 1, 0, 23)}},
      .probed = {Ipv4(10, 1, 0, 23)},
-     .turns = {2, 1, 0}},
+     .turns = {2, 1, 0},
+     .after = {1, 2, std::nullopt}},
     {.name = "ARowMovedDownByOneKeepsTheOrderGiven",
      .modules = {Module(1, Ipv4(10, 1, 0, 21)), Module(2, Ipv4(10, 1, 0, 22))},
      .start = Ipv4(10, 1, 0, 20),
      .rows = {{Ipv4(10, 1, 0, 20)}, {Ipv4(10, 1, 0, 21)}},
-     .probed = {Ipv4(10, 1, 0, 20)}},
+     .probed = {Ipv4(10, 1, 0, 20)},
+     .after = {std::nullopt, 0}},
     // Each waits for the other: whichever goes first takes an address still held.
     {.name = "TwoModulesSwappingAddressesKeepTheOrderGivenAndWarn",
      .modules = {Module(1, Ipv4(10, 1, 0, 21)), Module(2, Ipv4(10, 1, 0, 20)),
@@ -265,7 +269,8 @@ struct RunStep {
 struct RunCase {
     const char* name;
     std::vector<bool> unchanged;
-    std::vector<std::size_t> turns;  // empty: the rows' order
+    std::vector<std::size_t> turns;                 // empty: the rows' order
+    std::vector<std::optional<std::size_t>> after;  // empty: none waits for another
     std::vector<RunStep> steps;
     bool finished;
     std::vector<std::string> statuses;
@@ -280,6 +285,7 @@ TEST_P(AssignmentRunCases, StepsAsTheCaseSays) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         rows[i].unchanged = c.unchanged[i];
         rows[i].turn = c.turns.empty() ? i : c.turns[i];
+        if (!c.after.empty()) rows[i].after = c.after[i];
     }
     fl::AssignmentRun run(rows);
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
@@ -334,6 +340,29 @@ const RunCase kRunCases[] = {
      .finished = true,
      .statuses = {"Reconfigured", "Reconfigured", "Reconfigured"},
      .progress = "Done: 3 reconfigured, 0 failed, 0 unchanged"},
+    // Row 0 takes the address row 1 leaves, row 2 the one row 0 leaves: with
+    // row 1 refused, neither is sent.
+    {.name = "ARowWhoseNewAddressIsStillHeldIsNotSent",
+     .unchanged = {false, false, false, false},
+     .turns = {1, 0, 2, 3},
+     .after = {1, std::nullopt, 0, std::nullopt},
+     .steps = {{S::Next, 1},
+               {S::Finish, {}, "Invalid Password"},
+               {S::Next, 3},
+               {S::Finish, {}, "Reconfigured"},
+               {S::Next, std::nullopt}},
+     .finished = true,
+     .statuses = {"not sent (the module at its new address did not move)", "Invalid Password",
+                  "not sent (the module at its new address did not move)", "Reconfigured"},
+     .progress = "Done: 1 reconfigured, 3 failed, 0 unchanged"},
+    {.name = "ARowWhoseNewAddressWasLeftIsSent",
+     .unchanged = {false, false},
+     .turns = {1, 0},
+     .after = {1, std::nullopt},
+     .steps = {{S::Next, 1}, {S::Finish, {}, "Reconfigured"}, {S::Next, 0}},
+     .finished = false,
+     .statuses = {"sent, waiting for the answer", "Reconfigured"},
+     .progress = "1 of 2 modules answered"},
     {.name = "MidwayShowsTheAnswersSoFar",
      .unchanged = {false, false, true},
      .steps = {{S::Next, 0}, {S::Finish, {}, "no answer"}, {S::Next, 1}},

@@ -67,7 +67,10 @@ void OrderTurns(std::vector<AssignmentRow>& rows) {
         free.pop();
         rows[row].turn = turn++;
         placed[row] = true;
-        for (const std::size_t waiting : waitingFor[row]) free.push(waiting);
+        for (const std::size_t waiting : waitingFor[row]) {
+            rows[waiting].after = row;
+            free.push(waiting);
+        }
     }
     // What is left waits in a circle, or for one: in the order given.
     for (std::size_t i = 0; i < rows.size(); ++i) {

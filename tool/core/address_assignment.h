@@ -35,8 +35,11 @@ struct AssignmentRow {
     SettingChanges changes;                // the address, the mask and the gateway
     bool unchanged = false;                // holds all three already: no request
     std::size_t turn = 0;                  // its place in the order of sending, from 0
-    std::string refusal;                   // why it can't be sent at all; empty: it can
-    std::vector<ChangeWarning> warnings;   // the user may send anyway
+    // The row sent before it whose module holds its new address now: only
+    // once that one is reconfigured is the address free.
+    std::optional<std::size_t> after;
+    std::string refusal;                  // why it can't be sent at all; empty: it can
+    std::vector<ChangeWarning> warnings;  // the user may send anyway
 };
 
 // One row per module, in the order given. passwordGiven: the modules that

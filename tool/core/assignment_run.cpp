@@ -9,22 +9,33 @@ namespace fl {
 AssignmentRun::AssignmentRun(const std::vector<AssignmentRow>& rows) {
     rows_.reserve(rows.size());
     for (const AssignmentRow& row : rows) {
-        rows_.push_back(
-            {row.unchanged ? AssignmentStep::Unchanged : AssignmentStep::Waiting, {}, row.turn});
+        rows_.push_back({row.unchanged ? AssignmentStep::Unchanged : AssignmentStep::Waiting,
+                         {},
+                         row.turn,
+                         row.after});
     }
 }
 
 std::optional<std::size_t> AssignmentRun::Next() {
     if (awaited_ || cancelled_) return std::nullopt;
-    auto next = rows_.end();
-    for (auto row = rows_.begin(); row != rows_.end(); ++row) {
-        if (row->step == AssignmentStep::Waiting && (next == rows_.end() || row->turn < next->turn))
-            next = row;
+    while (true) {
+        auto next = rows_.end();
+        for (auto row = rows_.begin(); row != rows_.end(); ++row) {
+            if (row->step == AssignmentStep::Waiting &&
+                (next == rows_.end() || row->turn < next->turn))
+                next = row;
+        }
+        if (next == rows_.end()) return std::nullopt;
+        if (next->after && rows_[*next->after].outcome != text::kReconfigured) {
+            // Its new address is still taken: sending would give it twice.
+            next->step = AssignmentStep::Answered;
+            next->outcome = text::kAssignStillHeld;
+            continue;
+        }
+        next->step = AssignmentStep::Awaiting;
+        awaited_ = static_cast<std::size_t>(next - rows_.begin());
+        return awaited_;
     }
-    if (next == rows_.end()) return std::nullopt;
-    next->step = AssignmentStep::Awaiting;
-    awaited_ = static_cast<std::size_t>(next - rows_.begin());
-    return awaited_;
 }
 
 bool AssignmentRun::Finish(const std::string& outcome) {

@@ -1,7 +1,9 @@
 // The progress of "Assign addresses...": one request at a time, in the
 // plan's turns, the next one only after the module before answered or its wait
 // ended, so the modules' answers never overlap. Rows that hold their values
-// already are never sent; a cancel stops before the next request.
+// already are never sent; a row whose new address is held by a module that
+// was to move first is not sent when that one was not reconfigured; a cancel
+// stops before the next request.
 #pragma once
 
 #include <cstddef>
@@ -52,6 +54,7 @@ class AssignmentRun {
         AssignmentStep step = AssignmentStep::Waiting;
         std::string outcome;
         std::size_t turn = 0;
+        std::optional<std::size_t> after;
     };
     std::vector<Row> rows_;
     std::optional<std::size_t> awaited_;

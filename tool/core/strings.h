@@ -100,6 +100,8 @@ inline constexpr const char* kAssignWaiting = "waiting";
 inline constexpr const char* kAssignAwaiting = "sent, waiting for the answer";
 inline constexpr const char* kAssignCancelled = "not sent (cancelled)";
 inline constexpr const char* kAssignNotSent = "not sent (no library)";
+inline constexpr const char* kAssignStillHeld =
+    "not sent (the module at its new address did not move)";
 inline constexpr const char* kAssignProbing = "Looking for hosts at the new addresses...";
 inline constexpr const char* kAssignRefused = "Some modules can't be given these addresses.";
 inline constexpr const char* kMenuCopyIp = "Copy IP address";
