@@ -1161,6 +1161,69 @@ TEST(VemoCliPlan, ARefusedOrFailingModuleDoesNotStopTheOthers) {
     EXPECT_EQ(sims.Events("configure", {}, markForce).size(), 1u);
 }
 
+// Each module takes the address the next one leaves: sent from the far end,
+// so no address is held twice meanwhile, and none is refused for it.
+TEST(VemoCliPlan, ARowMovedUpByOneGoesFromItsFarEnd) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::SimProcess& sim =
+        a.StartSim({"--count", "3", "--ip-base", "10.1.0.20", "--gateway", "10.1.0.1"});
+    const std::string path = WritePlan(
+        "mac,ip\n"
+        "02-1A-2B-3C-00-01,10.1.0.21\n"
+        "02-1A-2B-3C-00-02,10.1.0.22\n"
+        "02-1A-2B-3C-00-03,10.1.0.23\n");
+    const std::size_t mark = sim.LineCount();
+    const RunResult run = Vemo({"configure", "--plan", path});
+    EXPECT_EQ(run.exit_code, 0) << run.error_text;
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                  "02-1A-2B-3C-00-03: Reconfigured: ip 10.1.0.22 -> 10.1.0.23",
+                                  "02-1A-2B-3C-00-02: Reconfigured: ip 10.1.0.21 -> 10.1.0.22",
+                                  "02-1A-2B-3C-00-01: Reconfigured: ip 10.1.0.20 -> 10.1.0.21"}))
+        << run.out << run.error_text;
+    ASSERT_TRUE(sim.WaitForEvent("configure", "02-1A-2B-3C-00-01", 2s, mark));
+    const std::vector<std::string> requests = sim.Events("configure", {}, mark);
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(JsonValue(requests[0], "mac"), "02-1A-2B-3C-00-03");
+    EXPECT_EQ(JsonValue(requests[2], "mac"), "02-1A-2B-3C-00-01");
+}
+
+// A module that was to leave an address first and did not (it refused its
+// change, or a check refused it) keeps it: the module taking that address is
+// not sent.
+TEST(VemoCliPlan, AnAddressWhoseModuleDidNotMoveIsNotGivenAgain) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::Segment& b = topo->AddSegment("b", "10.2.0");
+    fl::test::SimProcess& sim =
+        a.StartSim({"--count", "3", "--ip-base", "10.1.0.20", "--gateway", "10.1.0.1"});
+    fl::test::SimProcess& locked = b.StartSim({"--mac-start", "16", "--ip-base", "10.2.0.20",
+                                               "--gateway", "10.2.0.1", "--password", "pw"});
+    const std::string path = WritePlan(
+        "mac,ip,gateway\n"
+        "02-1A-2B-3C-00-01,10.2.0.20,10.2.0.1\n"  // where the locked module is now
+        "02-1A-2B-3C-00-10,10.2.0.30,\n"          // a wrong password
+        "02-1A-2B-3C-00-02,10.1.0.2,\n"           // the segment's host answers there
+        "02-1A-2B-3C-00-03,10.1.0.21,\n");        // where 00-02 is now
+    const std::size_t mark = sim.LineCount();
+    const std::size_t markLocked = locked.LineCount();
+    const RunResult run = Vemo({"configure", "--plan", path}, "\nwrong-pw\n\n\n");
+    EXPECT_EQ(run.exit_code, 10) << run.error_text;
+    EXPECT_EQ(Lines(run.out),
+              (std::vector<std::string>{
+                  "02-1A-2B-3C-00-10: Invalid Password: it refused the password",
+                  "02-1A-2B-3C-00-01: not sent: its new address is still held by "
+                  "02-1A-2B-3C-00-10, which was to move first: Invalid Password",
+                  "02-1A-2B-3C-00-02: refused: IP address 10.1.0.2 answers on the network "
+                  "(found by the neighbour table)",
+                  "02-1A-2B-3C-00-03: refused: IP address 10.1.0.21 is already held by the "
+                  "listed module 02-1A-2B-3C-00-02"}))
+        << run.out << run.error_text;
+    ASSERT_TRUE(locked.WaitForEvent("configure", "02-1A-2B-3C-00-10", 2s, markLocked));
+    AwaitSimulatorLines(sim);
+    EXPECT_TRUE(sim.Events("configure", {}, mark).empty());
+}
+
 TEST(VemoCliPlan, OnePasswordForAllAndAMachineReadableReport) {
     FL_TOPOLOGY_OR_SKIP(topo);
     fl::test::Segment& a = topo->AddSegment("a", "10.1.0");

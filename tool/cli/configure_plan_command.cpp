@@ -1,7 +1,8 @@
 // vemo configure --plan FILE: many modules from one scan, one after another.
 // Every row is matched and checked before the first request leaves, and a row
 // whose module already holds its values is sent nothing, so the same plan can
-// be run again safely.
+// be run again safely. The requests go out in the order of
+// core/sending_order.h, so no address is held twice meanwhile.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "core/json_string.h"
 #include "core/module_cells.h"
 #include "core/module_table.h"
+#include "core/sending_order.h"
 #include "core/strings.h"
 #include "crypto/secure_wipe.h"
 #include "platform/address_probe.h"
@@ -56,6 +58,9 @@ struct PlannedModule {
     std::vector<std::string> refusals;   // why nothing is sent
     std::vector<std::string> warnings;   // checks that warned, sent anyway with --force
     std::optional<JournalEntry> change;  // the values before and those (to be) sent
+    std::size_t turn = 0;                // its place in the order of sending
+    // The module sent before it that leaves this one's new address.
+    std::optional<std::size_t> after;
     std::string outcome;
     std::string detail;  // for people, after the outcome
 };
@@ -71,6 +76,10 @@ bool NeedsPassword(const PlannedModule& module) {
 
 bool WillSend(const PlannedModule& module) {
     return module.record && !module.unchanged && module.refusals.empty();
+}
+
+bool TookItsChange(const PlannedModule& module) {
+    return module.outcome == text::kReconfigured || module.outcome == kWouldConfigure;
 }
 
 std::optional<std::string> ReadFileText(const std::string& path) {
@@ -111,6 +120,72 @@ std::string Joined(const std::vector<std::string>& texts) {
     std::string out;
     for (const std::string& text : texts) out += (out.empty() ? "" : "; ") + text;
     return out;
+}
+
+// Where each module's address goes, for the order of sending: nowhere for
+// one that is not sent or keeps its address.
+std::vector<AddressMove> AddressMoves(const std::vector<PlannedModule>& planned,
+                                      const std::vector<bool>& refusedByChecks) {
+    std::vector<AddressMove> moves;
+    moves.reserve(planned.size());
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+        const PlannedModule& module = planned[i];
+        AddressMove move;
+        if (module.record && module.record->ip_valid == 1) move.from = module.record->ip;
+        if (WillSend(module) && !refusedByChecks[i] && module.values.ipAddress != 0) {
+            move.to = module.values.ipAddress;
+        }
+        moves.push_back(move);
+    }
+    return moves;
+}
+
+// The checks before a change for every module to be sent, each as things
+// stand at its turn: an address that a module sent before leaves counts as
+// free. Without force a finding refuses the module, which then stays where it
+// is, so the order and the checks are made again without it until nothing
+// more is refused.
+void CheckInSendingOrder(std::vector<PlannedModule>& planned, ChangeContext& context, bool force) {
+    std::vector<bool> refusedByChecks(planned.size(), false);
+    std::vector<std::vector<std::string>> findings(planned.size());
+    for (bool settled = false; !settled;) {
+        settled = true;
+        const std::vector<AddressMove> moves = AddressMoves(planned, refusedByChecks);
+        const SendingOrder order = OrderSending(moves);
+        std::size_t checking = 0;
+        context.movesAwayFirst = [&](const MacAddress& mac) {
+            for (std::size_t other = 0; other < planned.size(); ++other) {
+                if (planned[other].record && SameMac(planned[other].record->mac, mac)) {
+                    return LeavesBefore(moves, order, other, checking);
+                }
+            }
+            return false;
+        };
+        for (std::size_t i = 0; i < planned.size(); ++i) {
+            PlannedModule& module = planned[i];
+            module.turn = order.turn[i];
+            module.after = order.after[i];
+            if (!WillSend(module) || refusedByChecks[i]) continue;
+            checking = i;
+            // A module with a password gets one from standard input, so the
+            // check for a password in plain text counts it as given.
+            ConfigureDialogValues checked = module.values;
+            if (checked.passwordProtected == 1) checked.passwordText[0] = '?';
+            findings[i].clear();
+            for (ChangeWarning& warning : CheckChange(*module.record, checked, context)) {
+                findings[i].push_back(std::move(warning.text));
+            }
+            if (!force && !findings[i].empty()) {
+                refusedByChecks[i] = true;
+                settled = false;
+            }
+        }
+    }
+    context.movesAwayFirst = {};
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+        std::vector<std::string>& into = force ? planned[i].warnings : planned[i].refusals;
+        into.insert(into.end(), findings[i].begin(), findings[i].end());
+    }
 }
 
 // Matches each row to its module and decides, before anything is sent,
@@ -180,13 +255,9 @@ std::vector<PlannedModule> PlanModules(const std::vector<PlanRow>& rows,
             module.refusals.push_back("IP address " + FormatAddress(*rows[i].changes.ip) +
                                       " is given in line " + std::to_string(line) + " too");
         }
-        // A module with a password gets one from standard input, so the check
-        // for a password in plain text counts it as given.
-        ConfigureDialogValues checked = module.values;
-        if (checked.passwordProtected == 1) checked.passwordText[0] = '?';
-        for (ChangeWarning& warning : CheckChange(*module.record, checked, context)) {
-            (options.force ? module.warnings : module.refusals).push_back(std::move(warning.text));
-        }
+    }
+    CheckInSendingOrder(planned, context, options.force);
+    for (PlannedModule& module : planned) {
         if (!module.refusals.empty()) {
             module.outcome = kRefused;
             module.detail = Joined(module.refusals);
@@ -379,11 +450,27 @@ int RunConfigurePlan(const SplitArguments& split, const CommonOptions& common) {
         return kExitUsage;
     }
 
+    // In the order of sending, so the output follows the requests.
+    std::vector<PlannedModule*> inTurn;
+    for (PlannedModule& module : planned) inTurn.push_back(&module);
+    std::stable_sort(
+        inTurn.begin(), inTurn.end(),
+        [](const PlannedModule* a, const PlannedModule* b) { return a->turn < b->turn; });
     bool allDone = true;
     std::string json = "[";
-    for (PlannedModule& module : planned) {
+    for (PlannedModule* next : inTurn) {
+        PlannedModule& module = *next;
         if (module.record && module.unchanged) module.outcome = kUnchanged;
-        if (WillSend(module)) Configure(module, session, options, common.timeout);
+        if (WillSend(module) && module.after && !TookItsChange(planned[*module.after])) {
+            // Its new address is still taken: sending would give it twice.
+            module.outcome = kNotSent;
+            module.detail = "its new address is still held by " +
+                            FormatMac(planned[*module.after].row->mac) +
+                            ", which was to move first: " + planned[*module.after].outcome;
+            WipeSecrets(module.values);
+        } else if (WillSend(module)) {
+            Configure(module, session, options, common.timeout);
+        }
         WipeSecrets(module.values);
         allDone = allDone && IsSuccess(module.outcome);
         if (options.json) {

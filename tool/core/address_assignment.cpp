@@ -1,13 +1,11 @@
 #include "core/address_assignment.h"
 
 #include <algorithm>
-#include <functional>
-#include <queue>
-#include <unordered_map>
 
 #include "core/input_rules.h"
 #include "core/module_cells.h"
 #include "core/module_table.h"
+#include "core/sending_order.h"
 
 namespace fl {
 namespace {
@@ -36,46 +34,6 @@ void CheckSubnet(const AddressAssignment& assignment, AssignmentRow& row) {
 bool Moves(const AssignmentRow& row) {
     return row.address && row.refusal.empty() && !row.unchanged &&
            !(row.record.ip_valid == 1 && row.record.ip == *row.address);
-}
-
-// Each row waits at most for the one row whose module holds its new address
-// now; of rows free to go, the first in the order given goes first.
-void OrderTurns(std::vector<AssignmentRow>& rows) {
-    std::unordered_map<std::uint32_t, std::size_t> rowHolding;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (Moves(rows[i]) && rows[i].record.ip_valid == 1) {
-            rowHolding.emplace(rows[i].record.ip, i);
-        }
-    }
-    std::vector<std::vector<std::size_t>> waitingFor(rows.size());
-    std::vector<bool> waits(rows.size(), false);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!Moves(rows[i])) continue;
-        const auto holder = rowHolding.find(*rows[i].address);
-        if (holder == rowHolding.end() || holder->second == i) continue;
-        waitingFor[holder->second].push_back(i);
-        waits[i] = true;
-    }
-    std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> free;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!waits[i]) free.push(i);
-    }
-    std::vector<bool> placed(rows.size(), false);
-    std::size_t turn = 0;
-    while (!free.empty()) {
-        const std::size_t row = free.top();
-        free.pop();
-        rows[row].turn = turn++;
-        placed[row] = true;
-        for (const std::size_t waiting : waitingFor[row]) {
-            rows[waiting].after = row;
-            free.push(waiting);
-        }
-    }
-    // What is left waits in a circle, or for one: in the order given.
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!placed[i]) rows[i].turn = turn++;
-    }
 }
 
 }  // namespace
@@ -109,16 +67,30 @@ std::vector<AssignmentRow> PlanAddressAssignment(const std::vector<ScanResponse>
         }
         rows.push_back(std::move(row));
     }
-    OrderTurns(rows);
-    const AssignmentRow* checking = nullptr;
-    context.movesAwayFirst = [&rows, &checking](const MacAddress& mac) {
-        return std::any_of(rows.begin(), rows.end(), [&](const AssignmentRow& other) {
-            return other.turn < checking->turn && Moves(other) && SameMac(other.record.mac, mac);
-        });
+    std::vector<AddressMove> moves;
+    moves.reserve(rows.size());
+    for (const AssignmentRow& row : rows) {
+        moves.push_back({row.record.ip_valid == 1 ? std::optional(row.record.ip) : std::nullopt,
+                         Moves(row) ? row.address : std::nullopt});
+    }
+    const SendingOrder order = OrderSending(moves);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].turn = order.turn[i];
+        rows[i].after = order.after[i];
+    }
+    std::size_t checking = 0;
+    context.movesAwayFirst = [&](const MacAddress& mac) {
+        for (std::size_t other = 0; other < rows.size(); ++other) {
+            if (SameMac(rows[other].record.mac, mac)) {
+                return LeavesBefore(moves, order, other, checking);
+            }
+        }
+        return false;
     };
-    for (AssignmentRow& row : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        AssignmentRow& row = rows[i];
         if (!row.refusal.empty() || row.unchanged) continue;
-        checking = &row;
+        checking = i;
         ConfigureDialogValues checked = ApplySettingChanges(row.record, row.changes);
         if (passwordGiven && checked.passwordProtected == 1) checked.passwordText[0] = '?';
         row.warnings = CheckChange(row.record, checked, context);

@@ -2,13 +2,8 @@
 // the modules are listed, one subnet mask and one gateway for all. The plan
 // says per module what it gets and what the checks before a change found,
 // before anything is sent; a module that holds its values already gets no
-// request, so assigning the same addresses twice changes nothing.
-//
-// The requests go out in an order of their own: a module whose new address
-// another planned module holds now is sent after that one has moved, so no
-// address is held twice while the run goes on (moving a row of modules up by
-// one address goes from its far end). Modules that wait for each other (two
-// swapping addresses) keep the order given, and the check warns of them.
+// request, so assigning the same addresses twice changes nothing. The
+// requests go out in the order that core/sending_order.h gives.
 #pragma once
 
 #include <cstddef>
