@@ -22,7 +22,6 @@
 #include "modal_answerer.h"
 #include "scan_response_builder.h"
 #include "settings/change_journal.h"
-#include "settings/settings_path.h"
 #include "standin_window_test.h"
 #include "table_clicks.h"
 #include "ui/assign_addresses_dialog.h"
@@ -88,14 +87,6 @@ class AssignAddressesTest : public fl::test::StandinWindowTest {
         fl::test::RightClick(*table, fl::test::CellCenter(*table, row, fl::kColumnMac));
         return entries;
     }
-    std::vector<ConfigureRequest> Configures() {
-        std::vector<ConfigureRequest> sent;
-        ConfigureRequest request;
-        while (control_.getConfigure(static_cast<std::uint32_t>(sent.size()), &request)) {
-            sent.push_back(request);
-        }
-        return sent;
-    }
     bool WaitForConfigures(std::size_t count) {
         return QTest::qWaitFor([&] { return Configures().size() >= count; });
     }
@@ -125,14 +116,6 @@ class AssignAddressesTest : public fl::test::StandinWindowTest {
     fl::CModuleListCtrl* table = nullptr;
     ModalAnswerer answer;
 };
-
-std::vector<fl::JournalEntry> JournalEntries() {
-    std::string error;
-    const std::optional<fl::JournalContents> journal =
-        fl::ReadJournal(fl::ChangeJournalPath(), error);
-    EXPECT_TRUE(journal) << error;
-    return journal ? journal->entries : std::vector<fl::JournalEntry>{};
-}
 
 TEST_F(AssignAddressesTest, TheEntryNeedsSeveralSelectedRows) {
     EXPECT_FALSE(MenuOn(0).contains(QStringLiteral("Assign addresses...")));

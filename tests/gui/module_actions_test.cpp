@@ -102,15 +102,6 @@ class ModuleActionsTest : public fl::test::StandinWindowTest {
         StandinWindowTest::TearDown();
     }
 
-    std::vector<ConfigureRequest> Configures() {
-        std::vector<ConfigureRequest> sent;
-        ConfigureRequest request;
-        while (control_.getConfigure(static_cast<std::uint32_t>(sent.size()), &request)) {
-            sent.push_back(request);
-        }
-        return sent;
-    }
-
     const ScanResponse modules[3] = {Module(0x5E, Ipv4(192, 168, 0, 20)),
                                      Module(0x01, Ipv4(192, 168, 0, 30)),
                                      Module(0x77, Ipv4(192, 168, 0, 10))};
@@ -555,14 +546,6 @@ TEST_F(ModuleActionsTest, APlainPasswordToAMacThatAnsweredWithASeedBeforeWarns) 
         "the password would travel in plain text, but 02-1A-2B-3C-4D-33 answered with a seed")))
         << warning.toStdString();
     EXPECT_EQ(control_.callCount("VEMO_SendConfigure"), 0u);
-}
-
-std::vector<fl::JournalEntry> JournalEntries() {
-    std::string error;
-    const std::optional<fl::JournalContents> journal =
-        fl::ReadJournal(fl::ChangeJournalPath(), error);
-    EXPECT_TRUE(journal) << error;
-    return journal ? journal->entries : std::vector<fl::JournalEntry>{};
 }
 
 TEST_F(ModuleActionsTest, EveryRequestSentStandsInTheJournalWithItsOutcome) {

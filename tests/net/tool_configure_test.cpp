@@ -322,13 +322,10 @@ TEST_F(ToolConfigureTest, AssignAddressesMovesARowOfModulesUpOneAtATime) {
                    table->RowText(RowOf(macs[0]), fl::kColumnIp) == "10.1.0.21";
         },
         5000));
-    std::string error;
-    const std::optional<fl::JournalContents> journal =
-        fl::ReadJournal(fl::ChangeJournalPath(), error);
-    ASSERT_TRUE(journal) << error;
-    ASSERT_EQ(journal->entries.size(), 3u);
+    const std::vector<fl::JournalEntry> journal = JournalEntries();
+    ASSERT_EQ(journal.size(), 3u);
     for (std::size_t i = 0; i < macs.size(); ++i) {
-        const fl::JournalEntry& entry = journal->entries[2 - i];
+        const fl::JournalEntry& entry = journal[2 - i];
         EXPECT_EQ(fl::FormatMac(entry.mac), macs[i]);
         EXPECT_EQ(entry.outcome, "Reconfigured");
         EXPECT_EQ(entry.before.ip, fl::test::Ipv4(10, 1, 0, static_cast<std::uint8_t>(20 + i)));

@@ -25,4 +25,13 @@ std::string StandinWindowTest::CallSequence() {
     return calls;
 }
 
+std::vector<ConfigureRequest> StandinWindowTest::Configures() {
+    std::vector<ConfigureRequest> sent;
+    ConfigureRequest request;
+    while (control_.getConfigure(static_cast<std::uint32_t>(sent.size()), &request)) {
+        sent.push_back(request);
+    }
+    return sent;
+}
+
 }  // namespace fl::test

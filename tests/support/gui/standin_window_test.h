@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "standin_control.h"
 #include "window_test.h"
@@ -20,6 +21,8 @@ class StandinWindowTest : public WindowTest {
 
     // The exports called since the last reset, in order, each followed by '\n'.
     static std::string CallSequence();
+    // The configure requests handed to the library since the last reset, in order.
+    static std::vector<ConfigureRequest> Configures();
 
     static inline void* handle_ = nullptr;
     static inline StandinControl control_;

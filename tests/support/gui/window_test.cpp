@@ -4,7 +4,10 @@
 
 #include <QTest>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+
+#include "settings/settings_path.h"
 
 namespace fl::test {
 
@@ -50,6 +53,13 @@ std::unique_ptr<CMainDialog> WindowTest::OpenWindow() {
     auto window = std::make_unique<CMainDialog>(library, Options());
     Open(*window);
     return window;
+}
+
+std::vector<JournalEntry> WindowTest::JournalEntries() {
+    std::string error;
+    const std::optional<JournalContents> journal = ReadJournal(ChangeJournalPath(), error);
+    EXPECT_TRUE(journal) << error;
+    return journal ? journal->entries : std::vector<JournalEntry>{};
 }
 
 }  // namespace fl::test

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/library_binding.h"
+#include "settings/change_journal.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
 #include "ui/tool_options.h"
@@ -37,6 +38,9 @@ class WindowTest : public ::testing::Test {
     static void Open(CMainDialog& window);
     // A window over library with Options(), opened.
     std::unique_ptr<CMainDialog> OpenWindow();
+    // The entries of the change journal in this test's state folder; one that
+    // can't be read fails the test.
+    static std::vector<JournalEntry> JournalEntries();
 
     std::string configHome_;
     std::vector<ShownMessage> messages;
