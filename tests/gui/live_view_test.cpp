@@ -91,11 +91,7 @@ class LiveViewTest : public fl::test::StandinWindowTest {
 
     // The shown row of a module, -1 when it is not shown.
     int RowOf(const ScanResponse& module) {
-        const std::string mac = fl::ModuleCellTexts(module)[fl::kColumnMac];
-        for (int row = 0; row < List().RowCount(); ++row) {
-            if (List().RowText(row, fl::kColumnMac) == mac) return row;
-        }
-        return -1;
+        return List().RowShowingMac(fl::ModuleCellTexts(module)[fl::kColumnMac]);
     }
     QVariant Cell(const ScanResponse& module, int column, int role) {
         const int row = RowOf(module);

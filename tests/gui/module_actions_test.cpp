@@ -54,7 +54,6 @@ using fl::test::CellCenter;
 using fl::test::DoubleClick;
 using fl::test::Ipv4;
 using fl::test::RightClick;
-using fl::test::RowOf;
 using fl::test::SelectRows;
 
 // dns1, dns2 and the seed not reported.
@@ -111,7 +110,7 @@ class ModuleActionsTest : public fl::test::StandinWindowTest {
 };
 
 TEST_F(ModuleActionsTest, DoubleClickOnAnyCellOfARowConfiguresThatRowsModule) {
-    const int row = RowOf(*table, "02-1A-2B-3C-4D-5E");
+    const int row = table->RowShowingMac("02-1A-2B-3C-4D-5E");
     ASSERT_GE(row, 0);
     DoubleClick(*table, CellCenter(*table, row, fl::kColumnMac));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
@@ -141,7 +140,8 @@ TEST_F(ModuleActionsTest, SetSendsTheRequestBuiltFromTheRowsRecordAndMarksItPend
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
                           Qt::LeftButton);
     });
-    DoubleClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-5E"), fl::kColumnType));
+    DoubleClick(*table,
+                CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-5E"), fl::kColumnType));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
     const std::vector<ConfigureRequest> sent = Configures();
     ASSERT_EQ(sent.size(), 1u);
@@ -180,7 +180,8 @@ TEST_F(ModuleActionsTest, SeededModuleGetsThePasswordResponseAndASaltedNewPasswo
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
                           Qt::LeftButton);
     });
-    DoubleClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-33"), fl::kColumnDhcp));
+    DoubleClick(*table,
+                CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-33"), fl::kColumnDhcp));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
     const std::vector<ConfigureRequest> sent = Configures();
     ASSERT_EQ(sent.size(), 1u);
@@ -199,7 +200,8 @@ TEST_F(ModuleActionsTest, TableClearedWhileTheDialogIsOpenStillConfiguresThatMod
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
                           Qt::LeftButton);
     });
-    DoubleClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-01"), fl::kColumnIp));
+    DoubleClick(*table,
+                CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-01"), fl::kColumnIp));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
     const std::vector<ConfigureRequest> sent = Configures();
     ASSERT_EQ(sent.size(), 1u);
@@ -238,7 +240,8 @@ TEST_F(ModuleActionsTest, MenuOffersConfigurationInBoldThenWebInterfaceAndWinkTh
 
 TEST_F(ModuleActionsTest, MenuConfigurationOpensTheDialogForTheClickedRow) {
     answer.Always<QMenu>([](QMenu& menu) { fl::test::ChooseMenuEntry(menu, "Configuration"); });
-    RightClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-77"), fl::kColumnSn));
+    RightClick(*table,
+               CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-77"), fl::kColumnSn));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
     EXPECT_EQ(answer.Titles<CConfigureDialog>()[0], QStringLiteral("Configure: 02-1A-2B-3C-4D-77"));
 }
@@ -248,14 +251,15 @@ TEST_F(ModuleActionsTest, OpenWebInterfaceHandsHttpAndTheIpColumnToTheBrowser) {
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "Open");
     answer.Always<QMenu>(
         [](QMenu& menu) { fl::test::ChooseMenuEntry(menu, "Open Web-Interface"); });
-    RightClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+    RightClick(*table,
+               CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
 
     // A module that reported no IP address shows and opens N/A.
     ScanResponse noIp = Module(0x99, 0);
     noIp.ip_valid = 0;
     control_.postAnswer(&noIp);
     ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == 4; }));
-    const int row = RowOf(*table, "02-1A-2B-3C-4D-99");
+    const int row = table->RowShowingMac("02-1A-2B-3C-4D-99");
     ASSERT_EQ(table->RowText(row, fl::kColumnIp), "N/A");
     RightClick(*table, CellCenter(*table, row, fl::kColumnMac));
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
@@ -426,7 +430,7 @@ TEST_F(ModuleActionsTest, MenuActsOnTheClickedModuleEvenWhenTheTableChangesMeanw
         ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == 4; }));
         fl::test::ChooseMenuEntry(menu, "Wink");
     });
-    const int row = RowOf(*table, "02-1A-2B-3C-4D-5E");
+    const int row = table->RowShowingMac("02-1A-2B-3C-4D-5E");
     RightClick(*table, CellCenter(*table, row, fl::kColumnIp));
     MacAddress winked{};
     ASSERT_TRUE(control_.getWink(0, &winked));
@@ -474,7 +478,8 @@ TEST_F(ModuleActionsTest, AnAddressAnotherRowHoldsWarnsBackKeepsTheDialogSetAnyw
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
                           Qt::LeftButton);
     });
-    DoubleClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+    DoubleClick(*table,
+                CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ask.Seen<CChangeWarningDialog>() == 2; }));
     EXPECT_TRUE(openAfterBack);
     EXPECT_TRUE(warning.contains(
@@ -502,7 +507,8 @@ TEST_F(ModuleActionsTest, AnAddressAHostAnswersAtWarnsAndAFreeOneDoesNot) {
         // Back: still open, so this answer can go on with a free address.
         SetWithAddress(dialog, Ipv4(192, 168, 0, 98));
     });
-    DoubleClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+    DoubleClick(*table,
+                CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
     EXPECT_EQ(ask.Seen<CChangeWarningDialog>(), 1);
     EXPECT_TRUE(
@@ -556,7 +562,8 @@ TEST_F(ModuleActionsTest, EveryRequestSentStandsInTheJournalWithItsOutcome) {
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
                           Qt::LeftButton);
     });
-    DoubleClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+    DoubleClick(*table,
+                CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
     ASSERT_EQ(Configures().size(), 1u);
     EXPECT_TRUE(JournalEntries().empty());  // written once the outcome is known
     // Another module's answer is not this request's outcome.
@@ -572,7 +579,8 @@ TEST_F(ModuleActionsTest, EveryRequestSentStandsInTheJournalWithItsOutcome) {
 
     // No answer within the wait.
     table->SetAnswerWait(std::chrono::milliseconds(50));
-    DoubleClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-01"), fl::kColumnIp));
+    DoubleClick(*table,
+                CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-01"), fl::kColumnIp));
     ASSERT_TRUE(QTest::qWaitFor([&] { return JournalEntries().size() == 2; }));
     entry = JournalEntries()[1];
     EXPECT_TRUE(fl::SameMac(entry.mac, modules[1].mac));
@@ -591,7 +599,8 @@ TEST_F(ModuleActionsTest, AJournalThatCantBeWrittenIsReportedAndTheChangeIsSentA
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
                           Qt::LeftButton);
     });
-    DoubleClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+    DoubleClick(*table,
+                CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
     EXPECT_EQ(Configures().size(), 1u);
     control_.postEvent(VEMO_EVENT_RECONFIGURED, &modules[0].mac);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }));
@@ -622,7 +631,8 @@ TEST_F(ModuleActionsTest, ASeedRecordedInTheJournalCountsInTheChecks) {
                           Qt::LeftButton);
         dialog.reject();
     });
-    DoubleClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-33"), fl::kColumnIp));
+    DoubleClick(*table,
+                CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-33"), fl::kColumnIp));
     EXPECT_EQ(ask.Seen<CChangeWarningDialog>(), 1);
     EXPECT_EQ(control_.callCount("VEMO_SendConfigure"), 0u);
 }
@@ -670,7 +680,8 @@ TEST_F(ModuleActionsTest, HistoryListsTheJournalNewestFirstFilteredByTheClickedM
         QTest::mouseClick(history.findChild<QPushButton*>(QStringLiteral("closeButton")),
                           Qt::LeftButton);
     });
-    RightClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+    RightClick(*table,
+               CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
     EXPECT_EQ(answer.Seen<fl::CHistoryDialog>(), 1);
     EXPECT_EQ(shown, (std::vector<QString>{
                          QStringLiteral("2026-12-03T08:00:00Z Invalid Password ip 192.168.0.7 -> "
@@ -696,7 +707,8 @@ TEST_F(ModuleActionsTest, RestoreFillsTheDialogWithTheSettingsBeforeTheLastChang
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
                           Qt::LeftButton);
     });
-    RightClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+    RightClick(*table,
+               CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
     EXPECT_EQ(shownIp, Ipv4(192, 168, 0, 5));
     EXPECT_EQ(shownHostname, QStringLiteral("alpha"));
     const std::vector<ConfigureRequest> sent = Configures();
@@ -706,7 +718,8 @@ TEST_F(ModuleActionsTest, RestoreFillsTheDialogWithTheSettingsBeforeTheLastChang
     EXPECT_EQ(sent[0].gw, Ipv4(192, 168, 0, 1));  // not in the journal: as reported now
 
     // A module the journal knows nothing of: said so, no dialog.
-    RightClick(*table, CellCenter(*table, RowOf(*table, "02-1A-2B-3C-4D-77"), fl::kColumnIp));
+    RightClick(*table,
+               CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-77"), fl::kColumnIp));
     EXPECT_EQ(answer.Seen<CConfigureDialog>(), 1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, fl::text::kNoEarlierSettings);

@@ -310,14 +310,6 @@ TEST_F(ModuleListCtrlTest, ColumnsGrowWithTheFontSoTheirTextsFit) {
                 115.0, 1.5);
 }
 
-// The row showing a MAC text, -1 when none does.
-int RowOf(const CModuleListCtrl& list, const std::string& mac) {
-    for (int row = 0; row < list.RowCount(); ++row) {
-        if (list.RowText(row, fl::kColumnMac) == mac) return row;
-    }
-    return -1;
-}
-
 // The findings shown in a row's IP cell: icon, tooltip and accessible text.
 struct ShownFindings {
     bool marked;
@@ -326,7 +318,7 @@ struct ShownFindings {
 };
 
 ShownFindings Shown(const CModuleListCtrl& list, const std::string& mac) {
-    const QModelIndex ip = list.model()->index(RowOf(list, mac), fl::kColumnIp);
+    const QModelIndex ip = list.model()->index(list.RowShowingMac(mac), fl::kColumnIp);
     return {!list.model()->data(ip, Qt::DecorationRole).value<QIcon>().isNull(),
             list.model()->data(ip, Qt::ToolTipRole).toString(),
             list.model()->data(ip, Qt::AccessibleDescriptionRole).toString()};
@@ -363,7 +355,8 @@ TEST_F(ModuleListCtrlTest, TheIpCellMarksTheRowsWithProblemsAndGivesEveryReason)
         EXPECT_EQ(shown.accessible, shown.tooltip) << row.mac;
     }
     // The other cells carry the text alone.
-    const QModelIndex mac = list.model()->index(RowOf(list, "02-1A-2B-3C-4D-03"), fl::kColumnMac);
+    const QModelIndex mac =
+        list.model()->index(list.RowShowingMac("02-1A-2B-3C-4D-03"), fl::kColumnMac);
     EXPECT_FALSE(list.model()->data(mac, Qt::DecorationRole).isValid());
     EXPECT_FALSE(list.model()->data(mac, Qt::ToolTipRole).isValid());
 
@@ -384,7 +377,7 @@ TEST_F(ModuleListCtrlTest, TwoModulesWithOneAddressAreBothMarkedNamingTheOther) 
     QSignalSpy changed(list.model(), &QAbstractItemModel::dataChanged);
     list.AddModuleAnswer(ModuleAnswer(9, Ipv4(10, 0, 0, 10), "twin"));
     // The row listed before must be redrawn with its new mark.
-    const int firstRow = RowOf(list, first);
+    const int firstRow = list.RowShowingMac(first);
     bool announced = false;
     for (const QList<QVariant>& signal : changed) {
         announced = announced || (signal[0].toModelIndex().row() <= firstRow &&

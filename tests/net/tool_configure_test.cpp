@@ -78,7 +78,7 @@ class ToolConfigureTest : public fl::test::ToolWindowTest {
             << table->RowCount() << " rows";
     }
 
-    int RowOf(const std::string& macText) const { return fl::test::RowOf(*table, macText); }
+    int RowOf(const std::string& macText) const { return table->RowShowingMac(macText); }
 
     // Double-clicks the module's row and fills the dialog as input says.
     void Configure(const std::string& macText, const DialogInput& input) {

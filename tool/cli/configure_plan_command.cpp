@@ -148,25 +148,18 @@ std::vector<AddressMove> AddressMoves(const std::vector<PlannedModule>& planned,
 void CheckInSendingOrder(std::vector<PlannedModule>& planned, ChangeContext& context, bool force) {
     std::vector<bool> refusedByChecks(planned.size(), false);
     std::vector<std::vector<std::string>> findings(planned.size());
+    std::vector<MacAddress> macs;
+    for (const PlannedModule& module : planned) macs.push_back(module.row->mac);
     for (bool settled = false; !settled;) {
         settled = true;
         const std::vector<AddressMove> moves = AddressMoves(planned, refusedByChecks);
         const SendingOrder order = OrderSending(moves);
-        std::size_t checking = 0;
-        context.movesAwayFirst = [&](const MacAddress& mac) {
-            for (std::size_t other = 0; other < planned.size(); ++other) {
-                if (planned[other].record && SameMac(planned[other].record->mac, mac)) {
-                    return LeavesBefore(moves, order, other, checking);
-                }
-            }
-            return false;
-        };
         for (std::size_t i = 0; i < planned.size(); ++i) {
             PlannedModule& module = planned[i];
             module.turn = order.turn[i];
             module.after = order.after[i];
             if (!WillSend(module) || refusedByChecks[i]) continue;
-            checking = i;
+            context.movesAwayFirst = LeftBeforeTurnOf(macs, moves, order, i);
             // A module with a password gets one from standard input, so the
             // check for a password in plain text counts it as given.
             ConfigureDialogValues checked = module.values;

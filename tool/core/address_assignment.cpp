@@ -4,7 +4,6 @@
 
 #include "core/input_rules.h"
 #include "core/module_cells.h"
-#include "core/module_table.h"
 #include "core/sending_order.h"
 
 namespace fl {
@@ -67,30 +66,20 @@ std::vector<AssignmentRow> PlanAddressAssignment(const std::vector<ScanResponse>
         }
         rows.push_back(std::move(row));
     }
+    std::vector<MacAddress> macs;
     std::vector<AddressMove> moves;
-    moves.reserve(rows.size());
     for (const AssignmentRow& row : rows) {
+        macs.push_back(row.record.mac);
         moves.push_back({row.record.ip_valid == 1 ? std::optional(row.record.ip) : std::nullopt,
                          Moves(row) ? row.address : std::nullopt});
     }
     const SendingOrder order = OrderSending(moves);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        rows[i].turn = order.turn[i];
-        rows[i].after = order.after[i];
-    }
-    std::size_t checking = 0;
-    context.movesAwayFirst = [&](const MacAddress& mac) {
-        for (std::size_t other = 0; other < rows.size(); ++other) {
-            if (SameMac(rows[other].record.mac, mac)) {
-                return LeavesBefore(moves, order, other, checking);
-            }
-        }
-        return false;
-    };
-    for (std::size_t i = 0; i < rows.size(); ++i) {
         AssignmentRow& row = rows[i];
+        row.turn = order.turn[i];
+        row.after = order.after[i];
         if (!row.refusal.empty() || row.unchanged) continue;
-        checking = i;
+        context.movesAwayFirst = LeftBeforeTurnOf(macs, moves, order, i);
         ConfigureDialogValues checked = ApplySettingChanges(row.record, row.changes);
         if (passwordGiven && checked.passwordProtected == 1) checked.passwordText[0] = '?';
         row.warnings = CheckChange(row.record, checked, context);

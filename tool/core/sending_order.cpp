@@ -1,8 +1,9 @@
 #include "core/sending_order.h"
 
-#include <functional>
 #include <queue>
 #include <unordered_map>
+
+#include "core/module_table.h"
 
 namespace fl {
 namespace {
@@ -52,9 +53,17 @@ SendingOrder OrderSending(const std::vector<AddressMove>& moves) {
     return order;
 }
 
-bool LeavesBefore(const std::vector<AddressMove>& moves, const SendingOrder& order,
-                  std::size_t other, std::size_t of) {
-    return Leaves(moves[other]) && order.turn[other] < order.turn[of];
+std::function<bool(const MacAddress&)> LeftBeforeTurnOf(const std::vector<MacAddress>& macs,
+                                                        const std::vector<AddressMove>& moves,
+                                                        const SendingOrder& order, std::size_t of) {
+    return [&macs, &moves, &order, of](const MacAddress& mac) {
+        for (std::size_t other = 0; other < macs.size(); ++other) {
+            if (SameMac(macs[other], mac)) {
+                return Leaves(moves[other]) && order.turn[other] < order.turn[of];
+            }
+        }
+        return false;
+    };
 }
 
 }  // namespace fl

@@ -8,8 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
+
+#include "vemo/vemo.h"
 
 namespace fl {
 
@@ -27,8 +30,11 @@ struct SendingOrder {
 
 SendingOrder OrderSending(const std::vector<AddressMove>& moves);
 
-// Whether the module of change other has left its address by the turn of change of.
-bool LeavesBefore(const std::vector<AddressMove>& moves, const SendingOrder& order,
-                  std::size_t other, std::size_t of);
+// For ChangeContext::movesAwayFirst while change `of` is checked: whether the
+// module of a MAC (macs[i] is change i's) has left its address by that turn.
+// The vectors must outlive the predicate.
+std::function<bool(const MacAddress&)> LeftBeforeTurnOf(const std::vector<MacAddress>& macs,
+                                                        const std::vector<AddressMove>& moves,
+                                                        const SendingOrder& order, std::size_t of);
 
 }  // namespace fl

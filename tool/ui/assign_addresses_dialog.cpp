@@ -156,6 +156,12 @@ AddressAssignment CAssignAddressesDialog::Assignment() const {
 
 bool CAssignAddressesDialog::PasswordGiven() const { return !passwordField_->text().isEmpty(); }
 
+ConfigureDialogValues CAssignAddressesDialog::ValuesToSend(const AssignmentRow& row) const {
+    ConfigureDialogValues values = ApplySettingChanges(row.record, row.changes);
+    if (values.passwordProtected == 1) ReadText(passwordField_, values.passwordText);
+    return values;
+}
+
 void CAssignAddressesDialog::SetEditable(bool editable) {
     startField_->setEnabled(editable);
     maskField_->setEnabled(editable);
@@ -236,8 +242,7 @@ void CAssignAddressesDialog::PollProbes() {
     // What the library would refuse to send stops the whole plan before its first request.
     for (const AssignmentRow& row : plan_) {
         if (row.unchanged) continue;
-        ConfigureDialogValues values = ApplySettingChanges(row.record, row.changes);
-        if (values.passwordProtected == 1) ReadText(passwordField_, values.passwordText);
+        ConfigureDialogValues values = ValuesToSend(row);
         const RequestProblem problem = CheckConfigureRequest(row.record, values);
         WipeSecrets(values);
         if (problem != RequestProblem::None) {
@@ -263,8 +268,7 @@ void CAssignAddressesDialog::SendNext() {
     const std::optional<std::size_t> next = run_->Next();
     if (next) {
         const AssignmentRow& row = plan_[*next];
-        ConfigureDialogValues values = ApplySettingChanges(row.record, row.changes);
-        if (values.passwordProtected == 1) ReadText(passwordField_, values.passwordText);
+        ConfigureDialogValues values = ValuesToSend(row);
         sending_ = true;
         const bool sent = table_.SendConfigure(row.record, values);
         sending_ = false;

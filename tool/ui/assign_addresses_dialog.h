@@ -70,6 +70,9 @@ class CAssignAddressesDialog : public QDialog {
     void SetEditable(bool editable);
     [[nodiscard]] AddressAssignment Assignment() const;
     [[nodiscard]] bool PasswordGiven() const;
+    // What the row's request carries, the typed password included for a
+    // module that has one; the caller wipes it.
+    [[nodiscard]] ConfigureDialogValues ValuesToSend(const AssignmentRow& row) const;
 
     CModuleListCtrl& table_;
     std::vector<ScanResponse> modules_;

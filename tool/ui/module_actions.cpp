@@ -61,13 +61,6 @@ void RestoreValues(const JournalValues& earlier, ConfigureDialogValues& values) 
     if (earlier.dhcp) values.dhcpChoice = *earlier.dhcp ? 0 : 1;
 }
 
-int RowShowingMac(const CModuleListCtrl& table, const std::string& macText) {
-    for (int row = 0; row < table.RowCount(); ++row) {
-        if (table.RowText(row, kColumnMac) == macText) return row;
-    }
-    return -1;
-}
-
 std::vector<JournalEntry> JournalOrNothing() {
     std::string error;
     std::optional<JournalContents> journal = ReadJournal(ChangeJournalPath(), error);
@@ -150,7 +143,7 @@ void CModuleListCtrl::AssignAddresses(const std::vector<std::string>& macTexts) 
     // Copies in the table's order: the table may be cleared while the dialog is open.
     std::vector<std::pair<int, ScanResponse>> found;
     for (const std::string& macText : macTexts) {
-        const int row = RowShowingMac(*this, macText);
+        const int row = RowShowingMac(macText);
         if (row < 0) continue;
         const std::optional<ScanResponse> record = FindRecordForRow(row);
         if (record) found.emplace_back(row, *record);
@@ -230,7 +223,7 @@ void ShowModuleMenu(CModuleListCtrl& table, int row, const QPoint& point) {
         table.AssignAddresses(selectedMacs);
         return;
     }
-    const int current = RowShowingMac(table, macText);
+    const int current = table.RowShowingMac(macText);
     if (macText.empty() || current < 0) return;
     switch (chosen->data().toInt()) {
         case ID_MODULE_CONFIGURATION:

@@ -183,6 +183,13 @@ int CModuleListCtrl::SelectedRow() const {
     return first;
 }
 
+int CModuleListCtrl::RowShowingMac(const std::string& macText) const {
+    for (int row = 0; row < RowCount(); ++row) {
+        if (RowText(row, kColumnMac) == macText) return row;
+    }
+    return -1;
+}
+
 std::vector<int> CModuleListCtrl::SelectedRows() const {
     std::vector<int> rows;
     for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());

@@ -75,6 +75,8 @@ class CModuleListCtrl : public QTreeView {
     [[nodiscard]] int TotalRowCount() const;
     // A cell's text; empty outside the table.
     [[nodiscard]] std::string RowText(int row, int column) const;
+    // The shown row whose MAC cell holds macText, -1 when none does.
+    [[nodiscard]] int RowShowingMac(const std::string& macText) const;
     // The first selected row from the top, -1 when none is selected.
     [[nodiscard]] int SelectedRow() const;
     // Every selected row, from the top.

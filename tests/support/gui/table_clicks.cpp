@@ -9,13 +9,6 @@
 
 namespace fl::test {
 
-int RowOf(const CModuleListCtrl& table, const std::string& macText) {
-    for (int row = 0; row < table.RowCount(); ++row) {
-        if (table.RowText(row, kColumnMac) == macText) return row;
-    }
-    return -1;
-}
-
 QPoint CellCenter(const CModuleListCtrl& table, int row, int column) {
     return table.visualRect(table.model()->index(row, column)).center();
 }

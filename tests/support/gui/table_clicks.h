@@ -1,9 +1,8 @@
-// The module table driven as a user drives it: rows found by their MAC text,
-// cells clicked, double-clicked and right-clicked, several rows selected.
+// The module table driven as a user drives it: cells clicked, double-clicked
+// and right-clicked, several rows selected.
 #pragma once
 
 #include <QPoint>
-#include <string>
 #include <vector>
 
 namespace fl {
@@ -12,8 +11,6 @@ class CModuleListCtrl;
 
 namespace fl::test {
 
-// The row that shows macText; -1 when none does.
-int RowOf(const CModuleListCtrl& table, const std::string& macText);
 QPoint CellCenter(const CModuleListCtrl& table, int row, int column);
 // Press, double click and release, as the window system delivers a double click.
 void DoubleClick(CModuleListCtrl& table, const QPoint& point);
