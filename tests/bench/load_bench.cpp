@@ -54,6 +54,9 @@ constexpr std::size_t kCapacityAnswers = 20000;
 
 struct Settings {
     std::string write_path;
+    // One table measured alone while working on it: figures on standard
+    // error only, no section printed or written.
+    std::string only;
     std::vector<std::size_t> burst_sizes{1000, 5000, 20000};
     std::vector<std::size_t> program_sizes{5000, 20000};
     std::size_t repetitions = 5;
@@ -927,6 +930,16 @@ std::optional<Settings> ParseArguments(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--write" && i + 1 < argc) {
             settings.write_path = argv[++i];
+        } else if (arg == "--only" && i + 1 < argc) {
+            settings.only = argv[++i];
+            if (settings.only != "idle" && settings.only != "capacity" &&
+                settings.only != "latency" && settings.only != "bursts" &&
+                settings.only != "programs") {
+                return std::nullopt;
+            }
+        } else if (arg == "--repeat" && i + 1 < argc) {
+            settings.repetitions = std::stoul(argv[++i]);
+            if (settings.repetitions == 0) return std::nullopt;
         } else if (arg == "--quick") {
             settings.repetitions = 1;
             settings.burst_sizes = {1000, 20000};
@@ -936,6 +949,7 @@ std::optional<Settings> ParseArguments(int argc, char** argv) {
             return std::nullopt;
         }
     }
+    if (!settings.only.empty() && !settings.write_path.empty()) return std::nullopt;
     return settings;
 }
 
@@ -969,21 +983,31 @@ int RunBenchmark(const Settings& settings) {
                 config_home};
     try {
         const MachineTicks before = ReadMachineTicks();
-        report.parse = MeasureParse(9, 200'000);
+        const auto measures = [&](const char* table) {
+            return settings.only.empty() || settings.only == table;
+        };
+        if (measures("capacity")) report.parse = MeasureParse(9, 200'000);
         report.capacity_cpu = CapacityCore();
         for (const Scheduling& scheduling : report.schedulings) {
+            if (!measures("idle")) break;
             report.idle_percent.emplace_back(scheduling.name, bench.MeasureIdle(scheduling));
+            std::fprintf(stderr, "idle %s: %.4f %%\n", scheduling.name.c_str(),
+                         report.idle_percent.back().second);
         }
-        report.capacity = bench.MeasureCapacity(report.schedulings.front(), report.capacity_cpu);
-        report.latency = bench.MeasureLatency();
-        report.bursts = bench.MeasureBursts();
-        report.programs = bench.MeasurePrograms();
+        if (measures("capacity")) {
+            report.capacity =
+                bench.MeasureCapacity(report.schedulings.front(), report.capacity_cpu);
+        }
+        if (measures("latency")) report.latency = bench.MeasureLatency();
+        if (measures("bursts")) report.bursts = bench.MeasureBursts();
+        if (measures("programs")) report.programs = bench.MeasurePrograms();
         report.machine_busy_share = BusyShare(before, ReadMachineTicks());
     } catch (...) {
         std::filesystem::remove_all(config_home);
         throw;
     }
     std::filesystem::remove_all(config_home);
+    if (!settings.only.empty()) return 0;
 
     const std::string section = Section(settings, report, stock.name);
     std::printf("%s", section.c_str());
@@ -1003,9 +1027,12 @@ int main(int argc, char** argv) {
     const std::optional<bench::Settings> settings = bench::ParseArguments(argc, argv);
     if (!settings) {
         std::printf(
-            "usage: vemo_load_bench [--write PATH] [--quick]\n"
+            "usage: vemo_load_bench [--write PATH] [--quick] [--repeat N] [--only TABLE]\n"
             "  --write PATH  put the section into the Markdown file PATH (other sections kept)\n"
-            "  --quick       one short repetition of everything, to try the benchmark itself\n");
+            "  --quick       one short repetition of everything, to try the benchmark itself\n"
+            "  --repeat N    runs per row (default 5)\n"
+            "  --only TABLE  measure one of idle, capacity, latency, bursts, programs; its\n"
+            "                figures go to standard error, nothing is written\n");
         return 2;
     }
     try {
