@@ -12,6 +12,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+using NextBatch = fl::ModuleEventGate::NextBatch;
+
 constexpr auto kNoTimeLimit = std::chrono::hours(1);
 constexpr auto kOneAtATime = std::chrono::steady_clock::duration::zero();
 
@@ -47,7 +49,9 @@ class GateModel {
         posted.push_back({false, gate.AnnounceOther(), id});
     }
 
-    void HandleNext(std::chrono::steady_clock::duration budget) {
+    void HandleNext(std::chrono::steady_clock::duration budget) { HandleNext({budget, budget}); }
+
+    void HandleNext(const fl::ModuleEventGate::BatchBudgets& budgets) {
         ASSERT_FALSE(posted.empty());
         const Posted event = posted.front();
         posted.pop_front();
@@ -61,7 +65,9 @@ class GateModel {
             return true;
         };
         if (event.answer) {
-            if (gate.TakeAnswers(take, budget)) posted.push_back({true, 0, 0});
+            const NextBatch next = gate.TakeAnswers(take, budgets);
+            if (next != NextBatch::None) posted.push_back({true, 0, 0});
+            if (next == NextBatch::AfterPause) ++pauses;
         } else {
             gate.TakeAnswersBefore(event.answersBefore, take);
             table.push_back(Tagged('o', event.other));
@@ -81,6 +87,7 @@ class GateModel {
     std::vector<std::string> table;
     int handled = 0;
     int takes = 0;
+    int pauses = 0;
     std::function<void()> onTake;
 
   private:
@@ -129,8 +136,8 @@ TEST(ModuleEventGate, NeverMoreThanOneScanAnswerEventIsOutstanding) {
     GateModel m;
     m.Answer();
     m.Answer();
-    // An answer announced while the batch runs, after the handler cleared the
-    // flag: it posts, and the batch that runs out of time then doesn't post again.
+    // An answer announced while the batch runs posts nothing: the batch that
+    // runs out of time posts the one follow-up.
     m.onTake = [&] {
         m.onTake = nullptr;
         m.Answer();
@@ -153,11 +160,47 @@ TEST(ModuleEventGate, AnAnswerAnnouncedDuringTheLastTakeIsNotLeftBehind) {
     };
     m.HandleNext(kNoTimeLimit);  // takes the new one too, within its time
     EXPECT_EQ(m.table.size(), 2u);
-    // The event that answer posted finds nothing owed and posts nothing.
-    m.HandleAll(kNoTimeLimit);
-    EXPECT_EQ(m.handled, 2);
+    // Announced while the batch ran, it posted nothing of its own.
+    EXPECT_TRUE(m.posted.empty());
+    EXPECT_EQ(m.handled, 1);
     EXPECT_EQ(m.table, m.Announced());
     EXPECT_EQ(m.takes, 2);
+
+    m.Answer();  // the batch is over: this one posts
+    EXPECT_EQ(m.posted.size(), 1u);
+}
+
+TEST(ModuleEventGate, WhileAnswersArriveBatchesAreShortAndPauseBetween) {
+    GateModel m;
+    for (int i = 0; i < 6; ++i) m.Answer();
+    const fl::ModuleEventGate::BatchBudgets budgets{kOneAtATime, kNoTimeLimit};
+    // Two answers come while the first two batches run: each is short and
+    // asks for a pause before the next.
+    for (int batch = 0; batch < 2; ++batch) {
+        m.onTake = [&] {
+            m.onTake = nullptr;
+            m.Answer();
+        };
+        m.HandleNext(budgets);
+        EXPECT_EQ(m.table.size(), static_cast<std::size_t>(batch + 1));
+        EXPECT_EQ(m.pauses, batch + 1);
+    }
+    // None came during the third, still short: the next follows at once...
+    m.HandleNext(budgets);
+    EXPECT_EQ(m.table.size(), 3u);
+    EXPECT_EQ(m.pauses, 2);
+    ASSERT_EQ(m.posted.size(), 1u);
+    // ...and has the quiet budget: it takes everything owed.
+    m.HandleNext(budgets);
+    EXPECT_EQ(m.table, m.Announced());
+    EXPECT_TRUE(m.posted.empty());
+
+    // Nothing is owed now: the first batch of the next burst is short again.
+    for (int i = 0; i < 3; ++i) m.Answer();
+    m.HandleNext(budgets);
+    EXPECT_EQ(m.gate.Owed(), 2u);
+    m.HandleAll(kNoTimeLimit);
+    EXPECT_EQ(m.table, m.Announced());
 }
 
 TEST(ModuleEventGate, ARecordTheLibraryDidNotKeepCountsAsTakenAndIsNotWaitedFor) {

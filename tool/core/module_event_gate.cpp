@@ -33,17 +33,27 @@ std::uint64_t ModuleEventGate::BatchLimit() const {
     return pendingOthers_.empty() ? announced : std::min(announced, pendingOthers_.front());
 }
 
-bool ModuleEventGate::TakeAnswers(const TakeRecord& take,
-                                  std::chrono::steady_clock::duration budget) {
-    answerEventOutstanding_.store(false);
-    const auto until = std::chrono::steady_clock::now() + budget;
+ModuleEventGate::NextBatch ModuleEventGate::TakeAnswers(const TakeRecord& take,
+                                                        const BatchBudgets& budgets) {
+    // The flag stays set while the batch runs: answers announced meanwhile
+    // post nothing, the batch decides when the next one runs.
+    const std::uint64_t announcedBefore = announced_.load();
+    const auto until =
+        std::chrono::steady_clock::now() + (lastBatchQuiet_ ? budgets.quiet : budgets.arriving);
     while (taken_ < BatchLimit()) {
         ++taken_;
         if (!take()) break;  // the queue is empty: nothing more to take now
         if (std::chrono::steady_clock::now() >= until) break;
     }
-    // Left for another batch, unless an answer announced meanwhile posted one already.
-    return Owed() > 0 && !answerEventOutstanding_.exchange(true);
+    lastBatchQuiet_ = announced_.load() == announcedBefore;
+    if (Owed() > 0) return lastBatchQuiet_ ? NextBatch::Now : NextBatch::AfterPause;
+    // The next answer may be the first of a burst.
+    lastBatchQuiet_ = false;
+    answerEventOutstanding_.store(false);
+    // An answer announced between the look at Owed and the clearing saw the
+    // flag still set and posted nothing: it is this batch's to post.
+    if (Owed() > 0 && !answerEventOutstanding_.exchange(true)) return NextBatch::Now;
+    return NextBatch::None;
 }
 
 void ModuleEventGate::TakeAnswersBefore(std::uint64_t answersBefore, const TakeRecord& take) {

@@ -39,12 +39,27 @@ class ModuleEventGate {
 
     // Window thread.
 
+    // How long one batch may take records: short while answers are still
+    // arriving, so that a receive thread sharing the window's core gets it
+    // back before its socket buffer fills; longer once a batch saw none come.
+    struct BatchBudgets {
+        std::chrono::steady_clock::duration arriving;
+        std::chrono::steady_clock::duration quiet;
+    };
+    // What the caller does after a batch.
+    enum class NextBatch {
+        None,        // nothing owed
+        Now,         // records owed and no answer came meanwhile: post the event again
+        AfterPause,  // answers still arriving: post it again after a pause
+    };
+
     // Handles a scan-answer event: takes records one by one, never more than
     // announced and none announced after a pending event of another kind,
-    // until none is owed, the library gives none or budget has passed (at
-    // least one is tried). True when records are still owed and the caller
-    // must post a scan-answer event again.
-    bool TakeAnswers(const TakeRecord& take, std::chrono::steady_clock::duration budget);
+    // until none is owed, the library gives none or the budget has passed (at
+    // least one is tried). The budget is budgets.quiet right after a batch
+    // that ended with NextBatch::Now, else budgets.arriving: the first batch
+    // of a burst is short too.
+    NextBatch TakeAnswers(const TakeRecord& take, const BatchBudgets& budgets);
     // First step of handling an event of another kind: takes the records
     // announced before it (answersBefore, as AnnounceOther gave) and lets
     // batches go past it from now on.
@@ -59,8 +74,9 @@ class ModuleEventGate {
     [[nodiscard]] std::uint64_t BatchLimit() const;
 
     std::atomic<std::uint64_t> announced_{0};
-    // Set by whoever posts a scan-answer event, cleared by its handler before
-    // it takes records, so an answer announced meanwhile always gets a post.
+    // Set by whoever posts a scan-answer event, cleared by its handler only
+    // when it leaves nothing owed, so an answer announced after that always
+    // gets a post.
     std::atomic<bool> answerEventOutstanding_{false};
     // Answers announced before each posted event of another kind, oldest first.
     mutable std::mutex othersMutex_;
@@ -68,6 +84,7 @@ class ModuleEventGate {
     // A record the library did not give counts as taken too, so the window
     // never waits for a record the library did not keep.
     std::uint64_t taken_ = 0;
+    bool lastBatchQuiet_ = false;
 };
 
 }  // namespace fl

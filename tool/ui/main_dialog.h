@@ -134,6 +134,8 @@ class CMainDialog : public QDialog {
     CModuleFilterBar* filterBar_;
     QAction* aboutAction_;
     QTimer* refreshTimer_;
+    // Between two batches of records while answers are still arriving.
+    QTimer* answerPause_;
     int refreshSeconds_ = 0;
     QString exitButtonText_;
     std::array<char, 18> selectedIp_{};
