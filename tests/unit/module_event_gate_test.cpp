@@ -6,6 +6,7 @@
 #include <deque>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -49,7 +50,9 @@ class GateModel {
         posted.push_back({false, gate.AnnounceOther(), id});
     }
 
-    void HandleNext(std::chrono::steady_clock::duration budget) { HandleNext({budget, budget}); }
+    void HandleNext(std::chrono::steady_clock::duration budget) {
+        HandleNext({budget, budget, kNoTimeLimit});
+    }
 
     void HandleNext(const fl::ModuleEventGate::BatchBudgets& budgets) {
         ASSERT_FALSE(posted.empty());
@@ -173,7 +176,7 @@ TEST(ModuleEventGate, AnAnswerAnnouncedDuringTheLastTakeIsNotLeftBehind) {
 TEST(ModuleEventGate, WhileAnswersArriveBatchesAreShortAndPauseBetween) {
     GateModel m;
     for (int i = 0; i < 6; ++i) m.Answer();
-    const fl::ModuleEventGate::BatchBudgets budgets{kOneAtATime, kNoTimeLimit};
+    const fl::ModuleEventGate::BatchBudgets budgets{kOneAtATime, kNoTimeLimit, kNoTimeLimit};
     // Two answers come while the first two batches run: each is short and
     // asks for a pause before the next.
     for (int batch = 0; batch < 2; ++batch) {
@@ -201,6 +204,36 @@ TEST(ModuleEventGate, WhileAnswersArriveBatchesAreShortAndPauseBetween) {
     EXPECT_EQ(m.gate.Owed(), 2u);
     m.HandleAll(kNoTimeLimit);
     EXPECT_EQ(m.table, m.Announced());
+}
+
+TEST(ModuleEventGate, AnswersArrivingLongerThanABurstAreTakenInLongBatchesWithoutPause) {
+    GateModel m;
+    for (int i = 0; i < 6; ++i) m.Answer();
+    const fl::ModuleEventGate::BatchBudgets budgets{kOneAtATime, kNoTimeLimit, 20ms};
+    const auto answerDuringTake = [&] {
+        m.onTake = [&] {
+            m.onTake = nullptr;
+            m.Answer();
+        };
+    };
+    answerDuringTake();
+    m.HandleNext(budgets);  // the burst's first batch: short, then a pause
+    EXPECT_EQ(m.table.size(), 1u);
+    EXPECT_EQ(m.pauses, 1);
+
+    std::this_thread::sleep_for(30ms);  // past the burst's pacing
+    answerDuringTake();
+    m.HandleNext(budgets);
+    EXPECT_EQ(m.table, m.Announced());  // a long batch took the rest, the new one too
+    EXPECT_EQ(m.pauses, 1);
+    EXPECT_TRUE(m.posted.empty());
+
+    // Nothing owed: the next burst is paced again.
+    for (int i = 0; i < 3; ++i) m.Answer();
+    answerDuringTake();
+    m.HandleNext(budgets);
+    EXPECT_EQ(m.pauses, 2);
+    EXPECT_EQ(m.gate.Owed(), 3u);
 }
 
 TEST(ModuleEventGate, ARecordTheLibraryDidNotKeepCountsAsTakenAndIsNotWaitedFor) {

@@ -38,17 +38,21 @@ ModuleEventGate::NextBatch ModuleEventGate::TakeAnswers(const TakeRecord& take,
     // The flag stays set while the batch runs: answers announced meanwhile
     // post nothing, the batch decides when the next one runs.
     const std::uint64_t announcedBefore = announced_.load();
-    const auto until =
-        std::chrono::steady_clock::now() + (lastBatchQuiet_ ? budgets.quiet : budgets.arriving);
+    const auto start = std::chrono::steady_clock::now();
+    if (!lastBatchQuiet_ && !burstStart_) burstStart_ = start;
+    const bool paced = !lastBatchQuiet_ && start - *burstStart_ < budgets.paceFor;
+    const auto until = start + (paced ? budgets.arriving : budgets.quiet);
     while (taken_ < BatchLimit()) {
         ++taken_;
         if (!take()) break;  // the queue is empty: nothing more to take now
         if (std::chrono::steady_clock::now() >= until) break;
     }
     lastBatchQuiet_ = announced_.load() == announcedBefore;
-    if (Owed() > 0) return lastBatchQuiet_ ? NextBatch::Now : NextBatch::AfterPause;
+    if (lastBatchQuiet_) burstStart_.reset();
+    if (Owed() > 0) return paced && !lastBatchQuiet_ ? NextBatch::AfterPause : NextBatch::Now;
     // The next answer may be the first of a burst.
     lastBatchQuiet_ = false;
+    burstStart_.reset();
     answerEventOutstanding_.store(false);
     // An answer announced between the look at Owed and the clearing saw the
     // flag still set and posted nothing: it is this batch's to post.

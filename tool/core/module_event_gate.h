@@ -15,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 namespace fl {
 
@@ -39,26 +40,28 @@ class ModuleEventGate {
 
     // Window thread.
 
-    // How long one batch may take records: short while answers are still
-    // arriving, so that a receive thread sharing the window's core gets it
-    // back before its socket buffer fills; longer once a batch saw none come.
+    // How long one batch may take records. While a burst of answers is
+    // arriving batches are short and pause between them, so that a receive
+    // thread sharing the window's core gets it back before its socket buffer
+    // fills; but only for the burst's first paceFor: answers arriving longer
+    // than any scan's burst are a flood, and pausing would only pile them up
+    // in the library's queue. Batches are long once one saw no answer come.
     struct BatchBudgets {
         std::chrono::steady_clock::duration arriving;
         std::chrono::steady_clock::duration quiet;
+        std::chrono::steady_clock::duration paceFor;
     };
     // What the caller does after a batch.
     enum class NextBatch {
         None,        // nothing owed
-        Now,         // records owed and no answer came meanwhile: post the event again
-        AfterPause,  // answers still arriving: post it again after a pause
+        Now,         // records owed: post the event again
+        AfterPause,  // records owed, a burst still arriving: post it again after a pause
     };
 
     // Handles a scan-answer event: takes records one by one, never more than
     // announced and none announced after a pending event of another kind,
     // until none is owed, the library gives none or the budget has passed (at
-    // least one is tried). The budget is budgets.quiet right after a batch
-    // that ended with NextBatch::Now, else budgets.arriving: the first batch
-    // of a burst is short too.
+    // least one is tried). The first batch of a burst is short too.
     NextBatch TakeAnswers(const TakeRecord& take, const BatchBudgets& budgets);
     // First step of handling an event of another kind: takes the records
     // announced before it (answersBefore, as AnnounceOther gave) and lets
@@ -84,7 +87,10 @@ class ModuleEventGate {
     // A record the library did not give counts as taken too, so the window
     // never waits for a record the library did not keep.
     std::uint64_t taken_ = 0;
+    // No answer came while the last batch ran.
     bool lastBatchQuiet_ = false;
+    // When the first batch of the burst now arriving began; none between bursts.
+    std::optional<std::chrono::steady_clock::time_point> burstStart_;
 };
 
 }  // namespace fl

@@ -57,8 +57,9 @@ constexpr QSize kMinimumSize(194, 130);
 // with 20,000 answers, the stock buffer cap and normal priority: 5 ms
 // batches back to back lost answers in 11 of 16 runs (some 4200 in 8 runs),
 // these in 4 of 24 (at most 332 in a run).
-constexpr ModuleEventGate::BatchBudgets kAnswerBatchTime{std::chrono::milliseconds(1),
-                                                         std::chrono::milliseconds(5)};
+// A burst is paced for its first 500 ms: 20,000 answers arrive in about 240 ms.
+constexpr ModuleEventGate::BatchBudgets kAnswerBatchTime{
+    std::chrono::milliseconds(1), std::chrono::milliseconds(5), std::chrono::milliseconds(500)};
 constexpr std::chrono::milliseconds kAnswerPause(1);
 
 ControlRect ToControlRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
