@@ -192,14 +192,16 @@ void Engine::ParseText(const char* text) noexcept {
         case AnswerKind::ScanAnswer:
             break;
     }
+    // Parsed here, in memory the cache holds, and queued compact: the queue's
+    // memory is fresh during a burst, and slow to touch.
+    ScanResponse record;
+    std::memset(&record, 0xFF, sizeof record);
+    ParseScanAnswer(text, record);
     // Without memory for a new chunk this one answer is dropped, event and
     // all, so every kind-1 event still matches exactly one queued record.
-    ScanResponse* record = queue_.Claim();
-    if (record == nullptr) return;
-    std::memset(record, 0xFF, sizeof *record);
-    ParseScanAnswer(text, *record);
+    if (!queue_.Append(record)) return;
     parsed_[parsed_count_++] = {VEMO_EVENT_SCAN_ANSWER,
-                                record->mac_valid == 1 ? record->mac : MacAddress{}, true};
+                                record.mac_valid == 1 ? record.mac : MacAddress{}, true};
 }
 
 void Engine::DeliverParsed() noexcept {

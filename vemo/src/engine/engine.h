@@ -59,8 +59,8 @@ class Engine {
 
   private:
     // One datagram of a batch as parsed outside the lock: an event to deliver
-    // and, for a scan answer, whether a claimed slot of the queue holds its
-    // record, to publish before the event.
+    // and, for a scan answer, whether the queue holds its record appended,
+    // to publish before the event.
     struct ParsedAnswer {
         std::int32_t kind;
         MacAddress mac;

@@ -6,13 +6,21 @@
 #include <cstring>
 #include <new>
 
+#include "engine/compact_record.h"
+
 namespace vemo {
 
 struct RecordQueue::Chunk {
-    static constexpr std::size_t kRecords = (kChunkBytes - sizeof(Chunk*)) / sizeof(ScanResponse);
+    static constexpr std::size_t kBytes = kChunkBytes - sizeof(Chunk*);
+
+    // A record never lies across two chunks: the room after a position with
+    // less than the largest record's left is not used.
+    static bool IsFull(std::size_t offset) noexcept {
+        return kBytes - offset < kLargestCompactRecord;
+    }
 
     Chunk* next = nullptr;  // the next chunk of the queue, or of the spares
-    ScanResponse records[kRecords];
+    alignas(std::uint64_t) std::byte records[kBytes];
 };
 
 static_assert(sizeof(RecordQueue::Chunk) <= RecordQueue::kChunkBytes);
@@ -96,7 +104,7 @@ bool RecordQueue::Reset() noexcept {
     }
     head_ = published_ = claimed_ = {kept, 0};
     // Mapped now, while no answer waits: the first burst of a run then needs
-    // no new chunk before 9362 answers.
+    // no new chunk before some 32,000 answers (9198 at the least).
     KeepSpareReady();
     return true;
 }
@@ -109,41 +117,39 @@ void RecordQueue::KeepSpareReady() noexcept {
     if (Chunk* spare = MapChunk()) Recycle(spare);
 }
 
-ScanResponse* RecordQueue::Claim() noexcept {
-    if (claimed_.chunk == nullptr) return nullptr;
-    if (claimed_.index == Chunk::kRecords) {
-        // Linked already when claimed slots were given up there before.
+bool RecordQueue::Append(const ScanResponse& record) noexcept {
+    if (claimed_.chunk == nullptr) return false;
+    if (Chunk::IsFull(claimed_.offset)) {
+        // Linked already when appended records were given up there before.
         Chunk* next = claimed_.chunk->next;
         if (next == nullptr) {
             next = NewChunk();
-            if (next == nullptr) return nullptr;
+            if (next == nullptr) return false;
             claimed_.chunk->next = next;
         }
         claimed_ = {next, 0};
     }
-    return &claimed_.chunk->records[claimed_.index++];
+    claimed_.offset += CompactRecord(record, claimed_.chunk->records + claimed_.offset);
+    return true;
 }
 
 void RecordQueue::Publish() noexcept {
     // A full chunk's position stays at its end until the next record is
     // published, so an empty queue is always head_ == published_.
-    if (published_.index == Chunk::kRecords) {
-        published_ = {published_.chunk->next, 1};
-    } else {
-        ++published_.index;
-    }
+    if (Chunk::IsFull(published_.offset)) published_ = {published_.chunk->next, 0};
+    published_.offset += CompactRecordSize(published_.chunk->records + published_.offset);
 }
 
 void RecordQueue::Unclaim() noexcept { claimed_ = published_; }
 
 bool RecordQueue::Take(ScanResponse& out, Chunk*& emptied) noexcept {
     if (head_ == published_) return false;
-    if (head_.index == Chunk::kRecords) {
-        // published_ lies in a later chunk, and so does every claimed slot.
+    if (Chunk::IsFull(head_.offset)) {
+        // published_ lies in a later chunk, and so does every appended record.
         emptied = head_.chunk;
         head_ = {head_.chunk->next, 0};
     }
-    std::memcpy(&out, &head_.chunk->records[head_.index++], sizeof out);
+    head_.offset += ExpandRecord(head_.chunk->records + head_.offset, out);
     return true;
 }
 

@@ -1,12 +1,13 @@
-// The answer queue: scan-answer records in fixed 448-byte slots of large
-// chunks, instead of a heap node per answer. The receive thread parses each
-// answer straight into the slot after the last claimed one, outside the
-// engine lock, and publishes it under the lock right before its event; a
-// caller takes the oldest published record under the lock. A chunk emptied
-// by the takers is kept for reuse, up to kSpareChunks of them; more are
-// handed back to the system. The queue itself has no bound.
+// The answer queue: scan-answer records kept compact (compact_record.h), one
+// after the other in large chunks, instead of a heap node per answer. The
+// receive thread parses each answer into a record of its own and appends it
+// compact after the last appended one, outside the engine lock, and
+// publishes it under the lock right before its event; a caller takes the
+// oldest published record under the lock, expanded back to its 448 bytes. A
+// chunk emptied by the takers is kept for reuse, up to kSpareChunks of them;
+// more are handed back to the system. The queue itself has no bound.
 //
-// Who calls what: Claim and Unclaim the receive thread alone; Publish the
+// Who calls what: Append and Unclaim the receive thread alone; Publish the
 // receive thread under the lock; Take callers under the lock; Recycle and
 // KeepSpareReady anyone without the lock; Reset and the destructor with no
 // receive thread running, under the lock.
@@ -23,11 +24,13 @@ class RecordQueue {
   public:
     struct Chunk;
 
-    // A chunk's size: one huge page, 4681 records, mapped and faulted in at
-    // once. 20,000 answers fill some 9 MB of fresh memory: a page fault for
-    // each 4 KiB of it cost more per answer than parsing the answer (a drain
-    // of 20,000 on one core took 25 ms so, 29 ms with 4 KiB pages faulted
-    // in by one call, 40 ms with a heap node per answer).
+    // A chunk's size: one huge page, mapped and faulted in at once. It holds
+    // 4598 records at the most (every text field 128 bytes long) and some
+    // 16,000 of real answers (about 130 bytes each). Fresh memory is what a
+    // burst costs most: a page fault for each 4 KiB of it cost more per
+    // answer than parsing the answer, and on a virtual machine whose host
+    // backs memory on first touch a fresh chunk takes up to 1.5 ms to fault
+    // in; so records are kept compact, and 20,000 answers fit in two chunks.
     static constexpr std::size_t kChunkBytes = 2 << 20;
     // Emptied chunks kept for the next burst (and one mapped ahead at
     // Reset); more go back to the system.
@@ -38,16 +41,17 @@ class RecordQueue {
     RecordQueue(const RecordQueue&) = delete;
     RecordQueue& operator=(const RecordQueue&) = delete;
 
-    // Drops every record, claimed ones included, and makes sure one chunk is
-    // ready, and a spare where memory allows; false without the first.
+    // Drops every record, unpublished ones included, and makes sure one chunk
+    // is ready, and a spare where memory allows; false without the first.
     bool Reset() noexcept;
 
-    // The free slot after the last claimed one, for the next answer;
-    // nullptr when no memory can be had for a new chunk (or before Reset).
-    ScanResponse* Claim() noexcept;
-    // The oldest claimed slot becomes the newest record that Take can give.
+    // Copies record compact after the last appended one; false when no
+    // memory can be had for a new chunk (or before Reset).
+    bool Append(const ScanResponse& record) noexcept;
+    // The oldest appended record not yet published becomes the newest one
+    // that Take can give.
     void Publish() noexcept;
-    // Claimed slots not yet published are given up.
+    // Appended records not yet published are given up.
     void Unclaim() noexcept;
 
     // Copies the oldest published record to out and removes it; false when
@@ -62,7 +66,7 @@ class RecordQueue {
   private:
     struct Position {
         Chunk* chunk = nullptr;
-        std::size_t index = 0;  // slots before it in the chunk are behind the position
+        std::size_t offset = 0;  // bytes of the chunk's records before it
         bool operator==(const Position&) const = default;
     };
 
@@ -73,7 +77,7 @@ class RecordQueue {
 
     Position head_;       // the oldest record
     Position published_;  // after the newest record Take may give
-    Position claimed_;    // after the last claimed slot; the receive thread's alone
+    Position claimed_;    // after the last appended record; the receive thread's alone
 
     std::mutex
         spare_lock_;  // guards spare_ and spare_count_; taken with or without the engine lock
