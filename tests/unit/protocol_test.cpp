@@ -693,6 +693,13 @@ TEST(ParseScanAnswer, MacNeedsAllSixNumbers) {
         {"MAC =  2-a-b-c-d-e", "02-0A-0B-0C-0D-0E", 1},
         {"mac = 02-1a-2b-3c-4d;", "FF-FF-FF-FF-FF-FF", 0},
         {"mac = ;", "FF-FF-FF-FF-FF-FF", 0},
+        // Two digits a number, as modules write it, and forms next to it.
+        {"mac = 02-1a-2b-3c-4d-5e0;", "02-1A-2B-3C-4D-E0", 1},
+        {"mac = 02-1a-2b-3c-4d-5ex", "02-1A-2B-3C-4D-5E", 1},
+        {"mac = 02-1a-2b-3c-4d5-6e", "02-1A-2B-3C-D5-6E", 1},
+        {"mac = 02-1a-2b-3c-4d-", "FF-FF-FF-FF-FF-FF", 0},
+        {"mac = 02-1a-2b-3c-4d-xe", "FF-FF-FF-FF-FF-FF", 0},
+        {"mac = 02-1a-2b-3c-4d-0x5e", "02-1A-2B-3C-4D-5E", 1},
     };
     for (const Case& c : cases) {
         const ScanResponse r = Parse(c.text);

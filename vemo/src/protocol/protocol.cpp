@@ -77,9 +77,28 @@ HexNumber ReadHex(const char* text) {
     return {true, negative ? 0u - value : value, text};
 }
 
+// The form modules write, six pairs of hex digits joined by single "-", in
+// one pass; false for any other, which the general rule reads. For this form
+// the general rule gives the same: each number ends right after its two
+// digits, at the "-" or, for the last, at a character that is no hex digit.
+bool ReadPlainMac(const char* text, MacAddress& mac) {
+    MacAddress read{};
+    for (std::size_t i = 0; i < kMacNumberCount; ++i, text += 3) {
+        const int high = HexDigitValue(text[0]);
+        const int low = high < 0 ? -1 : HexDigitValue(text[1]);
+        if (low < 0) return false;
+        const bool last = i + 1 == kMacNumberCount;
+        if (last ? HexDigitValue(text[2]) >= 0 : text[2] != '-') return false;
+        read.bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
+    }
+    mac = read;
+    return true;
+}
+
 // Reads up to six numbers joined by single "-" into mac, from the first byte
 // on, and gives how many were read; the bytes after those keep their value.
 std::size_t ReadMac(const char* text, MacAddress& mac) {
+    if (ReadPlainMac(text, mac)) return kMacNumberCount;
     for (std::size_t count = 0; count < kMacNumberCount; ++count) {
         if (count > 0) {
             if (*text != '-') return count;
