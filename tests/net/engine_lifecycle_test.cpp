@@ -71,9 +71,9 @@ TEST_F(LifecycleTest, BurstsAcrossRestartsReuseTheQueuesMemory) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer's own memory hides the queue's";
 #endif
-    // Each round fills three of the queue's chunks (some 4.5 MB of
-    // records), takes half after the stop and leaves the rest for the next
-    // start to drop. Chunks kept or leaked per round would grow the process
+    // Each round fills two of the queue's chunks (some 3.4 MB of records),
+    // takes half after the stop and leaves the rest for the next start to
+    // drop. Chunks kept or leaked per round would grow the process
     // by that much every round; a start that kept old records would give them.
     constexpr std::size_t kAnswers = 10000;
     constexpr int kRounds = 6;

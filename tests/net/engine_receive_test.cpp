@@ -153,9 +153,10 @@ TEST_F(ReceiveTest, BurstOfManyAnswersIsNotLost) {
 }
 
 TEST_F(ReceiveTest, TakerOnAnotherThreadGetsEachEventsRecordWhileAnswersArrive) {
-    // Over two of the queue's chunks (4681 records each), taken while they
-    // are filled: a record published before its slot was written, or a chunk
-    // handed back while still in use, shows as a wrong or missing MAC.
+    // Across the end of one of the queue's chunks (some 6200 of these records
+    // each), taken while they are filled: a record published before it was
+    // written, or a chunk handed back while still in use, shows as a wrong or
+    // missing MAC.
     constexpr std::size_t kAnswers = 10000;
     ASSERT_EQ(library_->Start(), 1);
     std::vector<Mac> taken;

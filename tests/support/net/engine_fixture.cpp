@@ -146,14 +146,24 @@ std::vector<SentDatagram> BroadcastCapture::Take() const {
     return sent;
 }
 
-std::string ScanAnswer(const Mac& mac, std::string_view host_name) {
+namespace {
+
+std::string ScanAnswer(const Mac& mac, std::string_view host_name, std::string_view type,
+                       std::string_view seed) {
     char mac_text[18];
     std::snprintf(mac_text, sizeof mac_text, "%02x-%02x-%02x-%02x-%02x-%02x", mac[0], mac[1],
                   mac[2], mac[3], mac[4], mac[5]);
-    return std::string("protocol version = 1.2;fb type = TYPE-A;module version = 2.05.3;mac = ") +
-           mac_text +
+    return "protocol version = 1.2;fb type = " + std::string(type) +
+           ";module version = 2.05.3;mac = " + mac_text +
            ";ip = 192.168.0.20;sn = 255.255.255.0;gw = 192.168.0.1;dhcp = off;pswd = on;hn = " +
-           std::string(host_name) + ";dns1 = 192.168.0.1;dns2 = 0.0.0.0;seed = 5eed;";
+           std::string(host_name) +
+           ";dns1 = 192.168.0.1;dns2 = 0.0.0.0;seed = " + std::string(seed) + ";";
+}
+
+}  // namespace
+
+std::string ScanAnswer(const Mac& mac, std::string_view host_name) {
+    return ScanAnswer(mac, host_name, "TYPE-A", "5eed");
 }
 
 bool PortFree(const char* device) {
@@ -204,11 +214,14 @@ Mac NumberedMac(std::size_t i) {
 
 bool EngineTest::SendNumberedAnswers(std::size_t count, const std::string& host_name) const {
     constexpr std::size_t kStep = 500;
+    const std::string long_type(127, 't');
+    const std::string long_seed(127, 's');
     const std::size_t announced_before = EventLog::WaitFor(0).size();
     for (std::size_t sent = 0; sent < count;) {
         const std::size_t step_end = std::min(count, sent + kStep);
         for (; sent < step_end; ++sent) {
-            modules_->Send(ScanAnswer(NumberedMac(sent), host_name + std::to_string(sent)));
+            modules_->Send(ScanAnswer(NumberedMac(sent), host_name + std::to_string(sent),
+                                      long_type, long_seed));
         }
         if (EventLog::WaitFor(announced_before + sent).size() < announced_before + sent) {
             return false;

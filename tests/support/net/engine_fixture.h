@@ -97,6 +97,9 @@ class EngineTest : public ::testing::Test {
     // names host_name followed by the number, in steps that the receive
     // thread has announced before the next: no socket buffer overflows,
     // however slow the build. False when a step was not announced in time.
+    // Their type and seed are 127 characters long, so that the queue keeps
+    // each record in some 340 bytes and 10,000 of them fill more than one
+    // of its chunks.
     bool SendNumberedAnswers(std::size_t count, const std::string& host_name) const;
 
     // Opened with dlopen so that its load hook runs inside the test's

@@ -104,7 +104,7 @@ bool RecordQueue::Reset() noexcept {
     }
     head_ = published_ = claimed_ = {kept, 0};
     // Mapped now, while no answer waits: the first burst of a run then needs
-    // no new chunk before some 32,000 answers (9198 at the least).
+    // no new chunk before some 40,000 answers (9198 at the least).
     KeepSpareReady();
     return true;
 }

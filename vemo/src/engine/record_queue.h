@@ -25,11 +25,11 @@ class RecordQueue {
     struct Chunk;
 
     // A chunk's size: one huge page, mapped and faulted in at once. It holds
-    // 4598 records at the most (every text field 128 bytes long) and some
-    // 16,000 of real answers (about 130 bytes each). Fresh memory is what a
-    // burst costs most: a page fault for each 4 KiB of it cost more per
-    // answer than parsing the answer, and on a virtual machine whose host
-    // backs memory on first touch a fresh chunk takes up to 1.5 ms to fault
+    // 4599 records of the largest size (no text field ending in 0xFF bytes)
+    // and some 20,000 of real answers (about 100 bytes each). Fresh memory
+    // is what a burst costs most: a page fault for each 4 KiB of it cost more
+    // per answer than parsing the answer, and on a virtual machine whose host
+    // backs memory on first touch a fresh chunk took some 1.5 ms to fault
     // in; so records are kept compact, and 20,000 answers fit in two chunks.
     static constexpr std::size_t kChunkBytes = 2 << 20;
     // Emptied chunks kept for the next burst (and one mapped ahead at
