@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 
 #include <cstdint>
-#include <cstring>
 #include <new>
 
 #include "engine/compact_record.h"
