@@ -1,8 +1,10 @@
 #include "engine/compact_record.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace vemo {
 namespace {
@@ -28,22 +30,49 @@ constexpr unsigned char kUnset = 0xFF;
 
 static_assert(kBetweenSize + kFields.size() * kFieldSize == sizeof(ScanResponse));
 static_assert(kFieldSize <= 0xFF, "a kept length fits one byte");
+static_assert(kFieldSize % sizeof(std::uint64_t) == 0, "a field is searched a word at a time");
+
+// Hands each piece between the fields and where it lies in a compact record
+// to copy, unrolled: copies of a size known when compiled need no call.
+template <typename Copy, std::size_t... Index>
+void ForEachPiece(Copy&& copy, std::index_sequence<Index...>) noexcept {
+    constexpr std::array<std::size_t, kBetween.size()> kAt = [] {
+        std::array<std::size_t, kBetween.size()> at{};
+        std::size_t next = kFields.size();
+        for (std::size_t i = 0; i < kBetween.size(); ++i) {
+            at[i] = next;
+            next += kBetween[i].size;
+        }
+        return at;
+    }();
+    (copy(kBetween[Index], kAt[Index]), ...);
+}
+template <typename Copy>
+void ForEachPiece(Copy&& copy) noexcept {
+    ForEachPiece(copy, std::make_index_sequence<kBetween.size()>());
+}
 
 constexpr std::size_t RoundedUp(std::size_t size) { return (size + 7) & ~std::size_t{7}; }
 static_assert(RoundedUp(kFixedSize + kFields.size() * kFieldSize) == kLargestCompactRecord);
 
 // The bytes before the field's tail of 0xFF bytes, searched from its end: a
 // text may hold 0xFF bytes itself, and a field need not hold a zero byte.
+// Eight bytes at a time, the last one that is not 0xFF found by its bits.
 std::size_t KeptLength(const unsigned char* field) noexcept {
-    std::size_t length = kFieldSize;
-    while (length >= sizeof(std::uint64_t)) {
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    std::size_t end = kFieldSize;
+    for (; end > 0; end -= kWord) {
         std::uint64_t word;
-        std::memcpy(&word, field + length - sizeof word, sizeof word);
-        if (word != ~std::uint64_t{0}) break;
-        length -= sizeof word;
+        std::memcpy(&word, field + end - kWord, kWord);
+        // A byte of other is 0 where the field's byte is 0xFF.
+        const std::uint64_t other = ~word;
+        if (other == 0) continue;
+        const int unset_at_end = std::endian::native == std::endian::little
+                                     ? std::countl_zero(other)
+                                     : std::countr_zero(other);
+        return end - static_cast<std::size_t>(unset_at_end) / 8;
     }
-    while (length > 0 && field[length - 1] == kUnset) --length;
-    return length;
+    return 0;
 }
 
 std::size_t SizeOf(const unsigned char* lengths) noexcept {
@@ -59,14 +88,15 @@ std::size_t CompactRecord(const ScanResponse& record, std::byte* out) noexcept {
     for (std::size_t i = 0; i < kFields.size(); ++i) {
         const std::size_t length = KeptLength(in + kFields[i]);
         lengths[i] = static_cast<unsigned char>(length);
-        std::memcpy(out + at, in + kFields[i], length);
+        // The whole field, a copy of fixed size and no call: the next
+        // field's bytes overwrite what lies beyond its kept ones, and the last
+        // field's still end inside the room for the largest record.
+        std::memcpy(out + at, in + kFields[i], kFieldSize);
         at += length;
     }
-    std::size_t between = kFields.size();
-    for (const Piece& piece : kBetween) {
-        std::memcpy(out + between, in + piece.offset, piece.size);
-        between += piece.size;
-    }
+    ForEachPiece([&](const Piece& piece, std::size_t at_compact) {
+        std::memcpy(out + at_compact, in + piece.offset, piece.size);
+    });
     return RoundedUp(at);
 }
 
@@ -77,11 +107,9 @@ std::size_t CompactRecordSize(const std::byte* compact) noexcept {
 std::size_t ExpandRecord(const std::byte* compact, ScanResponse& out) noexcept {
     const auto* lengths = reinterpret_cast<const unsigned char*>(compact);
     auto* record = reinterpret_cast<unsigned char*>(&out);
-    std::size_t between = kFields.size();
-    for (const Piece& piece : kBetween) {
-        std::memcpy(record + piece.offset, compact + between, piece.size);
-        between += piece.size;
-    }
+    ForEachPiece([&](const Piece& piece, std::size_t at_compact) {
+        std::memcpy(record + piece.offset, compact + at_compact, piece.size);
+    });
     std::size_t at = kFixedSize;
     for (std::size_t i = 0; i < kFields.size(); ++i) {
         std::memcpy(record + kFields[i], compact + at, lengths[i]);
