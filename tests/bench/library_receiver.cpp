@@ -180,6 +180,10 @@ void LibraryReceiver::WaitUntilQueued(std::chrono::milliseconds settled) const {
 
 LibraryReceiver::Drain LibraryReceiver::Capacity(std::size_t expected, int force_bytes,
                                                  std::chrono::milliseconds quiet) {
+    // Started once before the fill: the drain then measures receiving in a
+    // running session, not the first Start's mapping of queue memory (about
+    // 1 ms here), which a session pays once.
+    Start();
     Stop();
     EmptyQueue();
     for (const int fd : EndpointSockets(device_)) {
