@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "cli/udp_drop_count.h"
 #include "core/configure_request.h"
@@ -175,6 +176,12 @@ bool LibrarySession::CollectAnswers(ModuleTable& table, std::chrono::millisecond
     const std::optional<std::uint64_t> dropsBefore = ReadUdpReceiveBufferErrors();
     library_.sendModuleScan();
     const auto deadline = std::chrono::steady_clock::now() + timeout;
+    // Only taken while answers arrive, and listed once they stopped: at
+    // normal priority the scheduler may put this thread on the receive
+    // thread's core, and listing a burst of 20,000 as it came kept the
+    // receive thread off it long enough for a stock-sized socket buffer to
+    // overflow.
+    std::vector<ScanResponse> taken;
     bool found = false;
     for (std::deque<Event> events; !found && !(events = NextEvents(deadline)).empty();) {
         for (const Event& event : events) {
@@ -183,17 +190,23 @@ bool LibrarySession::CollectAnswers(ModuleTable& table, std::chrono::millisecond
             // the answers after the one looked for are taken all the same.
             ScanResponse record;
             if (library_.getResponse(&record) != 1) continue;
-            if (record.mac_valid == 1 && record.seed_valid == 1 && !ProvedWithSeed(record.mac)) {
-                provedWithSeed_.push_back(record.mac);
-            }
-            const bool added = table.AddModuleAnswer(record);
-            found = found || (added && until != nullptr && SameMac(record.mac, *until));
+            taken.push_back(record);
+            found =
+                found || (until != nullptr && record.mac_valid == 1 && SameMac(record.mac, *until));
         }
     }
     const std::optional<std::uint64_t> dropsAfter = ReadUdpReceiveBufferErrors();
     droppedDuringScan_ =
         dropsBefore && dropsAfter && *dropsAfter > *dropsBefore ? *dropsAfter - *dropsBefore : 0;
-    return found;
+    bool listed = false;
+    for (const ScanResponse& record : taken) {
+        if (record.mac_valid == 1 && record.seed_valid == 1 && !ProvedWithSeed(record.mac)) {
+            provedWithSeed_.push_back(record.mac);
+        }
+        const bool added = table.AddModuleAnswer(record);
+        listed = listed || (added && until != nullptr && SameMac(record.mac, *until));
+    }
+    return listed;
 }
 
 std::optional<int> LibrarySession::Configure(ConfigureRequest& request,
