@@ -80,6 +80,10 @@ class MainDialogTest : public fl::test::StandinWindowTest {
             ASSERT_EQ(control_.waitDelivered(5000), 1);
             Settle();
         }
+        // The window lists a burst once a look finds that no answer came
+        // since the last, a pause after the one before.
+        EXPECT_TRUE(WaitUntil([this] { return control_.queuedAnswers() == 0; }));
+        Settle();
     }
 
     static std::string Calls() { return CallSequence(); }

@@ -17,6 +17,7 @@ using NextBatch = fl::ModuleEventGate::NextBatch;
 
 constexpr auto kNoTimeLimit = std::chrono::hours(1);
 constexpr auto kOneAtATime = std::chrono::steady_clock::duration::zero();
+constexpr auto kNoWait = std::chrono::steady_clock::duration::zero();
 
 // "r3", "o1": appended rather than `"r" + std::to_string(n)`, whose inlined
 // insert g++ 12 misreads as an overlapping copy (-Wrestrict) at -O3.
@@ -50,9 +51,8 @@ class GateModel {
         posted.push_back({false, gate.AnnounceOther(), id});
     }
 
-    void HandleNext(std::chrono::steady_clock::duration budget) {
-        HandleNext({budget, budget, kNoTimeLimit});
-    }
+    // A batch of budget, never waiting for a burst to end.
+    void HandleNext(std::chrono::steady_clock::duration budget) { HandleNext({budget, kNoWait}); }
 
     void HandleNext(const fl::ModuleEventGate::BatchBudgets& budgets) {
         ASSERT_FALSE(posted.empty());
@@ -77,8 +77,10 @@ class GateModel {
         }
     }
 
-    void HandleAll(std::chrono::steady_clock::duration budget) {
-        for (int guard = 0; !posted.empty() && guard < 100000; ++guard) HandleNext(budget);
+    void HandleAll(std::chrono::steady_clock::duration budget) { HandleAll({budget, kNoWait}); }
+
+    void HandleAll(const fl::ModuleEventGate::BatchBudgets& budgets) {
+        for (int guard = 0; !posted.empty() && guard < 100000; ++guard) HandleNext(budgets);
         ASSERT_TRUE(posted.empty());
     }
 
@@ -173,67 +175,75 @@ TEST(ModuleEventGate, AnAnswerAnnouncedDuringTheLastTakeIsNotLeftBehind) {
     EXPECT_EQ(m.posted.size(), 1u);
 }
 
-TEST(ModuleEventGate, WhileAnswersArriveBatchesAreShortAndPauseBetween) {
+TEST(ModuleEventGate, ABurstStillArrivingIsLeftInTheQueueUntilALookFindsNoNewAnswer) {
     GateModel m;
-    for (int i = 0; i < 6; ++i) m.Answer();
-    const fl::ModuleEventGate::BatchBudgets budgets{kOneAtATime, kNoTimeLimit, kNoTimeLimit};
-    // Two answers come while the first two batches run: each is short and
-    // asks for a pause before the next.
-    for (int batch = 0; batch < 2; ++batch) {
-        m.onTake = [&] {
-            m.onTake = nullptr;
-            m.Answer();
-        };
-        m.HandleNext(budgets);
-        EXPECT_EQ(m.table.size(), static_cast<std::size_t>(batch + 1));
-        EXPECT_EQ(m.pauses, batch + 1);
-    }
-    // None came during the third, still short: the next follows at once...
+    const fl::ModuleEventGate::BatchBudgets budgets{kNoTimeLimit, kNoTimeLimit};
+    for (int i = 0; i < 4; ++i) m.Answer();
+    m.HandleNext(budgets);  // the burst's first look: answers came, none is taken
+    EXPECT_TRUE(m.table.empty());
+    EXPECT_EQ(m.takes, 0);
+    EXPECT_EQ(m.pauses, 1);
+    ASSERT_EQ(m.posted.size(), 1u);  // its own look after the pause
+
+    m.Answer();  // one more while the window paused: it posts nothing
+    EXPECT_EQ(m.posted.size(), 1u);
     m.HandleNext(budgets);
-    EXPECT_EQ(m.table.size(), 3u);
+    EXPECT_TRUE(m.table.empty());
     EXPECT_EQ(m.pauses, 2);
-    ASSERT_EQ(m.posted.size(), 1u);
-    // ...and has the quiet budget: it takes everything owed.
-    m.HandleNext(budgets);
+
+    m.HandleNext(budgets);  // none came since: every answer is listed, in order
     EXPECT_EQ(m.table, m.Announced());
     EXPECT_TRUE(m.posted.empty());
+    EXPECT_EQ(m.pauses, 2);
 
-    // Nothing is owed now: the first batch of the next burst is short again.
-    for (int i = 0; i < 3; ++i) m.Answer();
+    // The next burst waits again.
+    m.Answer();
     m.HandleNext(budgets);
-    EXPECT_EQ(m.gate.Owed(), 2u);
-    m.HandleAll(kNoTimeLimit);
+    EXPECT_EQ(m.pauses, 3);
+    m.HandleAll(budgets);
     EXPECT_EQ(m.table, m.Announced());
 }
 
-TEST(ModuleEventGate, AnswersArrivingLongerThanABurstAreTakenInLongBatchesWithoutPause) {
+TEST(ModuleEventGate, AnswersArrivingDuringABatchMakeTheNextLookWaitAgain) {
     GateModel m;
-    for (int i = 0; i < 6; ++i) m.Answer();
-    const fl::ModuleEventGate::BatchBudgets budgets{kOneAtATime, kNoTimeLimit, 20ms};
-    const auto answerDuringTake = [&] {
-        m.onTake = [&] {
-            m.onTake = nullptr;
-            m.Answer();
-        };
-    };
-    answerDuringTake();
-    m.HandleNext(budgets);  // the burst's first batch: short, then a pause
+    const fl::ModuleEventGate::BatchBudgets budgets{kOneAtATime, kNoTimeLimit};
+    for (int i = 0; i < 3; ++i) m.Answer();
+    m.HandleNext(budgets);  // first look: wait
+    m.HandleNext(budgets);  // quiet since: one taken (one at a time)
     EXPECT_EQ(m.table.size(), 1u);
-    EXPECT_EQ(m.pauses, 1);
+    m.onTake = [&] {
+        m.onTake = nullptr;
+        m.Answer();
+    };
+    m.HandleNext(budgets);  // takes one; an answer comes meanwhile
+    EXPECT_EQ(m.table.size(), 2u);
+    const int pausesBefore = m.pauses;
+    m.HandleNext(budgets);  // so this look waits
+    EXPECT_EQ(m.table.size(), 2u);
+    EXPECT_EQ(m.pauses, pausesBefore + 1);
+    m.HandleAll(budgets);
+    EXPECT_EQ(m.table, m.Announced());
+}
 
-    std::this_thread::sleep_for(30ms);  // past the burst's pacing
-    answerDuringTake();
+TEST(ModuleEventGate, AnswersArrivingLongerThanABurstAreTakenWithoutWaiting) {
+    GateModel m;
+    const fl::ModuleEventGate::BatchBudgets budgets{kNoTimeLimit, 20ms};
+    for (int i = 0; i < 5; ++i) m.Answer();
+    m.HandleNext(budgets);  // the burst's first look: wait
+    EXPECT_EQ(m.pauses, 1);
+    EXPECT_TRUE(m.table.empty());
+
+    std::this_thread::sleep_for(30ms);  // past the time a burst waits
+    m.Answer();                         // still arriving: a flood
     m.HandleNext(budgets);
-    EXPECT_EQ(m.table, m.Announced());  // a long batch took the rest, the new one too
+    EXPECT_EQ(m.table, m.Announced());
     EXPECT_EQ(m.pauses, 1);
     EXPECT_TRUE(m.posted.empty());
 
-    // Nothing owed: the next burst is paced again.
-    for (int i = 0; i < 3; ++i) m.Answer();
-    answerDuringTake();
+    // Nothing owed: the next burst waits again.
+    m.Answer();
     m.HandleNext(budgets);
     EXPECT_EQ(m.pauses, 2);
-    EXPECT_EQ(m.gate.Owed(), 3u);
 }
 
 TEST(ModuleEventGate, ARecordTheLibraryDidNotKeepCountsAsTakenAndIsNotWaitedFor) {

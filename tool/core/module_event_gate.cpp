@@ -35,24 +35,24 @@ std::uint64_t ModuleEventGate::BatchLimit() const {
 
 ModuleEventGate::NextBatch ModuleEventGate::TakeAnswers(const TakeRecord& take,
                                                         const BatchBudgets& budgets) {
-    // The flag stays set while the batch runs: answers announced meanwhile
-    // post nothing, the batch decides when the next one runs.
-    const std::uint64_t announcedBefore = announced_.load();
+    // The flag stays set while the event is handled: answers announced
+    // meanwhile post nothing, the handler decides when the next look is.
     const auto start = std::chrono::steady_clock::now();
-    if (!lastBatchQuiet_ && !burstStart_) burstStart_ = start;
-    const bool paced = !lastBatchQuiet_ && start - *burstStart_ < budgets.paceFor;
-    const auto until = start + (paced ? budgets.arriving : budgets.quiet);
+    if (!burstStart_) burstStart_ = start;
+    const std::uint64_t announced = announced_.load();
+    const bool arriving = announced != lastLook_;
+    lastLook_ = announced;
+    if (arriving && start - *burstStart_ < budgets.waitFor) return NextBatch::AfterPause;
+    const auto until = start + budgets.batch;
     while (taken_ < BatchLimit()) {
         ++taken_;
         if (!take()) break;  // the queue is empty: nothing more to take now
         if (std::chrono::steady_clock::now() >= until) break;
     }
-    lastBatchQuiet_ = announced_.load() == announcedBefore;
-    if (lastBatchQuiet_) burstStart_.reset();
-    if (Owed() > 0) return paced && !lastBatchQuiet_ ? NextBatch::AfterPause : NextBatch::Now;
+    if (Owed() > 0) return NextBatch::Now;
     // The next answer may be the first of a burst.
-    lastBatchQuiet_ = false;
     burstStart_.reset();
+    lastLook_ = announced_.load();
     answerEventOutstanding_.store(false);
     // An answer announced between the look at Owed and the clearing saw the
     // flag still set and posted nothing: it is this batch's to post.

@@ -40,28 +40,29 @@ class ModuleEventGate {
 
     // Window thread.
 
-    // How long one batch may take records. While a burst of answers is
-    // arriving batches are short and pause between them, so that a receive
-    // thread sharing the window's core gets it back before its socket buffer
-    // fills; but only for the burst's first paceFor: answers arriving longer
-    // than any scan's burst are a flood, and pausing would only pile them up
-    // in the library's queue. Batches are long once one saw no answer come.
+    // How scan-answer events take records. While a burst of answers is still
+    // arriving, its answers wait in the library's queue, and the window looks
+    // again after a pause until one look finds that none came since the last:
+    // listing them as they come kept the window's thread busy, and at normal
+    // priority the scheduler may put it on the receive thread's core, which
+    // then left a stock-sized socket buffer to overflow. Only for a burst's
+    // first waitFor: answers that keep arriving longer are a flood, and
+    // waiting would only pile them up. Then batches of up to batch each.
     struct BatchBudgets {
-        std::chrono::steady_clock::duration arriving;
-        std::chrono::steady_clock::duration quiet;
-        std::chrono::steady_clock::duration paceFor;
+        std::chrono::steady_clock::duration batch;
+        std::chrono::steady_clock::duration waitFor;
     };
-    // What the caller does after a batch.
+    // What the caller does after handling a scan-answer event.
     enum class NextBatch {
         None,        // nothing owed
         Now,         // records owed: post the event again
-        AfterPause,  // records owed, a burst still arriving: post it again after a pause
+        AfterPause,  // answers still arriving: post it again after a pause
     };
 
-    // Handles a scan-answer event: takes records one by one, never more than
-    // announced and none announced after a pending event of another kind,
-    // until none is owed, the library gives none or the budget has passed (at
-    // least one is tried). The first batch of a burst is short too.
+    // Handles a scan-answer event: unless a burst is still arriving, takes
+    // records one by one, never more than announced and none announced after
+    // a pending event of another kind, until none is owed, the library gives
+    // none or the batch budget has passed (at least one is tried).
     NextBatch TakeAnswers(const TakeRecord& take, const BatchBudgets& budgets);
     // First step of handling an event of another kind: takes the records
     // announced before it (answersBefore, as AnnounceOther gave) and lets
@@ -87,9 +88,9 @@ class ModuleEventGate {
     // A record the library did not give counts as taken too, so the window
     // never waits for a record the library did not keep.
     std::uint64_t taken_ = 0;
-    // No answer came while the last batch ran.
-    bool lastBatchQuiet_ = false;
-    // When the first batch of the burst now arriving began; none between bursts.
+    // Answers announced when the last scan-answer event was handled.
+    std::uint64_t lastLook_ = 0;
+    // When the first event of the burst now arriving was handled; none between bursts.
     std::optional<std::chrono::steady_clock::time_point> burstStart_;
 };
 

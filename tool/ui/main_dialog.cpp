@@ -49,17 +49,15 @@ constexpr QRect kFilterRect(10, 270, 338, 23);
 constexpr QSize kMinimumSize(194, 130);
 
 // How long one scan-answer event may take records before input and timers get
-// their turn; what is left is taken by the next one. While answers are still
-// arriving a batch is short and the next one waits kAnswerPause: the window
-// then holds its core for about 1 ms at a time, and a receive thread that
-// the scheduler put on the same core drains its socket meanwhile (it put
-// them there in every burst traced, and swapped them every 4 ms). Measured
-// with 20,000 answers, the stock buffer cap and normal priority: 5 ms
-// batches back to back lost answers in 11 of 16 runs (some 4200 in 8 runs),
-// these in 4 of 24 (at most 332 in a run).
-// A burst is paced for its first 500 ms: 20,000 answers arrive in about 240 ms.
-constexpr ModuleEventGate::BatchBudgets kAnswerBatchTime{
-    std::chrono::milliseconds(1), std::chrono::milliseconds(5), std::chrono::milliseconds(500)};
+// their turn; what is left is taken by the next one. While a burst is still
+// arriving (for its first 500 ms; 20,000 answers arrive in about 240 ms) the
+// window leaves its answers in the library's queue and looks again every
+// kAnswerPause until none came since the last look: at normal priority the
+// scheduler put the window's thread on the receive thread's core in every
+// burst traced, and listing the answers as they came kept the receive thread
+// off it long enough for a stock-sized socket buffer to overflow.
+constexpr ModuleEventGate::BatchBudgets kAnswerBatchTime{std::chrono::milliseconds(5),
+                                                         std::chrono::milliseconds(500)};
 constexpr std::chrono::milliseconds kAnswerPause(1);
 
 ControlRect ToControlRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }

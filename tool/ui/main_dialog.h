@@ -134,7 +134,7 @@ class CMainDialog : public QDialog {
     CModuleFilterBar* filterBar_;
     QAction* aboutAction_;
     QTimer* refreshTimer_;
-    // Between two batches of records while answers are still arriving.
+    // Between two looks at a burst that is still arriving.
     QTimer* answerPause_;
     int refreshSeconds_ = 0;
     QString exitButtonText_;
