@@ -5,7 +5,6 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
-#include <vector>
 
 #include "cli/udp_drop_count.h"
 #include "core/configure_request.h"
@@ -180,8 +179,9 @@ bool LibrarySession::CollectAnswers(ModuleTable& table, std::chrono::millisecond
     // normal priority the scheduler may put this thread on the receive
     // thread's core, and listing a burst of 20,000 as it came kept the
     // receive thread off it long enough for a stock-sized socket buffer to
-    // overflow.
-    std::vector<ScanResponse> taken;
+    // overflow. A deque, as a vector grown to 9 MB for 20,000 records copied
+    // and faulted in its memory in one go.
+    std::deque<ScanResponse> taken;
     bool found = false;
     for (std::deque<Event> events; !found && !(events = NextEvents(deadline)).empty();) {
         for (const Event& event : events) {
