@@ -311,6 +311,8 @@ TEST_F(MainDialogTest, AnswersArrivingWhileAnAnswersBoxIsOpenOpenNoBoxInsideIt) 
             EXPECT_EQ(control_.waitDelivered(10000), 1);
             EXPECT_TRUE(WaitUntil([&] { return counter.handled - handledBefore >= 3 * kFlood + 2; },
                                   10000));
+            // Listed while this box is open, once the window's look finds no newer answer.
+            EXPECT_TRUE(WaitUntil([&] { return table().RowCount() == 2; }, 10000));
             Settle();
         }
         --depth;
