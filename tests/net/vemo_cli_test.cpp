@@ -1022,6 +1022,12 @@ std::string WritePlan(const std::string& text) {
     return path;
 }
 
+// Module 02-1A-2B-3C-00-10 at 10.2.0.20 on segment b, with the password "pw".
+fl::test::SimProcess& StartLockedModule(fl::test::Segment& b) {
+    return b.StartSim({"--mac-start", "16", "--ip-base", "10.2.0.20", "--gateway", "10.2.0.1",
+                       "--password", "pw"});
+}
+
 std::size_t Count(const std::vector<std::string>& lines, const std::string& piece) {
     return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const auto& l) {
         return l.find(piece) != std::string::npos;
@@ -1107,8 +1113,7 @@ TEST(VemoCliPlan, ARefusedOrFailingModuleDoesNotStopTheOthers) {
     fl::test::Segment& b = topo->AddSegment("b", "10.2.0");
     fl::test::SimProcess& sims =
         a.StartSim({"--count", "4", "--ip-base", "10.1.0.20", "--gateway", "10.1.0.1"});
-    fl::test::SimProcess& locked = b.StartSim({"--mac-start", "16", "--ip-base", "10.2.0.20",
-                                               "--gateway", "10.2.0.1", "--password", "pw"});
+    fl::test::SimProcess& locked = StartLockedModule(b);
     const std::string journal = kState->Folder() + "/Ostrel/Tessary Ladrin/changes.jsonl";
     const std::string path = WritePlan(
         "mac,ip,hostname\n"
@@ -1197,8 +1202,7 @@ TEST(VemoCliPlan, AnAddressWhoseModuleDidNotMoveIsNotGivenAgain) {
     fl::test::Segment& b = topo->AddSegment("b", "10.2.0");
     fl::test::SimProcess& sim =
         a.StartSim({"--count", "3", "--ip-base", "10.1.0.20", "--gateway", "10.1.0.1"});
-    fl::test::SimProcess& locked = b.StartSim({"--mac-start", "16", "--ip-base", "10.2.0.20",
-                                               "--gateway", "10.2.0.1", "--password", "pw"});
+    fl::test::SimProcess& locked = StartLockedModule(b);
     const std::string path = WritePlan(
         "mac,ip,gateway\n"
         "02-1A-2B-3C-00-01,10.2.0.20,10.2.0.1\n"  // where the locked module is now

@@ -183,7 +183,7 @@ TEST_F(RecordQueueTest, RecordsNeverLieAcrossTwoChunks) {
     EXPECT_FALSE(Take(out));
 }
 
-TEST_F(RecordQueueTest, OnlyPublishedRecordsAreTakenAndUnclaimedOnesAreGivenUp) {
+TEST_F(RecordQueueTest, OnlyPublishedRecordsAreTakenAndUnpublishedOnesAreGivenUp) {
     constexpr std::uint32_t kPublished = 4000;
     constexpr std::uint32_t kGivenUp = 3000;  // into a second chunk, which stays linked
     for (std::uint32_t i = 0; i < kPublished; ++i) AppendAndPublish(LargestRecord(i));
@@ -193,7 +193,7 @@ TEST_F(RecordQueueTest, OnlyPublishedRecordsAreTakenAndUnclaimedOnesAreGivenUp) 
     ScanResponse out;
     ASSERT_TRUE(Take(out));
     ASSERT_EQ(DifferingBytes(out, LargestRecord(0)), "");
-    queue_.Unclaim();
+    queue_.DropUnpublished();
     for (std::uint32_t i = 0; i < 2 * kGivenUp; ++i) AppendAndPublish(SmallRecord(i));
 
     for (std::uint32_t i = 1; i < kPublished; ++i) {

@@ -48,16 +48,12 @@ constexpr QRect kExitRect(538, 270, 75, 23);
 constexpr QRect kFilterRect(10, 270, 338, 23);
 constexpr QSize kMinimumSize(194, 130);
 
-// How long one scan-answer event may take records before input and timers get
-// their turn; what is left is taken by the next one. While a burst is still
-// arriving (for its first 500 ms; 20,000 answers arrive in about 240 ms) the
-// window leaves its answers in the library's queue and looks again every
-// kAnswerPause until none came since the last look: at normal priority the
-// scheduler put the window's thread on the receive thread's core in every
-// burst traced, and listing the answers as they came kept the receive thread
-// off it long enough for a stock-sized socket buffer to overflow.
-constexpr ModuleEventGate::BatchBudgets kAnswerBatchTime{std::chrono::milliseconds(5),
-                                                         std::chrono::milliseconds(500)};
+// How scan-answer events take records (why, in module_event_gate.h): 5 ms
+// batches, so input and timers get their turn between them; while a burst is
+// still arriving, for its first 500 ms (20,000 answers arrive in about
+// 240 ms), none, and another look every kAnswerPause.
+constexpr ModuleEventGate::BatchBudgets kAnswerBudgets{std::chrono::milliseconds(5),
+                                                       std::chrono::milliseconds(500)};
 constexpr std::chrono::milliseconds kAnswerPause(1);
 
 ControlRect ToControlRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
@@ -237,7 +233,7 @@ void CMainDialog::OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t a
     };
     const ModuleEvent event = UnpackModuleEvent(packed);
     if (event.kind == VEMO_EVENT_SCAN_ANSWER) {
-        switch (eventGate_.TakeAnswers(takeRecord, kAnswerBatchTime)) {
+        switch (eventGate_.TakeAnswers(takeRecord, kAnswerBudgets)) {
             case ModuleEventGate::NextBatch::Now:
                 PostAnswerEvent(event.mac);
                 break;

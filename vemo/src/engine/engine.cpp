@@ -218,7 +218,7 @@ void Engine::DeliverParsed() noexcept {
 }
 
 void Engine::DiscardParsed() noexcept {
-    queue_.Unclaim();
+    queue_.DropUnpublished();
     parsed_count_ = 0;
 }
 

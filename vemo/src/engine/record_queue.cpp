@@ -101,7 +101,7 @@ bool RecordQueue::Reset() noexcept {
         Recycle(rest);
         rest = next;
     }
-    head_ = published_ = claimed_ = {kept, 0};
+    head_ = published_ = appended_ = {kept, 0};
     // Mapped now, while no answer waits: the first burst of a run then needs
     // no new chunk before some 40,000 answers (9198 at the least).
     KeepSpareReady();
@@ -117,18 +117,18 @@ void RecordQueue::KeepSpareReady() noexcept {
 }
 
 bool RecordQueue::Append(const ScanResponse& record) noexcept {
-    if (claimed_.chunk == nullptr) return false;
-    if (Chunk::IsFull(claimed_.offset)) {
+    if (appended_.chunk == nullptr) return false;
+    if (Chunk::IsFull(appended_.offset)) {
         // Linked already when appended records were given up there before.
-        Chunk* next = claimed_.chunk->next;
+        Chunk* next = appended_.chunk->next;
         if (next == nullptr) {
             next = NewChunk();
             if (next == nullptr) return false;
-            claimed_.chunk->next = next;
+            appended_.chunk->next = next;
         }
-        claimed_ = {next, 0};
+        appended_ = {next, 0};
     }
-    claimed_.offset += CompactRecord(record, claimed_.chunk->records + claimed_.offset);
+    appended_.offset += CompactRecord(record, appended_.chunk->records + appended_.offset);
     return true;
 }
 
@@ -139,7 +139,7 @@ void RecordQueue::Publish() noexcept {
     published_.offset += CompactRecordSize(published_.chunk->records + published_.offset);
 }
 
-void RecordQueue::Unclaim() noexcept { claimed_ = published_; }
+void RecordQueue::DropUnpublished() noexcept { appended_ = published_; }
 
 bool RecordQueue::Take(ScanResponse& out, Chunk*& emptied) noexcept {
     if (head_ == published_) return false;

@@ -7,7 +7,7 @@
 // chunk emptied by the takers is kept for reuse, up to kSpareChunks of them;
 // more are handed back to the system. The queue itself has no bound.
 //
-// Who calls what: Append and Unclaim the receive thread alone; Publish the
+// Who calls what: Append and DropUnpublished the receive thread alone; Publish the
 // receive thread under the lock; Take callers under the lock; Recycle and
 // KeepSpareReady anyone without the lock; Reset and the destructor with no
 // receive thread running, under the lock.
@@ -52,7 +52,7 @@ class RecordQueue {
     // that Take can give.
     void Publish() noexcept;
     // Appended records not yet published are given up.
-    void Unclaim() noexcept;
+    void DropUnpublished() noexcept;
 
     // Copies the oldest published record to out and removes it; false when
     // there is none. emptied: set to a chunk it finished, which the caller
@@ -77,7 +77,7 @@ class RecordQueue {
 
     Position head_;       // the oldest record
     Position published_;  // after the newest record Take may give
-    Position claimed_;    // after the last appended record; the receive thread's alone
+    Position appended_;   // after the last appended record; the receive thread's alone
 
     std::mutex
         spare_lock_;  // guards spare_ and spare_count_; taken with or without the engine lock
