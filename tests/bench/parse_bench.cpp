@@ -9,7 +9,6 @@
 
 #include "protocol/protocol.h"
 #include "reference_scan_parser.h"
-#include "scan_response_builder.h"
 #include "statistics.h"
 #include "timed_answer.h"
 
@@ -20,8 +19,6 @@ namespace {
 // through several keeps one text from being learnt by the branch predictor.
 constexpr std::size_t kDistinctAnswers = 64;
 
-using Parser = void (*)(const char*, ScanResponse&);
-
 bool EveryFieldRead(const ScanResponse& r) {
     return r.protocol_valid == 1 && r.fb_type_valid == 1 && r.version_valid == 1 &&
            r.mac_valid == 1 && r.ip_valid == 1 && r.sn_valid == 1 && r.gw_valid == 1 &&
@@ -31,11 +28,11 @@ bool EveryFieldRead(const ScanResponse& r) {
 
 // One answer as the receive thread handles it; gives something of the record
 // so the work can't be optimised away.
-template <Parser Parse>
+template <auto Parse>
 std::uint32_t HandleOnce(const char* text, ScanResponse& record) {
     if (vemo::ClassifyAnswer(text).kind != vemo::AnswerKind::ScanAnswer) return 0;
-    fl::test::Preset(record);
-    Parse(text, record);
+    vemo::PresetRecord(record);
+    (void)Parse(text, record);
     return record.ip ^ record.mac.bytes[5];
 }
 
@@ -70,7 +67,7 @@ std::vector<Answer> TypicalAnswers() {
 }
 
 // Nanoseconds of thread CPU time per answer for one round of count answers.
-template <Parser Parse>
+template <auto Parse>
 double TimeRound(const std::vector<Answer>& answers, std::size_t count) {
     static volatile std::uint32_t sink = 0;
     ScanResponse record;

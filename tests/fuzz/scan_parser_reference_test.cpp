@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/module_form.h"
 #include "protocol/protocol.h"
 #include "reference_scan_parser.h"
 #include "scan_response_builder.h"
@@ -21,16 +22,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ScanResponse ParsedBy(void (*parse)(const char*, ScanResponse&), const std::string& text) {
+template <auto Parse>
+ScanResponse ParsedBy(const std::string& text) {
     ScanResponse record = fl::test::PresetRecord();
-    parse(text.c_str(), record);
+    (void)Parse(text.c_str(), record);
     return record;
 }
 
 // The offsets at which the two parsers' records differ, as text.
 std::string DifferingBytes(const std::string& text) {
-    return fl::test::DifferingBytes(ParsedBy(vemo::ParseScanAnswer, text),
-                                    ParsedBy(fl::test::ReferenceParseScanAnswer, text));
+    return fl::test::DifferingBytes(ParsedBy<vemo::ParseScanAnswer>(text),
+                                    ParsedBy<fl::test::ReferenceParseScanAnswer>(text));
 }
 
 std::string Printable(const std::string& text) {
@@ -183,7 +185,7 @@ TEST(ScanParserAgainstReference, TextsOfProtocolPiecesGiveTheSameRecord) {
         if (!bytes.empty() && ++differing <= 10) {
             ADD_FAILURE() << "bytes " << bytes << " differ for: " << Printable(text);
         }
-        const ScanResponse r = ParsedBy(vemo::ParseScanAnswer, text);
+        const ScanResponse r = ParsedBy<vemo::ParseScanAnswer>(text);
         const std::uint8_t flags[] = {
             r.protocol_valid, r.fb_type_valid, r.version_valid, r.mac_valid,  r.ip_valid,
             r.sn_valid,       r.gw_valid,      r.dhcp_valid,    r.pswd_valid, r.hn_valid,
@@ -195,6 +197,160 @@ TEST(ScanParserAgainstReference, TextsOfProtocolPiecesGiveTheSameRecord) {
     for (std::size_t f = 0; f < std::size(with_every_flag); ++f) {
         EXPECT_GT(with_every_flag[f], kTexts / 50) << "field " << f << " seldom read";
     }
+}
+
+// Answers as modules write them, most changed in a place or two: the
+// one-pass reading of the modules' form must give the general rule's record
+// for those it takes and leave the others to it.
+class ModuleFormText {
+  public:
+    explicit ModuleFormText(std::uint32_t seed) : random_(seed) {}
+
+    std::string Next() {
+        std::vector<std::string> items;
+        static const char* const kHeads[] = {"protocol version = ",
+                                             "fb type = ",
+                                             "module version = ",
+                                             "mac = ",
+                                             "ip = ",
+                                             "sn = ",
+                                             "gw = ",
+                                             "dhcp = ",
+                                             "pswd = ",
+                                             "hn = ",
+                                             "dns1 = ",
+                                             "dns2 = ",
+                                             "seed = "};
+        for (std::size_t key = 0; key < std::size(kHeads); ++key) {
+            if (Below(10) == 0) continue;
+            items.push_back(kHeads[key] + Value(key) + ";");
+        }
+        for (std::size_t change = Changes(); change > 0 && !items.empty(); --change) {
+            ChangeItems(items);
+        }
+        std::string text;
+        for (const std::string& item : items) text += item;
+        for (std::size_t change = Changes(); change > 0 && !text.empty(); --change) {
+            ChangeCharacter(text);
+        }
+        return text.substr(0, vemo::kMaxDatagramSize);
+    }
+
+  private:
+    std::size_t Below(std::size_t n) { return static_cast<std::size_t>(random_() % n); }
+
+    // None for most texts, else one or two.
+    std::size_t Changes() { return Below(3) == 0 ? 1 + Below(2) : 0; }
+
+    std::string Number(std::uint32_t below) { return std::to_string(Below(below)); }
+
+    std::string Numbers(std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0) text += '.';
+            text += Number(Below(8) == 0 ? 100'000 : 256);
+        }
+        return text;
+    }
+
+    std::string Text() {
+        static const char kCharacters[] = "abcXYZ09-_ .\xFF\t";
+        std::string text(Below(8) == 0 ? 120 + Below(12) : Below(16), 'a');
+        for (char& c : text) c = kCharacters[Below(sizeof kCharacters - 1)];
+        return text;
+    }
+
+    std::string Value(std::size_t key) {
+        switch (key) {
+            case 0:
+                return Numbers(2);
+            case 2:
+                return Numbers(3);
+            case 3: {
+                static const char kHex[] = "0123456789abcdefABCDEF";
+                std::string mac;
+                for (int i = 0; i < 6; ++i) {
+                    if (i > 0) mac += '-';
+                    mac += kHex[Below(sizeof kHex - 1)];
+                    mac += kHex[Below(sizeof kHex - 1)];
+                }
+                return mac;
+            }
+            case 4:
+            case 5:
+            case 6:
+            case 10:
+            case 11:
+                return Numbers(4);
+            case 7:
+            case 8:
+                return Below(2) == 0 ? "on" : "off";
+            default:
+                return Text();
+        }
+    }
+
+    void ChangeItems(std::vector<std::string>& items) {
+        const std::size_t at = Below(items.size());
+        switch (Below(4)) {
+            case 0:  // doubled
+                items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), items[at]);
+                break;
+            case 1:  // swapped with the next
+                if (at + 1 < items.size()) std::swap(items[at], items[at + 1]);
+                break;
+            case 2:  // left without its ";"
+                items[at].pop_back();
+                break;
+            default:  // moved to the end
+                items.push_back(items[at]);
+                items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
+                break;
+        }
+    }
+
+    void ChangeCharacter(std::string& text) {
+        static const char kCharacters[] = "=; .-0x9aAF\xFF\t";
+        const char c = kCharacters[Below(sizeof kCharacters - 1)];
+        const std::size_t at = Below(text.size());
+        switch (Below(4)) {
+            case 0:
+                text.insert(at, 1, c);
+                break;
+            case 1:
+                text.erase(at, 1);
+                break;
+            case 2:
+                text[at] = c;
+                break;
+            default:  // a letter in the other case
+                if (text[at] >= 'a' && text[at] <= 'z') text[at] = static_cast<char>(text[at] - 32);
+                break;
+        }
+    }
+
+    std::mt19937 random_;
+};
+
+TEST(ScanParserAgainstReference, AnswersInTheModulesFormAndNearMissesGiveTheSameRecord) {
+    constexpr std::size_t kTexts = 30'000;
+    ModuleFormText texts(20'261'222);
+    std::size_t differing = 0;
+    std::size_t in_form = 0;
+    for (std::size_t i = 0; i < kTexts; ++i) {
+        const std::string text = texts.Next();
+        const std::string bytes = DifferingBytes(text);
+        if (!bytes.empty() && ++differing <= 10) {
+            ADD_FAILURE() << "bytes " << bytes << " differ for: " << Printable(text);
+        }
+        ScanResponse record = fl::test::PresetRecord();
+        vemo::TextBytesWritten written;
+        if (vemo::ReadModuleForm(text.c_str(), record, written)) ++in_form;
+    }
+    EXPECT_EQ(differing, 0u);
+    // Both readings must have been taken often, or the comparison proves little.
+    EXPECT_GT(in_form, kTexts / 5);
+    EXPECT_LT(in_form, kTexts * 4 / 5);
 }
 
 }  // namespace

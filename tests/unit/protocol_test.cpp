@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/module_form.h"
 #include "reference_scan_parser.h"
 #include "scan_response_builder.h"
 
@@ -353,14 +354,27 @@ TEST(ReadMacLenient, ReadsTheTextAfterAReconfiguredPrefix) {
 
 // ---- Scan answers ----
 
+// The bytes the parser says it wrote into a text field must be those up to
+// its zero byte, or none for a field not read: the answer queue keeps just
+// those of each field.
+std::size_t BytesToZero(const char (&field)[VEMO_TEXT_FIELD_SIZE], std::uint8_t valid) {
+    if (valid != 1) return 0;
+    const void* zero = std::memchr(field, '\0', sizeof field);
+    return zero == nullptr ? sizeof field + 1
+                           : static_cast<std::size_t>(static_cast<const char*>(zero) - field) + 1;
+}
+
 // Every record parsed here must also be, byte for byte, the one of the
 // reference parser (a case-blind search per key over the whole text).
 ScanResponse Parse(const std::string& text) {
     ScanResponse record = fl::test::PresetRecord();
-    vemo::ParseScanAnswer(text.c_str(), record);
+    const vemo::TextBytesWritten written = vemo::ParseScanAnswer(text.c_str(), record);
     ScanResponse reference = fl::test::PresetRecord();
     fl::test::ReferenceParseScanAnswer(text.c_str(), reference);
     EXPECT_EQ(DifferingBytes(record, reference), "") << "differing record bytes for: " << text;
+    EXPECT_EQ(written.fb_type, BytesToZero(record.fb_type, record.fb_type_valid)) << text;
+    EXPECT_EQ(written.hn, BytesToZero(record.hn, record.hn_valid)) << text;
+    EXPECT_EQ(written.seed, BytesToZero(record.seed, record.seed_valid)) << text;
     return record;
 }
 
@@ -418,6 +432,13 @@ TEST(DifferingBytes, NamesEveryOffsetAtWhichTheRecordsDiffer) {
         EXPECT_EQ(DifferingBytes(a, b), c.expected);
         EXPECT_EQ(DifferingBytes(b, a), c.expected);
     }
+}
+
+TEST(PresetRecord, SetsEveryByteTo0xFF) {
+    ScanResponse record;
+    std::memset(&record, 0x00, sizeof record);
+    vemo::PresetRecord(record);
+    EXPECT_EQ(DifferingBytes(record, fl::test::PresetRecord()), "");
 }
 
 TEST(ParseScanAnswer, FullAnswerFillsEveryField) {
@@ -705,6 +726,64 @@ TEST(ParseScanAnswer, MacNeedsAllSixNumbers) {
         const ScanResponse r = Parse(c.text);
         EXPECT_EQ(Mac(r.mac), c.mac) << c.text;
         EXPECT_EQ(r.mac_valid, c.valid) << c.text;
+    }
+}
+
+// The form modules write is read in one pass; every other text by the
+// general rule. Either way Parse checks the record against the reference.
+TEST(ReadModuleForm, ReadsTheModulesFormAndLeavesEveryOtherTextToTheGeneralRule) {
+    const std::string full = kFullAnswer;
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = full;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    struct Case {
+        std::string name;
+        std::string text;
+        bool in_form;
+    };
+    const Case cases[] = {
+        {"a module's answer", full, true},
+        {"without ip", replaced("ip = 192.168.0.20;", ""), true},
+        {"without seed", replaced("seed = 5f3a;", ""), true},
+        {"nothing", "", true},
+        {"one item", "hn = x;", true},
+        {"empty text value", replaced("hn = line3;", "hn = ;"), true},
+        {"127 characters", replaced("line3", std::string(127, 'h')), true},
+        {"0xFF bytes in a text", replaced("line3", "\xFF\xFFx"), true},
+        {"upper-case hex digits", replaced("02-1a-2b", "02-1A-2B"), true},
+        {"dhcp on", replaced("dhcp = off", "dhcp = on"), true},
+        {"numbers beyond a byte", replaced("192.168.0.20", "300.1.2.70000"), true},
+        {"128 characters", replaced("line3", std::string(128, 'h')), false},
+        {"upper-case key", replaced("hn = ", "HN = "), false},
+        {"upper-case value", replaced("pswd = on", "pswd = ON"), false},
+        {"keys out of order",
+         replaced("sn = 255.255.255.0;gw = 192.168.0.1;", "gw = 192.168.0.1;sn = 255.255.255.0;"),
+         false},
+        {"a key twice", full + "hn = second;", false},
+        {"a key inside a value", replaced("line3", "x;ip = 1.2.3.4"), false},
+        {"a key inside a text", replaced("TYPE-A", "x ip = 9.9.9.9"), false},
+        {"\"=\" in a text", replaced("line3", "a=b"), false},
+        {"unknown item", replaced("hn = ", "name = x;hn = "), false},
+        {"blank after \";\"", replaced(";hn = ", "; hn = "), false},
+        {"no \";\" at the end", full.substr(0, full.size() - 1), false},
+        {"white space at the end", full + "\r\n", false},
+        {"address in three numbers", replaced("192.168.0.20", "192.168.0"), false},
+        {"MAC in another form", replaced("02-1a-2b-3c-4d-5e", "2-1a-2b-3c-4d-5e"), false},
+        {"version with a sign", replaced("2.05.3", "+2.05.3"), false},
+        {"value ends the text", "hn = line3", false},
+        {"head cut short", "protocol vers", false},
+    };
+    for (const Case& c : cases) {
+        // Preset, the flags cleared: as ParseScanAnswer hands it over.
+        ScanResponse record = fl::test::ScanResponseBuilder().Build();
+        vemo::TextBytesWritten written;
+        EXPECT_EQ(vemo::ReadModuleForm(c.text.c_str(), record, written), c.in_form) << c.name;
+        const ScanResponse parsed = Parse(c.text);
+        if (!c.in_form) continue;
+        EXPECT_EQ(DifferingBytes(record, parsed), "") << c.name;
+        EXPECT_EQ(written.hn, BytesToZero(record.hn, record.hn_valid)) << c.name;
     }
 }
 

@@ -216,6 +216,28 @@ TEST_F(RecordQueueTest, ResetDropsEveryRecordAndTheQueueGoesOn) {
     EXPECT_FALSE(Take(out));
 }
 
+// The receive thread hands the queue the bytes the parser wrote into each
+// text field instead of having it search the fields: for a record preset to
+// 0xFF they must be the kept lengths, or records would come back cut.
+TEST(KeptLengths, AreTheBytesTheParserWroteIntoARecordPresetTo0xFF) {
+    const std::string texts[] = {
+        "protocol version = 1.2;fb type = TYPE-A;module version = 2.05.3;"
+        "mac = 02-1a-2b-3c-4d-5e;hn = line3;seed = 5f3a;",
+        "hn = ;fb type = \xFF\xFF;seed = a\xFF",
+        "hn = \xFF;",
+        "hn = " + std::string(200, 'n') + ";seed = " + std::string(127, 's') + ";",
+        "fb type = x;FB TYPE = y",
+        "junk",
+    };
+    for (const std::string& text : texts) {
+        ScanResponse record;
+        vemo::PresetRecord(record);
+        const vemo::TextBytesWritten written = vemo::ParseScanAnswer(text.c_str(), record);
+        const vemo::KeptLengths expected{written.fb_type, written.hn, written.seed};
+        EXPECT_EQ(vemo::KeptLengthsOf(record), expected) << text;
+    }
+}
+
 TEST(RecordQueue, NothingIsQueuedBeforeTheFirstReset) {
     RecordQueue queue;
     EXPECT_FALSE(queue.Append(SmallRecord(1)));

@@ -81,18 +81,27 @@ std::size_t SizeOf(const unsigned char* lengths) noexcept {
 
 }  // namespace
 
-std::size_t CompactRecord(const ScanResponse& record, std::byte* out) noexcept {
+KeptLengths KeptLengthsOf(const ScanResponse& record) noexcept {
+    const auto* in = reinterpret_cast<const unsigned char*>(&record);
+    KeptLengths kept{};
+    for (std::size_t i = 0; i < kFields.size(); ++i) {
+        kept[i] = static_cast<std::uint8_t>(KeptLength(in + kFields[i]));
+    }
+    return kept;
+}
+
+std::size_t CompactRecord(const ScanResponse& record, const KeptLengths& kept,
+                          std::byte* out) noexcept {
     const auto* in = reinterpret_cast<const unsigned char*>(&record);
     auto* lengths = reinterpret_cast<unsigned char*>(out);
     std::size_t at = kFixedSize;
     for (std::size_t i = 0; i < kFields.size(); ++i) {
-        const std::size_t length = KeptLength(in + kFields[i]);
-        lengths[i] = static_cast<unsigned char>(length);
+        lengths[i] = kept[i];
         // The whole field, a copy of fixed size and no call: the next
         // field's bytes overwrite what lies beyond its kept ones, and the last
         // field's still end inside the room for the largest record.
         std::memcpy(out + at, in + kFields[i], kFieldSize);
-        at += length;
+        at += kept[i];
     }
     ForEachPiece([&](const Piece& piece, std::size_t at_compact) {
         std::memcpy(out + at_compact, in + piece.offset, piece.size);

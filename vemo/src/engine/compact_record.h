@@ -6,7 +6,9 @@
 // quarter as many fresh pages.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "vemo/vemo.h"
 
@@ -16,9 +18,15 @@ namespace vemo {
 // byte at their end); every record's size is a multiple of 8.
 inline constexpr std::size_t kLargestCompactRecord = 456;
 
+// Of each text field (fb_type, hn, seed), the bytes before its tail of 0xFF
+// bytes: for a record preset to 0xFF, those the parser wrote.
+using KeptLengths = std::array<std::uint8_t, 3>;
+KeptLengths KeptLengthsOf(const ScanResponse& record) noexcept;
+
 // Writes record compact to out (room for kLargestCompactRecord bytes) and
-// gives the bytes it took.
-std::size_t CompactRecord(const ScanResponse& record, std::byte* out) noexcept;
+// gives the bytes it took; kept as KeptLengthsOf gives them.
+std::size_t CompactRecord(const ScanResponse& record, const KeptLengths& kept,
+                          std::byte* out) noexcept;
 // The bytes the compact record at compact takes.
 std::size_t CompactRecordSize(const std::byte* compact) noexcept;
 // Expands the compact record at compact into out, byte for byte the record

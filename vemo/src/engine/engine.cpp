@@ -195,11 +195,12 @@ void Engine::ParseText(const char* text) noexcept {
     // Parsed here, in memory the cache holds, and queued compact: the queue's
     // memory is fresh during a burst, and slow to touch.
     ScanResponse record;
-    std::memset(&record, 0xFF, sizeof record);
-    ParseScanAnswer(text, record);
+    PresetRecord(record);
+    const TextBytesWritten written = ParseScanAnswer(text, record);
     // Without memory for a new chunk this one answer is dropped, event and
     // all, so every kind-1 event still matches exactly one queued record.
-    if (!queue_.Append(record)) return;
+    // Preset to 0xFF, a text field keeps the bytes the parser wrote.
+    if (!queue_.Append(record, {written.fb_type, written.hn, written.seed})) return;
     parsed_[parsed_count_++] = {VEMO_EVENT_SCAN_ANSWER,
                                 record.mac_valid == 1 ? record.mac : MacAddress{}, true};
 }

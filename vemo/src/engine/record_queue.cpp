@@ -116,7 +116,7 @@ void RecordQueue::KeepSpareReady() noexcept {
     if (Chunk* spare = MapChunk()) Recycle(spare);
 }
 
-bool RecordQueue::Append(const ScanResponse& record) noexcept {
+bool RecordQueue::Append(const ScanResponse& record, const KeptLengths& kept) noexcept {
     if (appended_.chunk == nullptr) return false;
     if (Chunk::IsFull(appended_.offset)) {
         // Linked already when appended records were given up there before.
@@ -128,7 +128,7 @@ bool RecordQueue::Append(const ScanResponse& record) noexcept {
         }
         appended_ = {next, 0};
     }
-    appended_.offset += CompactRecord(record, appended_.chunk->records + appended_.offset);
+    appended_.offset += CompactRecord(record, kept, appended_.chunk->records + appended_.offset);
     return true;
 }
 

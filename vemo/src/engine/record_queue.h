@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <mutex>
 
+#include "engine/compact_record.h"
 #include "vemo/vemo.h"
 
 namespace vemo {
@@ -46,8 +47,12 @@ class RecordQueue {
     bool Reset() noexcept;
 
     // Copies record compact after the last appended one; false when no
-    // memory can be had for a new chunk (or before Reset).
-    bool Append(const ScanResponse& record) noexcept;
+    // memory can be had for a new chunk (or before Reset). kept: as
+    // KeptLengthsOf(record) gives them, which a parser knows without a search.
+    bool Append(const ScanResponse& record, const KeptLengths& kept) noexcept;
+    bool Append(const ScanResponse& record) noexcept {
+        return Append(record, KeptLengthsOf(record));
+    }
     // The oldest appended record not yet published becomes the newest one
     // that Take can give.
     void Publish() noexcept;

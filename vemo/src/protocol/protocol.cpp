@@ -4,38 +4,25 @@
 #include <cstdint>
 #include <cstring>
 
+#include "protocol/module_form.h"
 #include "protocol/scan_keys.h"
+#include "protocol/value_forms.h"
 
 namespace vemo {
 namespace {
 
 constexpr std::size_t kTextFieldSize = VEMO_TEXT_FIELD_SIZE;
 constexpr std::size_t kMaxTextValueLength = kTextFieldSize - 1;
-constexpr std::size_t kMacNumberCount = 6;
+
+using value_forms::HexDigitValue;
+using value_forms::IsDigit;
+using value_forms::kMacNumberCount;
+using value_forms::Low8;
 
 // Character classes of the C locale, written out so that bytes above 0x7F
 // (negative chars) never reach the <cctype> functions.
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// A table rather than comparisons: the digits of a MAC are as good as random,
-// and a branch per digit on which kind it is was mispredicted half the time.
-constexpr std::array<signed char, 256> kHexDigitValues = [] {
-    std::array<signed char, 256> values{};
-    values.fill(-1);
-    for (int c = '0'; c <= '9'; ++c)
-        values[static_cast<std::size_t>(c)] = static_cast<signed char>(c - '0');
-    for (int c = 'a'; c <= 'f'; ++c) {
-        values[static_cast<std::size_t>(c)] = static_cast<signed char>(c - 'a' + 10);
-        values[static_cast<std::size_t>(c - 'a' + 'A')] = static_cast<signed char>(c - 'a' + 10);
-    }
-    return values;
-}();
-
-int HexDigitValue(char c) { return kHexDigitValues[static_cast<unsigned char>(c)]; }
-
-std::uint8_t Low8(std::uint32_t value) { return static_cast<std::uint8_t>(value & 0xFFu); }
 
 // The text right after prefix when text starts with it, case-blind; else nullptr.
 const char* SkipPrefixCaseBlind(const char* text, const char* prefix) {
@@ -87,28 +74,10 @@ HexNumber ReadHex(const char* text) {
     return {true, negative ? 0u - value : value, text};
 }
 
-// The form modules write, six pairs of hex digits joined by single "-", in
-// one pass; false for any other, which the general rule reads. For this form
-// the general rule gives the same: each number ends right after its two
-// digits, at the "-" or, for the last, at a character that is no hex digit.
-bool ReadPlainMac(const char* text, MacAddress& mac) {
-    MacAddress read{};
-    for (std::size_t i = 0; i < kMacNumberCount; ++i, text += 3) {
-        const int high = HexDigitValue(text[0]);
-        const int low = high < 0 ? -1 : HexDigitValue(text[1]);
-        if (low < 0) return false;
-        const bool last = i + 1 == kMacNumberCount;
-        if (last ? HexDigitValue(text[2]) >= 0 : text[2] != '-') return false;
-        read.bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
-    }
-    mac = read;
-    return true;
-}
-
 // Reads up to six numbers joined by single "-" into mac, from the first byte
 // on, and gives how many were read; the bytes after those keep their value.
 std::size_t ReadMac(const char* text, MacAddress& mac) {
-    if (ReadPlainMac(text, mac)) return kMacNumberCount;
+    if (value_forms::ReadPlainMac(text, mac) != nullptr) return kMacNumberCount;
     for (std::size_t count = 0; count < kMacNumberCount; ++count) {
         if (count > 0) {
             if (*text != '-') return count;
@@ -122,26 +91,8 @@ std::size_t ReadMac(const char* text, MacAddress& mac) {
     return kMacNumberCount;
 }
 
-// The form modules write, four runs of digits joined by single ".", in one
-// pass; false for any other, which the general rule reads. For this form the
-// general rule gives the same: each "." it finds is the one right after the
-// digits it has just read.
-bool ReadPlainAddress(const char* text, std::uint32_t& field) {
-    std::uint32_t address = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0 && *text++ != '.') return false;
-        if (!IsDigit(*text)) return false;
-        std::uint32_t number = 0;
-        for (; IsDigit(*text); ++text)
-            number = number * 10u + static_cast<std::uint32_t>(*text - '0');
-        address = (address << 8) | Low8(number);
-    }
-    field = address;
-    return true;
-}
-
 void ReadAddress(const char* value, std::uint32_t& field, std::uint8_t& valid) {
-    if (ReadPlainAddress(value, field)) {
+    if (value_forms::ReadPlainAddress(value, field) != nullptr) {
         valid = 1;
         return;
     }
@@ -159,12 +110,14 @@ void ReadAddress(const char* value, std::uint32_t& field, std::uint8_t& valid) {
     field = address;
 }
 
-void ReadText(const char* value, char (&field)[kTextFieldSize], std::uint8_t& valid) {
+void ReadText(const char* value, char (&field)[kTextFieldSize], std::uint8_t& valid,
+              std::uint8_t& written) {
     std::size_t length = 0;
     while (length < kMaxTextValueLength && value[length] != '\0' && value[length] != ';') ++length;
     std::memcpy(field, value, length);
     field[length] = '\0';
     valid = 1;
+    written = static_cast<std::uint8_t>(length + 1);
 }
 
 void ReadOnOff(const char* value, std::uint8_t& field, std::uint8_t& valid) {
@@ -378,7 +331,18 @@ ClassifiedAnswer ClassifyAnswer(const char* text) {
     return {AnswerKind::ScanAnswer, nullptr};
 }
 
-void ParseScanAnswer(const char* text, ScanResponse& record) {
+void PresetRecord(ScanResponse& record) {
+    using Bytes16 = unsigned char __attribute__((vector_size(16)));
+    constexpr Bytes16 kUnset = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    static_assert(sizeof(ScanResponse) % sizeof(Bytes16) == 0);
+    auto* bytes = reinterpret_cast<unsigned char*>(&record);
+    for (std::size_t at = 0; at < sizeof record; at += sizeof kUnset) {
+        std::memcpy(bytes + at, &kUnset, sizeof kUnset);
+    }
+}
+
+TextBytesWritten ParseScanAnswer(const char* text, ScanResponse& record) {
     record.protocol_valid = 0;
     record.fb_type_valid = 0;
     record.version_valid = 0;
@@ -392,11 +356,16 @@ void ParseScanAnswer(const char* text, ScanResponse& record) {
     record.dns1_valid = 0;
     record.dns2_valid = 0;
     record.seed_valid = 0;
-    if (text == nullptr) return;
+    TextBytesWritten written;
+    if (text == nullptr) return written;
+    if (ReadModuleForm(text, record, written)) return written;
 
+    written = {};
     const ScanKeyValues values = FindScanKeys(text);
     if (const char* v = values[ScanKey::ProtocolVersion]) ReadProtocolVersion(v, record);
-    if (const char* v = values[ScanKey::FbType]) ReadText(v, record.fb_type, record.fb_type_valid);
+    if (const char* v = values[ScanKey::FbType]) {
+        ReadText(v, record.fb_type, record.fb_type_valid, written.fb_type);
+    }
     if (const char* v = values[ScanKey::ModuleVersion]) ReadModuleVersion(v, record);
     if (const char* v = values[ScanKey::Mac]) ReadModuleMac(v, record);
     if (const char* v = values[ScanKey::Ip]) ReadAddress(v, record.ip, record.ip_valid);
@@ -404,10 +373,13 @@ void ParseScanAnswer(const char* text, ScanResponse& record) {
     if (const char* v = values[ScanKey::Gw]) ReadAddress(v, record.gw, record.gw_valid);
     if (const char* v = values[ScanKey::Dhcp]) ReadOnOff(v, record.dhcp, record.dhcp_valid);
     if (const char* v = values[ScanKey::Pswd]) ReadOnOff(v, record.pswd, record.pswd_valid);
-    if (const char* v = values[ScanKey::Hn]) ReadText(v, record.hn, record.hn_valid);
+    if (const char* v = values[ScanKey::Hn]) ReadText(v, record.hn, record.hn_valid, written.hn);
     if (const char* v = values[ScanKey::Dns1]) ReadAddress(v, record.dns1, record.dns1_valid);
     if (const char* v = values[ScanKey::Dns2]) ReadAddress(v, record.dns2, record.dns2_valid);
-    if (const char* v = values[ScanKey::Seed]) ReadText(v, record.seed, record.seed_valid);
+    if (const char* v = values[ScanKey::Seed]) {
+        ReadText(v, record.seed, record.seed_valid, written.seed);
+    }
+    return written;
 }
 
 MacAddress ReadMacLenient(const char* text) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "vemo/vemo.h"
@@ -43,8 +44,21 @@ struct ClassifiedAnswer {
 // Compares the start of text, case-blind, with the five prefixes in order.
 ClassifiedAnswer ClassifyAnswer(const char* text);
 
+// Sets every byte of record to 0xFF, as ParseScanAnswer wants it. In 16-byte
+// stores: a memset of this size compiles to a string instruction, which took
+// longer than reading half an answer.
+void PresetRecord(ScanResponse& record);
+
+// The bytes written into each text field, the zero byte included; 0 for a
+// field left as it was.
+struct TextBytesWritten {
+    std::uint8_t fb_type = 0;
+    std::uint8_t hn = 0;
+    std::uint8_t seed = 0;
+};
+
 // Fills the fields of every key found in text; record must be preset to 0xFF.
-void ParseScanAnswer(const char* text, ScanResponse& record);
+TextBytesWritten ParseScanAnswer(const char* text, ScanResponse& record);
 
 // Six hexadecimal numbers joined by "-"; numbers that can't be read are 0,
 // and a null text gives six zero bytes.

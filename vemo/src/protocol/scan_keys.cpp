@@ -9,24 +9,9 @@
 namespace vemo {
 namespace {
 
-// Each key is its word followed by " = ". No word holds a "=", so a key's
-// only "=" is its last but one character: every place where a key can stand
-// is found from an "=" with a blank on either side and the word before it.
-constexpr std::string_view kWords[kScanKeyCount] = {
-    "protocol version",
-    "fb type",
-    "module version",
-    "mac",
-    "ip",
-    "sn",
-    "gw",
-    "dhcp",
-    "pswd",
-    "hn",
-    "dns1",
-    "dns2",
-    "seed",
-};
+// No word holds a "=", so a key's only "=" is its last but one character:
+// every place where a key can stand is found from an "=" with a blank on
+// either side and the word before it.
 constexpr std::size_t kBlankBeforeEquals = 1;
 
 using KeySet = std::uint16_t;
@@ -47,7 +32,7 @@ constexpr char AsciiUpper(char c) {
 constexpr std::array<KeySet, 256> KeysByCharacterFromEnd(std::size_t from_end) {
     std::array<KeySet, 256> keys{};
     for (std::size_t key = 0; key < kScanKeyCount; ++key) {
-        const char c = kWords[key][kWords[key].size() - 1 - from_end];
+        const char c = kScanKeyWords[key][kScanKeyWords[key].size() - 1 - from_end];
         keys[static_cast<unsigned char>(c)] |= static_cast<KeySet>(1u << key);
         keys[static_cast<unsigned char>(AsciiUpper(c))] |= static_cast<KeySet>(1u << key);
     }
@@ -60,8 +45,8 @@ constexpr std::array<KeySet, 256> kKeysByNextToLastCharacter = KeysByCharacterFr
 // No word ends with another, so at most one key ends at a given "=": the
 // lookup stops at the first word that matches.
 constexpr bool NoWordEndsWithAnother() {
-    for (std::string_view a : kWords) {
-        for (std::string_view b : kWords) {
+    for (std::string_view a : kScanKeyWords) {
+        for (std::string_view b : kScanKeyWords) {
             if (a != b && a.ends_with(b)) return false;
         }
     }
@@ -70,7 +55,7 @@ constexpr bool NoWordEndsWithAnother() {
 static_assert(NoWordEndsWithAnother());
 
 constexpr bool WordsAreAtLeastTwoLowerCaseCharactersWithoutEquals() {
-    for (std::string_view word : kWords) {
+    for (std::string_view word : kScanKeyWords) {
         if (word.size() < kCharactersLookedUp) return false;
         for (char c : word) {
             if (c == '=' || AsciiLower(c) != c) return false;
@@ -129,7 +114,7 @@ struct WordChunks {
 constexpr std::array<WordChunks, kScanKeyCount> kWordChunks = [] {
     std::array<WordChunks, kScanKeyCount> chunks{};
     for (std::size_t key = 0; key < kScanKeyCount; ++key) {
-        const std::string_view word = kWords[key];
+        const std::string_view word = kScanKeyWords[key];
         const auto size = static_cast<std::ptrdiff_t>(word.size());
         chunks[key].last = ChunkOf(word, size - static_cast<std::ptrdiff_t>(kChunkSize));
         if (word.size() > kChunkSize) chunks[key].first = ChunkOf(word, 0);
@@ -138,7 +123,7 @@ constexpr std::array<WordChunks, kScanKeyCount> kWordChunks = [] {
 }();
 
 constexpr bool NoWordLongerThanTwoChunks() {
-    for (std::string_view word : kWords) {
+    for (std::string_view word : kScanKeyWords) {
         if (word.size() > 2 * kChunkSize) return false;
     }
     return true;
@@ -154,7 +139,7 @@ bool ChunkMatches(const char* text, const Chunk& chunk) {
 // Whether the word stands in the text right before word_end; before is the
 // number of characters of the text before word_end, at least the word's size.
 bool WordEndsAt(const char* word_end, std::size_t before, std::size_t key) {
-    const std::string_view word = kWords[key];
+    const std::string_view word = kScanKeyWords[key];
     if (before < kChunkSize) return MatchesCaseBlind(word_end - word.size(), word);
     const WordChunks& chunks = kWordChunks[key];
     if (!ChunkMatches(word_end - kChunkSize, chunks.last)) return false;
@@ -179,7 +164,7 @@ ScanKeyValues FindScanKeys(const char* text) {
                             missing;
         for (; candidates != 0; candidates &= static_cast<KeySet>(candidates - 1)) {
             const auto key = static_cast<std::size_t>(std::countr_zero(candidates));
-            const std::string_view word = kWords[key];
+            const std::string_view word = kScanKeyWords[key];
             if (before < word.size() + kBlankBeforeEquals) continue;
             if (!WordEndsAt(word_end, before - kBlankBeforeEquals, key)) continue;
             values.Set(static_cast<ScanKey>(key), equals + 2);  // after "= "

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace vemo {
 
@@ -24,6 +25,24 @@ enum class ScanKey : unsigned {
     Seed,
 };
 inline constexpr std::size_t kScanKeyCount = 13;
+
+// Each key is its word followed by " = ". Modules write the keys in this
+// order, the order of ScanKey.
+inline constexpr std::array<std::string_view, kScanKeyCount> kScanKeyWords = {
+    "protocol version",
+    "fb type",
+    "module version",
+    "mac",
+    "ip",
+    "sn",
+    "gw",
+    "dhcp",
+    "pswd",
+    "hn",
+    "dns1",
+    "dns2",
+    "seed",
+};
 
 // For each key, the start of its value after the first place where the key
 // stands in the text, matched case-blind (A to Z only) and anywhere, inside
