@@ -91,15 +91,6 @@ bool HeadAt(const char* text, std::size_t left) {
     return differs == 0;
 }
 
-// The first key from first on whose head starts text; kScanKeyCount for none.
-template <std::size_t... Key>
-std::size_t KeyOfHead(const char* text, std::size_t left, std::size_t first,
-                      std::index_sequence<Key...>) {
-    std::size_t found = kScanKeyCount;
-    (void)((Key >= first && HeadAt<Key>(text, left) && (found = Key, true)) || ...);
-    return found;
-}
-
 // Copied while searched for its end: a copy of a length known only then
 // compiled to a string instruction that took longer than the search.
 const char* ReadPlainText(const char* value, char (&field)[kTextFieldSize], std::uint8_t& valid,
@@ -139,75 +130,82 @@ const char* ReadPlainAddressOf(const char* value, std::uint32_t& field, std::uin
     return end;
 }
 
-// The end of key's value at value, or nullptr when it is not in its form.
-const char* ReadPlainValue(ScanKey key, const char* value, ScanResponse& record,
-                           TextBytesWritten& written) {
-    switch (key) {
-        case ScanKey::ProtocolVersion: {
-            std::array<std::uint32_t, 2> numbers;
-            const char* end = value_forms::ReadPlainNumbers(value, numbers);
-            if (end == nullptr) return nullptr;
-            record.protocol_major = Low8(numbers[0]);
-            record.protocol_minor = Low8(numbers[1]);
-            record.protocol_valid = 1;
-            return end;
-        }
-        case ScanKey::FbType:
-            return ReadPlainText(value, record.fb_type, record.fb_type_valid, written.fb_type);
-        case ScanKey::ModuleVersion: {
-            std::array<std::uint32_t, 3> numbers;
-            const char* end = value_forms::ReadPlainNumbers(value, numbers);
-            if (end == nullptr) return nullptr;
-            record.version_major = Low8(numbers[0]);
-            record.version_minor = Low8(numbers[1]);
-            record.version_build = static_cast<std::uint16_t>(numbers[2] & 0xFFFFu);
-            record.version_valid = 1;
-            return end;
-        }
-        case ScanKey::Mac: {
-            const char* end = value_forms::ReadPlainMac(value, record.mac);
-            if (end != nullptr) record.mac_valid = 1;
-            return end;
-        }
-        case ScanKey::Ip:
-            return ReadPlainAddressOf(value, record.ip, record.ip_valid);
-        case ScanKey::Sn:
-            return ReadPlainAddressOf(value, record.sn, record.sn_valid);
-        case ScanKey::Gw:
-            return ReadPlainAddressOf(value, record.gw, record.gw_valid);
-        case ScanKey::Dhcp:
-            return ReadPlainOnOff(value, record.dhcp, record.dhcp_valid);
-        case ScanKey::Pswd:
-            return ReadPlainOnOff(value, record.pswd, record.pswd_valid);
-        case ScanKey::Hn:
-            return ReadPlainText(value, record.hn, record.hn_valid, written.hn);
-        case ScanKey::Dns1:
-            return ReadPlainAddressOf(value, record.dns1, record.dns1_valid);
-        case ScanKey::Dns2:
-            return ReadPlainAddressOf(value, record.dns2, record.dns2_valid);
-        case ScanKey::Seed:
-            return ReadPlainText(value, record.seed, record.seed_valid, written.seed);
+// The end of Key's value at value, or nullptr when it is not in its form.
+template <std::size_t Key>
+const char* ReadPlainValue(const char* value, ScanResponse& record, TextBytesWritten& written) {
+    constexpr auto kKey = static_cast<ScanKey>(Key);
+    if constexpr (kKey == ScanKey::ProtocolVersion) {
+        std::array<std::uint32_t, 2> numbers;
+        const char* end = value_forms::ReadPlainNumbers(value, numbers);
+        if (end == nullptr) return nullptr;
+        record.protocol_major = Low8(numbers[0]);
+        record.protocol_minor = Low8(numbers[1]);
+        record.protocol_valid = 1;
+        return end;
+    } else if constexpr (kKey == ScanKey::ModuleVersion) {
+        std::array<std::uint32_t, 3> numbers;
+        const char* end = value_forms::ReadPlainNumbers(value, numbers);
+        if (end == nullptr) return nullptr;
+        record.version_major = Low8(numbers[0]);
+        record.version_minor = Low8(numbers[1]);
+        record.version_build = static_cast<std::uint16_t>(numbers[2] & 0xFFFFu);
+        record.version_valid = 1;
+        return end;
+    } else if constexpr (kKey == ScanKey::Mac) {
+        const char* end = value_forms::ReadPlainMac(value, record.mac);
+        if (end != nullptr) record.mac_valid = 1;
+        return end;
+    } else if constexpr (kKey == ScanKey::FbType) {
+        return ReadPlainText(value, record.fb_type, record.fb_type_valid, written.fb_type);
+    } else if constexpr (kKey == ScanKey::Hn) {
+        return ReadPlainText(value, record.hn, record.hn_valid, written.hn);
+    } else if constexpr (kKey == ScanKey::Seed) {
+        return ReadPlainText(value, record.seed, record.seed_valid, written.seed);
+    } else if constexpr (kKey == ScanKey::Ip) {
+        return ReadPlainAddressOf(value, record.ip, record.ip_valid);
+    } else if constexpr (kKey == ScanKey::Sn) {
+        return ReadPlainAddressOf(value, record.sn, record.sn_valid);
+    } else if constexpr (kKey == ScanKey::Gw) {
+        return ReadPlainAddressOf(value, record.gw, record.gw_valid);
+    } else if constexpr (kKey == ScanKey::Dns1) {
+        return ReadPlainAddressOf(value, record.dns1, record.dns1_valid);
+    } else if constexpr (kKey == ScanKey::Dns2) {
+        return ReadPlainAddressOf(value, record.dns2, record.dns2_valid);
+    } else if constexpr (kKey == ScanKey::Dhcp) {
+        return ReadPlainOnOff(value, record.dhcp, record.dhcp_valid);
+    } else {
+        static_assert(kKey == ScanKey::Pswd);
+        return ReadPlainOnOff(value, record.pswd, record.pswd_valid);
     }
-    return nullptr;
+}
+
+// Reads Key's item when it starts text and moves text past it; false when
+// it starts text but its value is not in its form.
+template <std::size_t Key>
+bool ReadItemIfThere(const char*& text, const char* end, ScanResponse& record,
+                     TextBytesWritten& written) {
+    if (!HeadAt<Key>(text, static_cast<std::size_t>(end - text))) return true;
+    const char* value_end = ReadPlainValue<Key>(text + HeadSize(Key), record, written);
+    if (value_end == nullptr || *value_end != ';') return false;
+    text = value_end + 1;
+    return true;
+}
+
+// The keys in their order, unrolled: a branch of its own for each key's item
+// is predicted as modules write them, where a loop over the items and a
+// switch on the key were mispredicted often.
+template <std::size_t... Key>
+bool ReadItems(const char*& text, const char* end, ScanResponse& record, TextBytesWritten& written,
+               std::index_sequence<Key...>) {
+    return (ReadItemIfThere<Key>(text, end, record, written) && ...);
 }
 
 }  // namespace
 
 bool ReadModuleForm(const char* text, ScanResponse& record, TextBytesWritten& written) {
     const char* const end = text + std::strlen(text);
-    std::size_t first_key = 0;
-    while (text != end) {
-        const auto left = static_cast<std::size_t>(end - text);
-        const std::size_t key =
-            KeyOfHead(text, left, first_key, std::make_index_sequence<kScanKeyCount>());
-        if (key == kScanKeyCount) return false;
-        const char* value_end =
-            ReadPlainValue(static_cast<ScanKey>(key), text + HeadSize(key), record, written);
-        if (value_end == nullptr || *value_end != ';') return false;
-        text = value_end + 1;
-        first_key = key + 1;
-    }
-    return true;
+    return ReadItems(text, end, record, written, std::make_index_sequence<kScanKeyCount>()) &&
+           text == end;
 }
 
 }  // namespace vemo

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "protocol/module_form.h"
 #include "protocol/scan_keys.h"
@@ -331,15 +332,25 @@ ClassifiedAnswer ClassifyAnswer(const char* text) {
     return {AnswerKind::ScanAnswer, nullptr};
 }
 
-void PresetRecord(ScanResponse& record) {
-    using Bytes16 = unsigned char __attribute__((vector_size(16)));
+namespace {
+
+// Unrolled through an index sequence: GCC turns a loop of these stores back
+// into the memset.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+static_assert(sizeof(ScanResponse) % sizeof(Bytes16) == 0);
+
+template <std::size_t... Index>
+void PresetInStores(unsigned char* bytes, std::index_sequence<Index...>) {
     constexpr Bytes16 kUnset = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    static_assert(sizeof(ScanResponse) % sizeof(Bytes16) == 0);
-    auto* bytes = reinterpret_cast<unsigned char*>(&record);
-    for (std::size_t at = 0; at < sizeof record; at += sizeof kUnset) {
-        std::memcpy(bytes + at, &kUnset, sizeof kUnset);
-    }
+    (std::memcpy(bytes + Index * sizeof kUnset, &kUnset, sizeof kUnset), ...);
+}
+
+}  // namespace
+
+void PresetRecord(ScanResponse& record) {
+    PresetInStores(reinterpret_cast<unsigned char*>(&record),
+                   std::make_index_sequence<sizeof(ScanResponse) / sizeof(Bytes16)>());
 }
 
 TextBytesWritten ParseScanAnswer(const char* text, ScanResponse& record) {
