@@ -23,7 +23,12 @@ using value_forms::Low8;
 // Character classes of the C locale, written out so that bytes above 0x7F
 // (negative chars) never reach the <cctype> functions.
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+constexpr char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // The text right after prefix when text starts with it, case-blind; else nullptr.
 const char* SkipPrefixCaseBlind(const char* text, const char* prefix) {
@@ -323,7 +328,20 @@ ClassifiedAnswer ClassifyAnswer(const char* text) {
         {"Invalid Configuration:", AnswerKind::InvalidConfiguration},
         {"Configure:", AnswerKind::Ignore},
     };
+    // The characters a prefix starts with, either case: a scan answer starts
+    // with none of them, and needs no comparison with each prefix.
+    static constexpr std::array<bool, 256> kStartsAPrefix = [] {
+        std::array<bool, 256> starts{};
+        for (const Prefix& prefix : kPrefixes) {
+            for (const char c : {AsciiLower(prefix.text[0]), AsciiUpper(prefix.text[0])}) {
+                starts[static_cast<unsigned char>(c)] = true;
+            }
+        }
+        return starts;
+    }();
     if (text == nullptr) return {AnswerKind::Ignore, nullptr};
+    if (!kStartsAPrefix[static_cast<unsigned char>(text[0])])
+        return {AnswerKind::ScanAnswer, nullptr};
     for (const Prefix& prefix : kPrefixes) {
         if (const char* rest = SkipPrefixCaseBlind(text, prefix.text)) {
             return {prefix.kind, prefix.kind == AnswerKind::Ignore ? nullptr : rest};
