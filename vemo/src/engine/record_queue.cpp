@@ -10,7 +10,9 @@
 namespace vemo {
 
 struct RecordQueue::Chunk {
-    static constexpr std::size_t kBytes = kChunkBytes - sizeof(Chunk*);
+    Chunk* next = nullptr;  // the next chunk of the queue, or of the spares
+
+    static constexpr std::size_t kBytes = kChunkBytes - sizeof(void*);  // all but next
 
     // A record never lies across two chunks: the room after a position with
     // less than the largest record's left is not used.
@@ -18,7 +20,6 @@ struct RecordQueue::Chunk {
         return kBytes - offset < kLargestCompactRecord;
     }
 
-    Chunk* next = nullptr;  // the next chunk of the queue, or of the spares
     alignas(std::uint64_t) std::byte records[kBytes];
 };
 
@@ -41,12 +42,13 @@ RecordQueue::Chunk* RecordQueue::MapChunk() noexcept {
     void* mapped =
         mmap(nullptr, kMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) return nullptr;
-    const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (begin + kChunkBytes - 1) & ~(kChunkBytes - 1);
-    const std::uintptr_t end = aligned + kChunkBytes;
-    if (aligned > begin) (void)munmap(mapped, aligned - begin);
-    if (begin + kMapped > end) (void)munmap(reinterpret_cast<void*>(end), begin + kMapped - end);
-    void* memory = reinterpret_cast<void*>(aligned);
+    auto* const begin = static_cast<std::byte*>(mapped);
+    const std::size_t before =
+        (kChunkBytes - reinterpret_cast<std::uintptr_t>(mapped) % kChunkBytes) % kChunkBytes;
+    std::byte* const memory = begin + before;
+    std::byte* const end = memory + kChunkBytes;
+    if (before > 0) (void)munmap(begin, before);
+    if (begin + kMapped > end) (void)munmap(end, static_cast<std::size_t>(begin + kMapped - end));
     // Both are hints: without huge pages the chunk is faulted in page by
     // page, by this call or (on a kernel before 5.14) as records fill it.
     (void)madvise(memory, kChunkBytes, MADV_HUGEPAGE);

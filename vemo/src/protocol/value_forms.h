@@ -24,8 +24,9 @@ inline constexpr std::array<signed char, 256> kHexDigitValues = [] {
     for (int c = '0'; c <= '9'; ++c)
         values[static_cast<std::size_t>(c)] = static_cast<signed char>(c - '0');
     for (int c = 'a'; c <= 'f'; ++c) {
+        const int upper = c - 'a' + 'A';
         values[static_cast<std::size_t>(c)] = static_cast<signed char>(c - 'a' + 10);
-        values[static_cast<std::size_t>(c - 'a' + 'A')] = static_cast<signed char>(c - 'a' + 10);
+        values[static_cast<std::size_t>(upper)] = static_cast<signed char>(c - 'a' + 10);
     }
     return values;
 }();
