@@ -82,7 +82,7 @@ class MainDialogTest : public fl::test::StandinWindowTest {
         }
         // The window lists a burst once a look finds that no answer came
         // since the last, a pause after the one before.
-        EXPECT_TRUE(WaitUntil([this] { return control_.queuedAnswers() == 0; }));
+        EXPECT_TRUE(WaitUntil([] { return control_.queuedAnswers() == 0; }));
         Settle();
     }
 

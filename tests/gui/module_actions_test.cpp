@@ -343,7 +343,10 @@ TEST_F(ModuleActionsTest, CtrlCAndTheMenuCopyTheTextsOfTheRowOfTheFilteredView) 
 
     for (const auto& [entry, copied] : {std::pair{"Copy IP address", "192.168.0.30"},
                                         std::pair{"Copy MAC address", "02-1A-2B-3C-4D-01"}}) {
-        answer.Always<QMenu>([entry](QMenu& menu) { fl::test::ChooseMenuEntry(menu, entry); });
+        // Copied: clang 14 can't capture a structured binding.
+        const char* const menu_entry = entry;
+        answer.Always<QMenu>(
+            [menu_entry](QMenu& menu) { fl::test::ChooseMenuEntry(menu, menu_entry); });
         RightClick(*table, CellCenter(*table, 0, fl::kColumnDhcp));
         EXPECT_EQ(clipboard->text(), QString::fromLatin1(copied)) << entry;
     }

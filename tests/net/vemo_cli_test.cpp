@@ -746,7 +746,7 @@ TEST(VemoCli, ConfigureSaysHowANewAddressWasLookedForAndForceSendsDespiteAWarnin
 
 TEST(VemoCli, EveryRequestStandsInTheJournalThatHistoryLists) {
     FL_TOPOLOGY_OR_SKIP(topo);
-    const std::string state = kState->Folder();
+    const std::string& state = kState->Folder();
     const std::string journal = state + "/Ostrel/Tessary Ladrin/changes.jsonl";
     fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
     fl::test::SimProcess& seeded = a.StartSim({"--ip-base", "10.1.0.20", "--gateway", "10.1.0.1",
@@ -1017,7 +1017,7 @@ echo "ok $mac"
 // A plan file in the test's own state folder.
 std::string WritePlan(const std::string& text) {
     std::filesystem::create_directories(kState->Folder());
-    const std::string path = kState->Folder() + "/plan.csv";
+    std::string path = kState->Folder() + "/plan.csv";
     std::ofstream(path) << text;
     return path;
 }

@@ -95,7 +95,7 @@ TEST(RefreshFile, SavesAtomicallyInNewFoldersAndLoadsBack) {
 TEST(RefreshFile, ASaveRemovesTheTemporaryFilesOfCrashedSavesOfItsFileOnly) {
     const fl::test::ScratchFolder scratch("fl-refresh");
     ASSERT_FALSE(scratch.path().empty());
-    const std::filesystem::path folder = scratch.path();
+    const std::filesystem::path& folder = scratch.path();
     for (const char* name : {".refresh.dat.Ab12Cd", ".refresh.dat.000000"}) {
         std::ofstream(folder / name) << "refresh=5\n";
     }

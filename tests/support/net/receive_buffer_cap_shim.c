@@ -3,7 +3,7 @@
    CAP_NET_ADMIN: SO_RCVBUFFORCE is refused with EPERM as the kernel refuses
    it, and SO_RCVBUF requests are cut to the cap as the kernel cuts them.
    Without that variable every call passes unchanged. */
-#define _GNU_SOURCE
+#define _GNU_SOURCE /* NOLINT(bugprone-reserved-identifier): glibc's switch for RTLD_NEXT */
 #include <dlfcn.h>
 #include <errno.h>
 #include <stdlib.h>
