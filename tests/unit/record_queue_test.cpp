@@ -120,12 +120,18 @@ std::vector<NamedRecord> RecordsOfEveryShape() {
     return records;
 }
 
+// Records of any shape, their kept lengths searched as the receive thread
+// never needs to.
+bool Append(RecordQueue& queue, const ScanResponse& record) {
+    return queue.Append(record, vemo::KeptLengthsOf(record));
+}
+
 class RecordQueueTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(queue_.Reset()); }
 
     void AppendAndPublish(const ScanResponse& record) {
-        ASSERT_TRUE(queue_.Append(record));
+        ASSERT_TRUE(Append(queue_, record));
         queue_.Publish();
     }
 
@@ -188,7 +194,7 @@ TEST_F(RecordQueueTest, OnlyPublishedRecordsAreTakenAndUnpublishedOnesAreGivenUp
     constexpr std::uint32_t kGivenUp = 3000;  // into a second chunk, which stays linked
     for (std::uint32_t i = 0; i < kPublished; ++i) AppendAndPublish(LargestRecord(i));
     for (std::uint32_t i = 0; i < kGivenUp; ++i) {
-        ASSERT_TRUE(queue_.Append(LargestRecord(kPublished + i)));
+        ASSERT_TRUE(Append(queue_, LargestRecord(kPublished + i)));
     }
     ScanResponse out;
     ASSERT_TRUE(Take(out));
@@ -207,7 +213,7 @@ TEST_F(RecordQueueTest, OnlyPublishedRecordsAreTakenAndUnpublishedOnesAreGivenUp
 
 TEST_F(RecordQueueTest, ResetDropsEveryRecordAndTheQueueGoesOn) {
     for (std::uint32_t i = 0; i < 6000; ++i) AppendAndPublish(LargestRecord(i));
-    ASSERT_TRUE(queue_.Append(SmallRecord(1)));  // appended, not published
+    ASSERT_TRUE(Append(queue_, SmallRecord(1)));  // appended, not published
     ASSERT_TRUE(queue_.Reset());
     ScanResponse out;
     EXPECT_FALSE(Take(out));
@@ -240,7 +246,7 @@ TEST(KeptLengths, AreTheBytesTheParserWroteIntoARecordPresetTo0xFF) {
 
 TEST(RecordQueue, NothingIsQueuedBeforeTheFirstReset) {
     RecordQueue queue;
-    EXPECT_FALSE(queue.Append(SmallRecord(1)));
+    EXPECT_FALSE(Append(queue, SmallRecord(1)));
     ScanResponse out;
     RecordQueue::Chunk* emptied = nullptr;
     EXPECT_FALSE(queue.Take(out, emptied));

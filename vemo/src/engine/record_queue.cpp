@@ -46,9 +46,8 @@ RecordQueue::Chunk* RecordQueue::MapChunk() noexcept {
     const std::size_t before =
         (kChunkBytes - reinterpret_cast<std::uintptr_t>(mapped) % kChunkBytes) % kChunkBytes;
     std::byte* const memory = begin + before;
-    std::byte* const end = memory + kChunkBytes;
     if (before > 0) (void)munmap(begin, before);
-    if (begin + kMapped > end) (void)munmap(end, static_cast<std::size_t>(begin + kMapped - end));
+    (void)munmap(memory + kChunkBytes, kMapped - kChunkBytes - before);
     // Both are hints: without huge pages the chunk is faulted in page by
     // page, by this call or (on a kernel before 5.14) as records fill it.
     (void)madvise(memory, kChunkBytes, MADV_HUGEPAGE);

@@ -50,9 +50,6 @@ class RecordQueue {
     // memory can be had for a new chunk (or before Reset). kept: as
     // KeptLengthsOf(record) gives them, which a parser knows without a search.
     bool Append(const ScanResponse& record, const KeptLengths& kept) noexcept;
-    bool Append(const ScanResponse& record) noexcept {
-        return Append(record, KeptLengthsOf(record));
-    }
     // The oldest appended record not yet published becomes the newest one
     // that Take can give.
     void Publish() noexcept;

@@ -13,11 +13,9 @@
 namespace vemo {
 namespace {
 
-using value_forms::IsDigit;
 using value_forms::Low8;
 
 constexpr std::size_t kTextFieldSize = VEMO_TEXT_FIELD_SIZE;
-constexpr std::size_t kMaxTextValueLength = kTextFieldSize - 1;
 
 // An item's head: its key's word and " = ".
 constexpr std::string_view kHeadEnd = " = ";
@@ -97,7 +95,8 @@ const char* ReadPlainText(const char* value, char (&field)[kTextFieldSize], std:
                           std::uint8_t& written) {
     std::size_t length = 0;
     for (; value[length] != ';'; ++length) {
-        if (value[length] == '\0' || value[length] == '=' || length == kMaxTextValueLength) {
+        if (value[length] == '\0' || value[length] == '=' ||
+            length == value_forms::kMaxTextLength) {
             return nullptr;
         }
         field[length] = value[length];

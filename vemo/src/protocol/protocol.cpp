@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "protocol/ascii.h"
 #include "protocol/module_form.h"
 #include "protocol/scan_keys.h"
 #include "protocol/value_forms.h"
@@ -13,27 +14,18 @@ namespace vemo {
 namespace {
 
 constexpr std::size_t kTextFieldSize = VEMO_TEXT_FIELD_SIZE;
-constexpr std::size_t kMaxTextValueLength = kTextFieldSize - 1;
 
+using ascii::IsDigit;
+using ascii::IsSpace;
 using value_forms::HexDigitValue;
-using value_forms::IsDigit;
 using value_forms::kMacNumberCount;
+using value_forms::kMaxTextLength;
 using value_forms::Low8;
-
-// Character classes of the C locale, written out so that bytes above 0x7F
-// (negative chars) never reach the <cctype> functions.
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-constexpr char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-constexpr char AsciiUpper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // The text right after prefix when text starts with it, case-blind; else nullptr.
 const char* SkipPrefixCaseBlind(const char* text, const char* prefix) {
     for (; *prefix != '\0'; ++text, ++prefix) {
-        if (AsciiLower(*text) != AsciiLower(*prefix)) return nullptr;
+        if (ascii::Lower(*text) != ascii::Lower(*prefix)) return nullptr;
     }
     return text;
 }
@@ -71,7 +63,7 @@ HexNumber ReadHex(const char* text) {
     while (IsSpace(*text)) ++text;
     const bool negative = *text == '-';
     if (*text == '-' || *text == '+') ++text;
-    if (text[0] == '0' && AsciiLower(text[1]) == 'x' && HexDigitValue(text[2]) >= 0) text += 2;
+    if (text[0] == '0' && ascii::Lower(text[1]) == 'x' && HexDigitValue(text[2]) >= 0) text += 2;
     if (HexDigitValue(*text) < 0) return {false, 0, text};
     std::uint32_t value = 0;
     for (int digit = HexDigitValue(*text); digit >= 0; digit = HexDigitValue(*++text)) {
@@ -119,7 +111,7 @@ void ReadAddress(const char* value, std::uint32_t& field, std::uint8_t& valid) {
 void ReadText(const char* value, char (&field)[kTextFieldSize], std::uint8_t& valid,
               std::uint8_t& written) {
     std::size_t length = 0;
-    while (length < kMaxTextValueLength && value[length] != '\0' && value[length] != ';') ++length;
+    while (length < kMaxTextLength && value[length] != '\0' && value[length] != ';') ++length;
     std::memcpy(field, value, length);
     field[length] = '\0';
     valid = 1;
@@ -255,6 +247,18 @@ void AddAddressItem(ConfigureText& request, const char* name, std::uint32_t addr
     });
 }
 
+// Unrolled through an index sequence: GCC turns a loop of these stores back
+// into the memset.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+static_assert(sizeof(ScanResponse) % sizeof(Bytes16) == 0);
+
+template <std::size_t... Index>
+void PresetInStores(unsigned char* bytes, std::index_sequence<Index...>) {
+    constexpr Bytes16 kUnset = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    (std::memcpy(bytes + Index * sizeof kUnset, &kUnset, sizeof kUnset), ...);
+}
+
 }  // namespace
 
 std::size_t FormatScanRequest(char (&out)[kShortRequestBufferSize]) {
@@ -333,7 +337,7 @@ ClassifiedAnswer ClassifyAnswer(const char* text) {
     static constexpr std::array<bool, 256> kStartsAPrefix = [] {
         std::array<bool, 256> starts{};
         for (const Prefix& prefix : kPrefixes) {
-            for (const char c : {AsciiLower(prefix.text[0]), AsciiUpper(prefix.text[0])}) {
+            for (const char c : {ascii::Lower(prefix.text[0]), ascii::Upper(prefix.text[0])}) {
                 starts[static_cast<unsigned char>(c)] = true;
             }
         }
@@ -349,22 +353,6 @@ ClassifiedAnswer ClassifyAnswer(const char* text) {
     }
     return {AnswerKind::ScanAnswer, nullptr};
 }
-
-namespace {
-
-// Unrolled through an index sequence: GCC turns a loop of these stores back
-// into the memset.
-using Bytes16 = unsigned char __attribute__((vector_size(16)));
-static_assert(sizeof(ScanResponse) % sizeof(Bytes16) == 0);
-
-template <std::size_t... Index>
-void PresetInStores(unsigned char* bytes, std::index_sequence<Index...>) {
-    constexpr Bytes16 kUnset = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    (std::memcpy(bytes + Index * sizeof kUnset, &kUnset, sizeof kUnset), ...);
-}
-
-}  // namespace
 
 void PresetRecord(ScanResponse& record) {
     PresetInStores(reinterpret_cast<unsigned char*>(&record),
@@ -389,7 +377,7 @@ TextBytesWritten ParseScanAnswer(const char* text, ScanResponse& record) {
     if (text == nullptr) return written;
     if (ReadModuleForm(text, record, written)) return written;
 
-    written = {};
+    written = {};  // what the one-pass reading counted before it gave up
     const ScanKeyValues values = FindScanKeys(text);
     if (const char* v = values[ScanKey::ProtocolVersion]) ReadProtocolVersion(v, record);
     if (const char* v = values[ScanKey::FbType]) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "protocol/ascii.h"
+
 namespace vemo {
 namespace {
 
@@ -17,14 +19,6 @@ constexpr std::size_t kBlankBeforeEquals = 1;
 using KeySet = std::uint16_t;
 constexpr KeySet kEveryKey = (1u << kScanKeyCount) - 1;
 
-constexpr char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-constexpr char AsciiUpper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // The keys whose word has character c (either case) at position from_end,
 // counted from the word's end (0 is its last character). With the last two
 // characters, an "=" is checked against at most the words that end as the
@@ -34,7 +28,7 @@ constexpr std::array<KeySet, 256> KeysByCharacterFromEnd(std::size_t from_end) {
     for (std::size_t key = 0; key < kScanKeyCount; ++key) {
         const char c = kScanKeyWords[key][kScanKeyWords[key].size() - 1 - from_end];
         keys[static_cast<unsigned char>(c)] |= static_cast<KeySet>(1u << key);
-        keys[static_cast<unsigned char>(AsciiUpper(c))] |= static_cast<KeySet>(1u << key);
+        keys[static_cast<unsigned char>(ascii::Upper(c))] |= static_cast<KeySet>(1u << key);
     }
     return keys;
 }
@@ -58,7 +52,7 @@ constexpr bool WordsAreAtLeastTwoLowerCaseCharactersWithoutEquals() {
     for (std::string_view word : kScanKeyWords) {
         if (word.size() < kCharactersLookedUp) return false;
         for (char c : word) {
-            if (c == '=' || AsciiLower(c) != c) return false;
+            if (c == '=' || ascii::Lower(c) != c) return false;
         }
     }
     return true;
@@ -68,7 +62,7 @@ static_assert(WordsAreAtLeastTwoLowerCaseCharactersWithoutEquals());
 // One character at a time, where eight at once would begin before the text.
 bool MatchesCaseBlind(const char* text, std::string_view word) {
     for (std::size_t i = 0; i < word.size(); ++i) {
-        if (AsciiLower(text[i]) != word[i]) return false;
+        if (ascii::Lower(text[i]) != word[i]) return false;
     }
     return true;
 }

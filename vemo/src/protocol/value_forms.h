@@ -8,13 +8,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "protocol/ascii.h"
 #include "vemo/vemo.h"
 
 namespace vemo::value_forms {
 
-// Character classes of the C locale, written out so that bytes above 0x7F
-// (negative chars) never reach the <cctype> functions.
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using ascii::IsDigit;
+
+// A text value is cut to this many characters, which leave its field room
+// for the zero byte.
+inline constexpr std::size_t kMaxTextLength = VEMO_TEXT_FIELD_SIZE - 1;
 
 // A table rather than comparisons: the digits of a MAC are as good as random,
 // and a branch per digit on which kind it is was mispredicted half the time.
