@@ -714,14 +714,18 @@ TEST(VemoCli, ConfigureSaysHowANewAddressWasLookedForAndForceSendsDespiteAWarnin
     const std::string mac = "02-1A-2B-3C-00-01";
     // Ping sockets allowed in the namespace vemo runs in, then not.
     fl::test::WriteSysctl("net/ipv4/ping_group_range", "0 2147483647");
+    std::size_t mark = sim.LineCount();
     const RunResult free = Vemo({"configure", mac, "--ip", "10.1.0.60"});
     ASSERT_EQ(free.exit_code, 0) << free.error_text;
     EXPECT_NE(free.error_text.find("looked for another host at 10.1.0.60 by ping: none answered"),
               std::string::npos)
         << free.error_text;
+    // The simulator may report that configure after vemo has exited: waited
+    // for, so it is not taken for the refused request below.
+    ASSERT_TRUE(sim.WaitForEvent("configure", mac, 2s, mark));
 
     fl::test::WriteSysctl("net/ipv4/ping_group_range", "1 0");
-    std::size_t mark = sim.LineCount();
+    mark = sim.LineCount();
     const RunResult held = Vemo({"configure", mac, "--ip", "10.1.0.2"});
     EXPECT_EQ(held.exit_code, 9);
     EXPECT_NE(held.error_text.find("10.1.0.2 by the neighbour table: it answered"),
