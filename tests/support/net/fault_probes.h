@@ -54,8 +54,10 @@ class FloodSender {
     FloodSender(const FloodSender&) = delete;
     FloodSender& operator=(const FloodSender&) = delete;
 
-    // Waits until the socket is open and the first datagram went out.
-    // False (with the reason in error()) when the socket could not be made.
+    // Waits until the socket is open and the first datagram went out, at most
+    // kStartLimit. False (with the reason in error()) when the socket could
+    // not be made or nothing went out in time; the sender is then stopped.
+    static constexpr std::chrono::seconds kStartLimit{10};
     bool WaitStarted();
     FloodCounts Stop();
     const std::string& error() const { return error_; }
