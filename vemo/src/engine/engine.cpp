@@ -6,6 +6,8 @@
 #include <span>
 #include <system_error>
 
+#include "engine/vector_registers.h"
+
 namespace vemo {
 namespace {
 
@@ -284,8 +286,10 @@ bool Engine::SendConfigure(const ConfigureRequest& request) {
         (void)SendToAll(text, *length + 1, SendPolicy::StopAtFirstFailure);
         handed_over = true;
     }
-    // The text may carry a password: leave no copy of it behind.
+    // The text may carry a password: leave no copy of it behind, in memory
+    // or in the registers that formatting and sending moved it through.
     explicit_bzero(text, sizeof text);
+    WipeVectorRegisters();
     return handed_over;
 }
 
