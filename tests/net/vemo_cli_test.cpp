@@ -245,6 +245,7 @@ TEST(VemoCli, ScanExitStatusesAndUsageErrors) {
         {{"scan", "-j"}, "'-j'"},
         {{"scan", "extra"}, "'extra'"},
         {{"scan", "--adapter", "eth9"}, "'eth9'"},
+        {{"dhcp", "--adapter", "lo"}, "a loopback adapter is never used"},
         {{"configure", "02-1A-2B-3C-00-0G"}, "'02-1A-2B-3C-00-0G'"},
         {{"configure", "02-1A-2B-3C-00-01", "--ip", "10.1.0.300"}, "--ip '10.1.0.300'"},
         {{"configure", "02-1A-2B-3C-00-01", "--dhcp", "yes"}, "'yes'"},

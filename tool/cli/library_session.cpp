@@ -82,6 +82,8 @@ std::optional<AdapterSettings> SelectAdapters(const std::vector<std::string>& wa
                 error += " " + all.adapters[i].description + " (" + all.adapters[i].address + ")";
             }
             if (all.adapterCount == 0) error += " none with an IPv4 address";
+            // lo has an address too, and is the first a user tries.
+            error += " (a loopback adapter is never used)";
             return std::nullopt;
         }
         if (std::find(picked.begin(), picked.end(), *match) != picked.end()) continue;
