@@ -152,9 +152,11 @@ void FloodSender::Run() {
     const std::string nothing;
     state_ = 1;
     for (std::size_t round = 0; !stop_; ++round) {
-        send(small[round % small.size()], counts_.random);
-        send(oversized[round % oversized.size()], counts_.oversized);
-        send(nothing, counts_.empty);
+        if (!mix_.answers_only) {
+            send(small[round % small.size()], counts_.random);
+            send(oversized[round % oversized.size()], counts_.oversized);
+            send(nothing, counts_.empty);
+        }
         send(answers[round % answers.size()], counts_.answers);
     }
     close(fd);

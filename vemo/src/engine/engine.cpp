@@ -199,8 +199,9 @@ void Engine::ParseText(const char* text) noexcept {
     ScanResponse record;
     PresetRecord(record);
     const TextBytesWritten written = ParseScanAnswer(text, record);
-    // Without memory for a new chunk this one answer is dropped, event and
-    // all, so every kind-1 event still matches exactly one queued record.
+    // With VEMO_MAX_QUEUED_ANSWERS records untaken, or without memory for a
+    // new chunk, this one answer is dropped, event and all, so every kind-1
+    // event still matches exactly one queued record.
     // Preset to 0xFF, a text field keeps the bytes the parser wrote.
     if (!queue_.Append(record, {written.fb_type, written.hn, written.seed})) return;
     parsed_[parsed_count_++] = {VEMO_EVENT_SCAN_ANSWER,
