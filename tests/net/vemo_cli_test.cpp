@@ -1111,6 +1111,36 @@ TEST(VemoCliPlan, FiftyModulesInOneRunAndTheSecondRunSendsNothing) {
         << second.error_text;
 }
 
+// Rows past the first few that give one address are counted, not named, so
+// a plan giving one address in thousands of rows stays as short as it is fast.
+TEST(VemoCliPlan, RowsGivingOneAddressNameTheFirstFewAndCountTheRest) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    a.StartSim({"--count", "6", "--ip-base", "10.1.0.20", "--gateway", "10.1.0.1"});
+    std::string plan = "mac,ip\n";
+    for (int module = 1; module <= 6; ++module) {
+        plan += "02-1A-2B-3C-00-0" + std::to_string(module) + ",10.1.0.50\n";
+    }
+    const RunResult run = Vemo({"configure", "--plan", WritePlan(plan), "--dry-run"});
+    EXPECT_EQ(run.exit_code, 10) << run.error_text;
+    // A dry run follows each module's line with what it holds now, indented.
+    std::vector<std::string> lines;
+    for (const std::string& line : Lines(run.out)) {
+        if (line.rfind("  ", 0) != 0) lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 6u) << run.out << run.error_text;
+    EXPECT_EQ(lines[0],
+              "02-1A-2B-3C-00-01: refused: IP address 10.1.0.50 is given in line 3 too; "
+              "IP address 10.1.0.50 is given in line 4 too; IP address 10.1.0.50 is given in "
+              "line 5 too; IP address 10.1.0.50 is given in line 6 too; IP address 10.1.0.50 "
+              "is given in 1 more line too");
+    EXPECT_EQ(lines[5],
+              "02-1A-2B-3C-00-06: refused: IP address 10.1.0.50 is given in line 2 too; "
+              "IP address 10.1.0.50 is given in line 3 too; IP address 10.1.0.50 is given in "
+              "line 4 too; IP address 10.1.0.50 is given in line 5 too; IP address 10.1.0.50 "
+              "is given in 1 more line too");
+}
+
 TEST(VemoCliPlan, ARefusedOrFailingModuleDoesNotStopTheOthers) {
     FL_TOPOLOGY_OR_SKIP(topo);
     fl::test::Segment& a = topo->AddSegment("a", "10.1.0");

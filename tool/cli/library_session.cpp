@@ -165,8 +165,7 @@ std::optional<ListedModule> LibrarySession::FindModule(const MacAddress& mac,
 }
 
 bool LibrarySession::ProvedWithSeed(const MacAddress& mac) const {
-    return std::any_of(provedWithSeed_.begin(), provedWithSeed_.end(),
-                       [&mac](const MacAddress& seen) { return SameMac(seen, mac); });
+    return provedWithSeed_.Contains(mac);
 }
 
 bool LibrarySession::CollectAnswers(ModuleTable& table, std::chrono::milliseconds timeout,
@@ -200,9 +199,7 @@ bool LibrarySession::CollectAnswers(ModuleTable& table, std::chrono::millisecond
         dropsBefore && dropsAfter && *dropsAfter > *dropsBefore ? *dropsAfter - *dropsBefore : 0;
     bool listed = false;
     for (const ScanResponse& record : taken) {
-        if (record.mac_valid == 1 && record.seed_valid == 1 && !ProvedWithSeed(record.mac)) {
-            provedWithSeed_.push_back(record.mac);
-        }
+        if (record.mac_valid == 1 && record.seed_valid == 1) provedWithSeed_.Insert(record.mac);
         const bool added = table.AddModuleAnswer(record);
         listed = listed || (added && until != nullptr && SameMac(record.mac, *until));
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/mac_set.h"
 #include "core/module_cells.h"
 #include "core/module_export.h"
 #include "platform/library_binding.h"
@@ -94,7 +95,7 @@ class LibrarySession {
     LibraryBinding& library_;
     bool bound_ = false;
     std::uint64_t droppedDuringScan_ = 0;
-    std::vector<MacAddress> provedWithSeed_;
+    MacSet provedWithSeed_;
     bool adaptersFailed_ = false;
     bool listCut_ = false;
 };

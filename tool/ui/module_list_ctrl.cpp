@@ -72,9 +72,7 @@ bool CModuleListCtrl::AddColumns(std::string_view spec) {
 
 bool CModuleListCtrl::AddModuleAnswer(const ScanResponse& record) {
     // Before the duplicate check: a second answer of a listed MAC counts too.
-    if (record.mac_valid == 1 && record.seed_valid == 1 && !ProvedWithSeed(record.mac)) {
-        provedWithSeed_.push_back(record.mac);
-    }
+    if (record.mac_valid == 1 && record.seed_valid == 1) provedWithSeed_.Insert(record.mac);
     if (!model_->AddModuleAnswer(record)) return false;
     // The row already stands at its sorted place; the heading shows the order it follows.
     const SortState sort = model_->Table().CurrentSort();
@@ -125,8 +123,7 @@ void CModuleListCtrl::FinishChange(const char* outcome) {
 }
 
 bool CModuleListCtrl::ProvedWithSeed(const MacAddress& mac) const {
-    return std::any_of(provedWithSeed_.begin(), provedWithSeed_.end(),
-                       [&mac](const MacAddress& seen) { return SameMac(seen, mac); });
+    return provedWithSeed_.Contains(mac);
 }
 
 void CModuleListCtrl::ClearModuleTable() { model_->ClearModuleTable(); }

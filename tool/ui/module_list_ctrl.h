@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/change_checks.h"
+#include "core/mac_set.h"
 #include "core/module_findings.h"
 #include "core/module_table.h"
 #include "core/row_order.h"
@@ -179,7 +180,7 @@ class CModuleListCtrl : public QTreeView {
     const LibraryBinding* library_ = nullptr;
     MessageAnswerer answerMessage_;
     AddressProbe probeAddress_;
-    std::vector<MacAddress> provedWithSeed_;  // kept when the table is cleared
+    MacSet provedWithSeed_;  // kept when the table is cleared
     // The request sent last, until its outcome is journalled.
     std::optional<JournalEntry> pendingChange_;
     QTimer changeTimer_;
