@@ -2,22 +2,32 @@
 // library: double-click and the right-click menu, what reaches the library.
 #include "ui/module_actions.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -421,6 +431,112 @@ TEST_F(ModuleActionsTest, AnExportThatCantBeWrittenSaysSoAndACancelledOneStaysQu
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].caption, "Error");
     EXPECT_EQ(messages[0].text.rfind("The list could not be written: " + missing + ": ", 0), 0u)
+        << messages[0].text;
+    EXPECT_EQ(messages[0].icon, fl::MessageIcon::Error);
+}
+
+// A tmpfs of a few pages mounted on a folder and filled to its last byte, in
+// a mount namespace of this process's own, so no other process sees it; root
+// only. Unmounted at the end.
+class FullFilesystem {
+  public:
+    explicit FullFilesystem(std::string folder) : folder_(std::move(folder)) {}
+    ~FullFilesystem() {
+        if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+    }
+    FullFilesystem(const FullFilesystem&) = delete;
+    FullFilesystem& operator=(const FullFilesystem&) = delete;
+
+    // Empty on success, else why it could not be made.
+    std::string Mount() {
+        if (unshare(CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mkdir(folder_.c_str(), 0700) != 0 ||
+            mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) {
+            return std::string("mount: ") + std::strerror(errno);
+        }
+        mounted_ = true;
+        return {};
+    }
+
+    // Writes a file of text, then fills what space is left; false when that
+    // did not end with a full disk.
+    bool FillAfter(const std::string& name, const std::string& text) {
+        std::ofstream(folder_ + "/" + name, std::ios::binary) << text;
+        const int fd = open((folder_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) return false;
+        const std::string block(512, 'x');
+        ssize_t written = 0;
+        while ((written = write(fd, block.data(), block.size())) > 0) {
+        }
+        const bool full =
+            written < 0 && errno == ENOSPC && write(fd, "x", 1) < 0 && errno == ENOSPC;
+        close(fd);
+        return full;
+    }
+
+    [[nodiscard]] std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+  private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
+// Ctrl+S onto a file of a full disk, "Yes" to replace it: the old file stays
+// as it was, no temporary file is left, and the box says why.
+TEST_F(ModuleActionsTest, AnExportOntoAFullDiskKeepsTheOldFileAndSaysSo) {
+    const std::string folder = configHome_ + "/full";
+    FullFilesystem disk(folder);
+    const std::string trouble = disk.Mount();
+    if (!trouble.empty()) GTEST_SKIP() << "no tmpfs of our own (" << trouble << ")";
+    const std::string old = "mac,ip\nthe list exported before\n";
+    ASSERT_TRUE(disk.FillAfter("list.csv", old));
+    const std::string path = folder + "/list.csv";
+
+    // The name typed into the dialog's own box, as a person does. The dialog
+    // asks whether to replace the file inside accept(), so that question is
+    // answered by a timer of this answer's own (the answerer's is busy in
+    // this answer until accept() returns), given up after its deadline.
+    QString question;
+    answer.Always<QFileDialog>([path, &question](QFileDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(path));
+        QTimer replace;
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(&replace, &QTimer::timeout, [&] {
+            QWidget* shown = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(shown)) {
+                replace.stop();
+                question = box->text();
+                box->button(QMessageBox::Yes)->click();
+            } else if (waited.elapsed() > 10'000) {
+                replace.stop();
+                ADD_FAILURE() << "no question whether to replace the file within 10 s";
+                if (shown != nullptr && shown != &dialog) shown->close();
+            }
+        });
+        replace.start(5);
+        static_cast<QDialog&>(dialog).accept();
+    });
+    PressExportKey(*window, *table);
+    ASSERT_EQ(answer.Seen<QFileDialog>(), 1);
+    EXPECT_TRUE(question.contains(QStringLiteral("replace"))) << question.toStdString();
+
+    EXPECT_EQ(FileText(path), old);
+    EXPECT_EQ(disk.Names(), (std::vector<std::string>{"filler", "list.csv"}));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "Error");
+    EXPECT_EQ(messages[0].text,
+              "The list could not be written: " + path + ": " + std::strerror(ENOSPC))
         << messages[0].text;
     EXPECT_EQ(messages[0].icon, fl::MessageIcon::Error);
 }
