@@ -728,6 +728,57 @@ TEST_F(ModuleActionsTest, AJournalThatCantBeWrittenIsReportedAndTheChangeIsSentA
     EXPECT_NE(messages[0].text.find(blocked), std::string::npos) << messages[0].text;
 }
 
+// A forged "Invalid Password" ends the request before the module's own
+// "Reconfigured": the one box is the first answer's, the later answer is
+// journalled beside it (the first line kept), and the window scans again, so
+// the table shows what the module holds. Told once a request.
+TEST_F(ModuleActionsTest, AnAnswerContradictingTheOutcomeIsJournalledAndTheWindowScansAgain) {
+    answer.Always<CConfigureDialog>([](CConfigureDialog& dialog) {
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
+                          Qt::LeftButton);
+    });
+    DoubleClick(*table,
+                CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+    ASSERT_EQ(Configures().size(), 1u);
+    control_.addModule(&modules[0]);  // answers the scans from now on
+    const std::uint32_t scans = control_.callCount("VEMO_SendModuleScan");
+
+    control_.postEvent(VEMO_EVENT_INVALID_PASSWORD, &modules[0].mac);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 5000))
+        << "the box of the first answer";
+    EXPECT_EQ(messages[0].text, fl::text::kInvalidPassword);
+    EXPECT_FALSE(table->RequestPending());
+    EXPECT_EQ(control_.callCount("VEMO_SendModuleScan"), scans);
+
+    control_.postEvent(VEMO_EVENT_RECONFIGURED, &modules[0].mac);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return control_.callCount("VEMO_SendModuleScan") == scans + 1; }, 5000))
+        << "a scan after the contradicting answer";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == 1; }, 5000))
+        << "the module listed by the new scan";
+    EXPECT_GE(table->RowShowingMac("02-1A-2B-3C-4D-5E"), 0);
+
+    // More answers for the same request, either way: nothing more.
+    control_.postEvent(VEMO_EVENT_INVALID_PASSWORD, &modules[0].mac);
+    control_.postEvent(VEMO_EVENT_RECONFIGURED, &modules[0].mac);
+    ASSERT_EQ(control_.waitDelivered(5000), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(control_.callCount("VEMO_SendModuleScan"), scans + 1);
+
+    std::string error;
+    const std::optional<fl::JournalContents> journal =
+        fl::ReadJournal(fl::ChangeJournalPath(), error);
+    ASSERT_TRUE(journal) << error;
+    ASSERT_EQ(journal->entries.size(), 2u);
+    EXPECT_EQ(journal->entries[0].outcome, fl::text::kInvalidPassword);
+    EXPECT_TRUE(journal->entries[0].contradicts.empty());
+    EXPECT_EQ(journal->entries[1].outcome, fl::text::kReconfigured);
+    EXPECT_EQ(journal->entries[1].contradicts, fl::text::kInvalidPassword);
+    EXPECT_TRUE(fl::SameMac(journal->entries[1].mac, modules[0].mac));
+    EXPECT_EQ(journal->entries[1].sent, journal->entries[0].sent);
+}
+
 TEST_F(ModuleActionsTest, ASeedRecordedInTheJournalCountsInTheChecks) {
     // Answers with a password and without a seed; an earlier run saw a seed.
     ScanResponse protectedModule = Module(0x33, Ipv4(192, 168, 0, 40));
