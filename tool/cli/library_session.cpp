@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "cli/udp_drop_count.h"
+#include "core/answer_contradiction.h"
 #include "core/configure_request.h"
 #include "core/module_table.h"
 #include "core/receive_buffer_check.h"
@@ -227,6 +228,29 @@ std::optional<int> LibrarySession::Configure(ConfigureRequest& request,
         }
     }
     return answer;
+}
+
+std::optional<int> LibrarySession::ContradictingAnswer(
+    const MacAddress& mac, int answer, std::chrono::steady_clock::time_point deadline) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return std::nullopt;
+    AnswerContradiction watch(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
+    watch.Ended(mac, answer, now);
+    for (std::deque<Event> events;
+         std::chrono::steady_clock::now() < deadline && !(events = NextEvents(deadline)).empty();) {
+        for (const Event& event : events) {
+            if (event.kind == VEMO_EVENT_SCAN_ANSWER) {
+                ScanResponse discarded;
+                (void)library_.getResponse(&discarded);
+                continue;
+            }
+            if (watch.Contradicts(event.mac, event.kind, std::chrono::steady_clock::now())) {
+                return event.kind;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 bool LibrarySession::Wink(const MacAddress& mac) { return library_.sendWink(&mac) == 1; }

@@ -73,6 +73,12 @@ class LibrarySession {
     std::optional<int> Configure(ConfigureRequest& request, std::chrono::milliseconds timeout,
                                  bool& sent);
 
+    // After Configure gave answer for the module of mac: the kind of the first
+    // later answer of that module that says otherwise, taken until deadline
+    // (the end of the request's answer window); nothing when none came.
+    std::optional<int> ContradictingAnswer(const MacAddress& mac, int answer,
+                                           std::chrono::steady_clock::time_point deadline);
+
     bool Wink(const MacAddress& mac);
 
     // How many datagrams the kernel dropped for a full receive buffer in this
