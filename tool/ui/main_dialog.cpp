@@ -260,8 +260,9 @@ void CMainDialog::OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t a
     if (!forPendingModule) {
         // The first answer's box stays the only one; the journal holds the
         // contradiction, and a new scan shows what the module holds. Not
-        // while another request waits: emptying the table would end it.
-        if (contradicted && !moduleList_->RequestPending()) {
+        // while another request waits, or "Assign addresses..." runs:
+        // emptying the table would end the request.
+        if (contradicted && !moduleList_->RequestPending() && !moduleList_->AssignmentOpen()) {
             moduleList_->ClearModuleTable();
             library_.sendModuleScan();
         }
