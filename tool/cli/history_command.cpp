@@ -60,8 +60,8 @@ int RunHistory(const std::vector<std::string>& args) {
             out += first ? "  " : ",\n  ";
             out += FormatJournalLine(*entry);
         } else {
-            out += entry->time + "  " + FormatMac(entry->mac) + "  " + entry->outcome + "  " +
-                   TerminalSafe(DescribeChange(*entry)) + "\n";
+            out += entry->time + "  " + FormatMac(entry->mac) + "  " + JournalOutcomeText(*entry) +
+                   "  " + TerminalSafe(DescribeChange(*entry)) + "\n";
         }
         first = false;
     }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "cli/udp_drop_count.h"
+#include "core/answer_contradiction.h"
 #include "core/configure_request.h"
 #include "core/module_table.h"
 #include "core/receive_buffer_check.h"
@@ -196,8 +197,7 @@ std::optional<ListedModule> LibrarySession::FindModule(const MacAddress& mac,
 }
 
 bool LibrarySession::ProvedWithSeed(const MacAddress& mac) const {
-    return std::any_of(provedWithSeed_.begin(), provedWithSeed_.end(),
-                       [&mac](const MacAddress& seen) { return SameMac(seen, mac); });
+    return provedWithSeed_.Contains(mac);
 }
 
 bool LibrarySession::CollectAnswers(ModuleTable& table, std::chrono::milliseconds timeout,
@@ -249,9 +249,7 @@ bool LibrarySession::CollectAnswers(ModuleTable& table, std::chrono::millisecond
         dropsBefore && dropsAfter && *dropsAfter > *dropsBefore ? *dropsAfter - *dropsBefore : 0;
     bool listed = false;
     for (const ScanResponse& record : taken) {
-        if (record.mac_valid == 1 && record.seed_valid == 1 && !ProvedWithSeed(record.mac)) {
-            provedWithSeed_.push_back(record.mac);
-        }
+        if (record.mac_valid == 1 && record.seed_valid == 1) provedWithSeed_.Insert(record.mac);
         const bool added = table.AddModuleAnswer(record);
         listed = listed || (added && until != nullptr && SameMac(record.mac, *until));
     }
@@ -275,6 +273,29 @@ std::optional<int> LibrarySession::Configure(ConfigureRequest& request,
         }
     }
     return answer;
+}
+
+std::optional<int> LibrarySession::ContradictingAnswer(
+    const MacAddress& mac, int answer, std::chrono::steady_clock::time_point deadline) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return std::nullopt;
+    AnswerContradiction watch(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
+    watch.Ended(mac, answer, now);
+    for (std::deque<Event> events;
+         std::chrono::steady_clock::now() < deadline && !(events = NextEvents(deadline)).empty();) {
+        for (const Event& event : events) {
+            if (event.kind == VEMO_EVENT_SCAN_ANSWER) {
+                ScanResponse discarded;
+                (void)library_.getResponse(&discarded);
+                continue;
+            }
+            if (watch.Contradicts(event.mac, event.kind, std::chrono::steady_clock::now())) {
+                return event.kind;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 bool LibrarySession::Wink(const MacAddress& mac) { return library_.sendWink(&mac) == 1; }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/mac_set.h"
 #include "core/module_cells.h"
 #include "core/module_export.h"
 #include "platform/library_binding.h"
@@ -74,6 +75,12 @@ class LibrarySession {
     std::optional<int> Configure(ConfigureRequest& request, std::chrono::milliseconds timeout,
                                  bool& sent);
 
+    // After Configure gave answer for the module of mac: the kind of the first
+    // later answer of that module that says otherwise, taken until deadline
+    // (the end of the request's answer window); nothing when none came.
+    std::optional<int> ContradictingAnswer(const MacAddress& mac, int answer,
+                                           std::chrono::steady_clock::time_point deadline);
+
     bool Wink(const MacAddress& mac);
 
     // How many datagrams the kernel dropped for a full receive buffer in this
@@ -105,7 +112,7 @@ class LibrarySession {
     LibraryBinding& library_;
     bool bound_ = false;
     std::uint64_t droppedDuringScan_ = 0;
-    std::vector<MacAddress> provedWithSeed_;
+    MacSet provedWithSeed_;
     // Queued answers of forgotten events, still to be taken before the next event's.
     std::uint64_t staleRecords_ = 0;
     bool adaptersFailed_ = false;

@@ -59,9 +59,10 @@ void CHistoryDialog::OnFilterChanged() {
     for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
         const QString mac = QString::fromStdString(FormatMac(entry->mac));
         if (!wanted.isEmpty() && !mac.contains(wanted)) continue;
-        list_->addTopLevelItem(new QTreeWidgetItem(
-            {QString::fromStdString(entry->time), mac, QString::fromStdString(entry->outcome),
-             QString::fromUtf8(DescribeChange(*entry).c_str())}));
+        list_->addTopLevelItem(
+            new QTreeWidgetItem({QString::fromStdString(entry->time), mac,
+                                 QString::fromStdString(JournalOutcomeText(*entry)),
+                                 QString::fromUtf8(DescribeChange(*entry).c_str())}));
     }
 }
 
