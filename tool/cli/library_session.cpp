@@ -282,14 +282,9 @@ std::optional<int> LibrarySession::ContradictingAnswer(
     AnswerContradiction watch(
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
     watch.Ended(mac, answer, now);
-    for (std::deque<Event> events;
-         std::chrono::steady_clock::now() < deadline && !(events = NextEvents(deadline)).empty();) {
-        for (const Event& event : events) {
-            if (event.kind == VEMO_EVENT_SCAN_ANSWER) {
-                ScanResponse discarded;
-                (void)library_.getResponse(&discarded);
-                continue;
-            }
+    for (PendingEvents events; !(events = NextEvents(deadline)).Empty();) {
+        TakeRecords(events.answers, deadline, [](const ScanResponse&) {});
+        for (const Event& event : events.others) {
             if (watch.Contradicts(event.mac, event.kind, std::chrono::steady_clock::now())) {
                 return event.kind;
             }
