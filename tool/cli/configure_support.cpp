@@ -56,6 +56,11 @@ void RecordChange(JournalEntry entry, const char* outcome) {
 }
 
 void SayProbe(std::uint32_t address, const ProbeReport& report) {
+    if (!report.failure.empty()) {
+        Complain(kCommand, "could not look for another host at " + FormatAddress(address) + ": " +
+                               report.failure);
+        return;
+    }
     Complain(kCommand, "looked for another host at " + FormatAddress(address) + " by " +
                            ProbeMethodText(report.method) + ": " +
                            (report.answered ? "it answered" : "none answered"));
