@@ -1,20 +1,13 @@
 // vemo dhcp says which module it gave no address, and why: a module asking
 // for an address that another module leased is told no, and the log names it.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "child_process.h"
+#include "dhcp_request.h"
 #include "topology.h"
 
 namespace {
@@ -22,38 +15,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kVemo = FL_VEMO_CLI_PATH;
-
-// A DHCPREQUEST from the hardware address mac for 10.200.1.last.
-std::vector<std::uint8_t> RequestFor(const std::array<std::uint8_t, 6>& mac, std::uint8_t last) {
-    const std::uint8_t options[] = {99, 130, 83, 99, 53, 1, 3, 50, 4, 10, 200, 1, last, 255};
-    std::vector<std::uint8_t> packet(236 + sizeof options, 0);
-    packet[0] = 1;  // BOOTREQUEST
-    packet[1] = 1;  // Ethernet
-    packet[2] = 6;
-    packet[4] = 0x5A;  // xid
-    std::memcpy(packet.data() + 28, mac.data(), mac.size());
-    std::memcpy(packet.data() + 236, options, sizeof options);
-    return packet;
-}
-
-// Broadcast from inside the segment, through its end of the veth pair.
-void BroadcastFrom(const fl::test::Segment& segment, const std::vector<std::uint8_t>& packet) {
-    segment.RunInside([&packet] {
-        const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        ASSERT_GE(fd, 0);
-        const int on = 1;
-        EXPECT_EQ(setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on), 0);
-        EXPECT_EQ(setsockopt(fd, SOL_SOCKET, SO_BINDTODEVICE, "eth0", 4), 0);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(67);
-        to.sin_addr.s_addr = htonl(INADDR_BROADCAST);
-        EXPECT_EQ(sendto(fd, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&to),
-                         sizeof to),
-                  static_cast<ssize_t>(packet.size()));
-        close(fd);
-    });
-}
 
 bool WaitForError(fl::test::ChildProcess& child, const std::string& text,
                   std::chrono::milliseconds limit) {
@@ -84,7 +45,8 @@ TEST(VemoDhcp, SaysWhichModuleGotNoAddressAndWhy) {
         << responder->ErrorText();
 
     // Another module whose MAC ends alike asks for the leased address.
-    BroadcastFrom(other, RequestFor({0x02, 0x1A, 0x2B, 0x3C, 0x99, 0x05}, 5));
+    fl::test::BroadcastDhcpFrom(other,
+                                fl::test::DhcpRequestFor({0x02, 0x1A, 0x2B, 0x3C, 0x99, 0x05}, 5));
     const std::string notice =
         "vemo dhcp: no address for 02-1A-2B-3C-99-05: it asked for 10.200.1.5, which is leased "
         "to 02-1A-2B-3C-4D-05; it is given 10.200.1.6\n";
