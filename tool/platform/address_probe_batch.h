@@ -16,10 +16,11 @@
 
 namespace fl {
 
-// Probes under way at once: a few hundred addresses are through in a few
-// probe timeouts, and the descriptors they hold stay well below the usual
-// limit of 1024.
-inline constexpr std::size_t kProbesInFlight = 128;
+// Probes under way at once: a plan of 1,200 new addresses is through in five
+// probe timeouts, and the descriptors they hold (a socket each, and a moment
+// more while one reads the neighbour table) stay well below the usual limit
+// of 1024.
+inline constexpr std::size_t kProbesInFlight = 256;
 
 class AddressProbeBatch {
   public:
