@@ -67,7 +67,7 @@ void SayProbe(std::uint32_t address, const ProbeReport& report) {
 }
 
 ProbeReport ProbeAndSay(std::uint32_t address) {
-    const ProbeReport report = ProbeAddress(address, kProbeTimeout);
+    ProbeReport report = ProbeAddress(address, kProbeTimeout);
     SayProbe(address, report);
     return report;
 }
