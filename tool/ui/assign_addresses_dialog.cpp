@@ -208,7 +208,7 @@ void CAssignAddressesDialog::OnAssign() {
 }
 
 void CAssignAddressesDialog::PollProbes() {
-    if (!probes_->Done()) return;
+    if (!probes_ || !probes_->Done()) return;
     probeTimer_.stop();
     const std::map<std::uint32_t, ProbeReport> found = probes_->Reports();
     probes_.reset();
