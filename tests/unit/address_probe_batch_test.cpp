@@ -63,10 +63,8 @@ class HeldProbes {
         return {address % 2 == 0, fl::ProbeMethod::Ping};
     }
     void Release() {
-        {
-            const std::lock_guard lock(mutex_);
-            release_ = true;
-        }
+        const std::lock_guard lock(mutex_);
+        release_ = true;
         released_.notify_all();
     }
     int Running() const { return running_.load(); }
