@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr fl::Ipv4Bytes kAdapter{10, 200, 1, 10};
+
 void Require(bool condition) {
     if (!condition) std::abort();
 }
@@ -25,9 +27,10 @@ void CheckReply(const std::uint8_t* request, std::size_t size,
     Require(std::equal(request + 28, request + 34, reply.begin() + 28));
     Require(std::all_of(reply.begin() + 34, reply.begin() + 236, [](auto b) { return b == 0; }));
     const bool noAddress = reply[16] == 0 && reply[17] == 0 && reply[18] == 0 && reply[19] == 0;
-    const bool familyAddress =
-        reply[16] == 10 && reply[17] == 200 && reply[18] == 1 && reply[19] == request[33];
-    Require(noAddress || familyAddress);
+    // Never the subnet's network or broadcast address, nor the adapter's own.
+    const bool usableAddress = reply[16] == 10 && reply[17] == 200 && reply[18] == 1 &&
+                               reply[19] != 0 && reply[19] != 255 && reply[19] != kAdapter[3];
+    Require(noAddress || usableAddress);
     Require(reply[236] == 99 && reply[237] == 130 && reply[238] == 83 && reply[239] == 99);
     Require(reply[240] == 53 && reply[241] == 1);
     Require(reply[242] == fl::kDhcpOffer || reply[242] == fl::kDhcpAck ||
@@ -43,7 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(message->optionsLength == message->length - 236);
         Require(!message->leaseTimeSeconds.present);
     }
-    const auto reply = fl::DecideDhcpReply(data, size, fl::Ipv4Bytes{192, 168, 0, 10});
-    if (reply) CheckReply(data, size, *reply);
+    // Twice: the second time with what the first made the responder remember.
+    fl::DhcpLeaseMemory memory;
+    const auto now = fl::DhcpClock::now();
+    for (int round = 0; round < 2; ++round) {
+        const fl::DhcpDecision decision = fl::DecideDhcpReply(data, size, kAdapter, memory, now);
+        if (decision.reply) CheckReply(data, size, *decision.reply);
+        if (decision.remember) memory.Apply(*decision.remember);
+    }
     return 0;
 }

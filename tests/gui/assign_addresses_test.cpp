@@ -255,6 +255,46 @@ TEST_F(AssignAddressesTest, WarnsFirstThenConfiguresTheModulesOneAfterAnother) {
     EXPECT_EQ(std::find(probed.begin(), probed.end(), Ipv4(192, 168, 0, 10)), probed.end());
 }
 
+// A new address the probe could not look for is a warning like any other:
+// Back sends nothing, Set anyway sends.
+TEST_F(AssignAddressesTest, AnAddressThatCouldNotBeCheckedAsksBeforeSending) {
+    uncheckableAddresses = {Ipv4(192, 168, 0, 52)};
+    fl::test::SelectRows(*table, {1, 2, 3});
+    ModalAnswerer ask;
+    QString warning;
+    std::size_t sentAfterBack = 99;
+    answer.Next<Dialog>([&](Dialog& dialog) {
+        ask.Next<CChangeWarningDialog>([&](CChangeWarningDialog& question) {
+            warning = question.WarningText();
+            Click(question, "backButton");
+        });
+        Plan(dialog, Ipv4(192, 168, 0, 50));
+        Click(dialog, "assignButton");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ask.Seen<CChangeWarningDialog>() == 1; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return dialog.findChild<QPushButton*>(QStringLiteral("assignButton"))->isEnabled();
+        }));
+        sentAfterBack = Configures().size();
+
+        ask.Next<CChangeWarningDialog>(
+            [&](CChangeWarningDialog& question) { Click(question, "setAnywayButton"); });
+        Click(dialog, "assignButton");
+        ASSERT_TRUE(WaitForConfigures(1));
+        Click(dialog, "assignCancelButton");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.Running(); }));
+        Click(dialog, "assignCancelButton");
+    });
+    MenuOn(1, "Assign addresses...");
+    ASSERT_EQ(answer.Seen<Dialog>(), 1);
+    EXPECT_EQ(ask.Seen<CChangeWarningDialog>(), 2);
+    EXPECT_EQ(sentAfterBack, 0u);
+    EXPECT_TRUE(warning.contains(QStringLiteral(
+        "02-1A-2B-3C-4D-42: IP address 192.168.0.52 could not be checked: no socket for the "
+        "ping: Too many open files")))
+        << warning.toStdString();
+    EXPECT_EQ(Configures().size(), 1u);
+}
+
 TEST_F(AssignAddressesTest, CancelStopsBeforeTheNextModule) {
     fl::test::SelectRows(*table, {1, 2, 3});
     std::vector<std::string> results;

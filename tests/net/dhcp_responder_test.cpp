@@ -193,6 +193,42 @@ TEST_F(DhcpResponderNet, ReplyLeavesThroughTheAdapterTheRequestCameIn) {
     EXPECT_EQ(lease, "bound ip=10.200.1.42 subnet=255.255.255.0 serverid=10.62.0.1 lease=86400\n");
 }
 
+// Two modules whose MACs end alike, on two segments: the second is given the
+// next address up, not the one the first holds.
+TEST_F(DhcpResponderNet, TwoClientsWhoseMacsEndAlikeBindTwoAddresses) {
+    fl::test::Segment& first = topo_->AddSegment("d", "10.77.0");
+    fl::test::Segment& second = topo_->AddSegment("e", "10.78.0");
+    first.PrepareDhcpClient("02:1a:2b:3c:4d:05");
+    second.PrepareDhcpClient("02:1a:2b:3c:99:05");
+    fl::DhcpResponder responder;
+    ASSERT_TRUE(responder.Start());
+
+    TempFolder secondFolder;
+    EXPECT_EQ(RunUdhcpc(first, folder_, "5"),
+              "bound ip=10.200.1.5 subnet=255.255.255.0 serverid=10.77.0.1 lease=86400\n");
+    EXPECT_EQ(RunUdhcpc(second, secondFolder, "5"),
+              "bound ip=10.200.1.6 subnet=255.255.255.0 serverid=10.78.0.1 lease=86400\n");
+}
+
+// The responder's adapter in the modules' subnet at 10.200.1.1: a MAC ending
+// in 01, 00 or FF is given neither that address nor the subnet's network or
+// broadcast address, nor one given to another of them.
+TEST_F(DhcpResponderNet, NoClientIsGivenTheAdaptersNetworkOrBroadcastAddress) {
+    fl::test::Segment& segment = topo_->AddSegment("r", "10.200.1");
+    fl::DhcpResponder responder;
+    ASSERT_TRUE(responder.Start());
+    std::string bound;
+    for (const char* mac : {"02:1a:2b:3c:4d:01", "02:1a:2b:3c:4d:00", "02:1a:2b:3c:4d:ff"}) {
+        segment.PrepareDhcpClient(mac);
+        TempFolder folder;
+        bound += RunUdhcpc(segment, folder, "5");
+    }
+    EXPECT_EQ(bound,
+              "bound ip=10.200.1.2 subnet=255.255.255.0 serverid=10.200.1.1 lease=86400\n"
+              "bound ip=10.200.1.3 subnet=255.255.255.0 serverid=10.200.1.1 lease=86400\n"
+              "bound ip=10.200.1.4 subnet=255.255.255.0 serverid=10.200.1.1 lease=86400\n");
+}
+
 TEST_F(DhcpResponderNet, PortTakenFailsTheOpenButTheResponderCountsAsOn) {
     auto holder = std::make_unique<fl::test::UdpSocket>(67);
 

@@ -4,10 +4,12 @@
 # reruns the installed postinst for each case and purges the packages.
 # Run inside a private mount namespace (unshare --mount --propagation
 # private), so that nothing reaches the real root. Prints key=value lines.
-#   package_install_overlay.sh "NAME:LIMIT:ETC ..." DEB...
+#   package_install_overlay.sh "NAME:LIMIT:ETC:LOCAL:WAY ..." DEB...
 # LIMIT is net.core.rmem_max before the postinst; ETC what
 # /etc/sysctl.d/60-vemo.conf holds: none, null (a link to /dev/null) or a
-# number. With OLD_PACKAGE set, that .deb is installed with dpkg first, and
+# number; LOCAL what an administrator's /etc/sysctl.d/99-local.conf holds:
+# none or a number. WAY: systemd, or script with systemd-sysctl moved away,
+# so the postinst orders the files itself. With OLD_PACKAGE set, that .deb is installed with dpkg first, and
 # the packages are installed over it as an upgrade.
 set -eu
 cases=$1
@@ -51,18 +53,25 @@ if [ -x /usr/bin/fendal-ladrin ]; then
     echo "fendal-ladrin --version=$(env -u DISPLAY -u WAYLAND_DISPLAY fendal-ladrin --version 2>&1)"
 fi
 
+sysctl_program=/lib/systemd/systemd-sysctl
 for entry in $1; do
-    name=${entry%%:*}
-    rest=${entry#*:}
-    echo "${rest%%:*}" > /proc/sys/net/core/rmem_max
-    case ${rest#*:} in
+    IFS=: read -r name limit etc local way <<CASE
+$entry
+CASE
+    echo "$limit" > /proc/sys/net/core/rmem_max
+    case $etc in
         none) ;;
         null) ln -s /dev/null /etc/sysctl.d/60-vemo.conf ;;
-        *) echo "net.core.rmem_max = ${rest#*:}" > /etc/sysctl.d/60-vemo.conf ;;
+        *) echo "net.core.rmem_max = $etc" > /etc/sysctl.d/60-vemo.conf ;;
     esac
+    if [ "$local" != none ]; then
+        printf '# set here by the administrator\nnet.core.rmem_max = %s\n' "$local" > /etc/sysctl.d/99-local.conf
+    fi
+    if [ "$way" = script ]; then mv "$sysctl_program" "$sysctl_program.away"; fi
     /var/lib/dpkg/info/vemo.postinst configure 2>/dev/null
     echo "postinst $name=$?:$(cat /proc/sys/net/core/rmem_max)"
-    rm -f /etc/sysctl.d/60-vemo.conf
+    if [ "$way" = script ]; then mv "$sysctl_program.away" "$sysctl_program"; fi
+    rm -f /etc/sysctl.d/60-vemo.conf /etc/sysctl.d/99-local.conf
 done
 
 # shellcheck disable=SC2086

@@ -836,20 +836,33 @@ TEST_F(PackageInstall, AptInstallsAppliesTheReceiveBufferLimitAndPurgesCleanly) 
     if (installed.lines.size() == 1 && installed.lines[0].find(" installed") != std::string::npos) {
         GTEST_SKIP() << "libvemo2 is installed on this system";
     }
-    // name, net.core.rmem_max before, what /etc/sysctl.d/60-vemo.conf holds,
-    // net.core.rmem_max after the postinst.
+    // name, net.core.rmem_max before, what /etc/sysctl.d/60-vemo.conf and an
+    // administrator's /etc/sysctl.d/99-local.conf hold, whether systemd-sysctl
+    // orders the files or the postinst itself, net.core.rmem_max after the postinst.
     struct Case {
-        std::string name, before, etc, after;
+        std::string name, before, etc, local, way, after;
     };
     const std::vector<Case> cases = {
-        {"stock", "212992", "none", "4194304"},
-        {"higher-kept", "8388608", "none", "8388608"},
-        {"masked", "212992", "null", "212992"},
-        {"local-value", "212992", "6291456", "6291456"},
-        {"local-lower-never-lowers", "4194304", "1048576", "4194304"},
+        {"stock", "212992", "none", "none", "systemd", "4194304"},
+        {"higher-kept", "8388608", "none", "none", "systemd", "8388608"},
+        {"masked", "212992", "null", "none", "systemd", "212992"},
+        {"local-value", "212992", "6291456", "none", "systemd", "6291456"},
+        {"local-lower-never-lowers", "4194304", "1048576", "none", "systemd", "4194304"},
+        // A later file's lower limit is what boot sets: the postinst sets no more.
+        {"later-file-lower", "212992", "none", "1048576", "systemd", "1048576"},
+        {"later-file-below-now", "524288", "none", "262144", "systemd", "524288"},
+        {"stock-ordered-by-script", "212992", "none", "none", "script", "4194304"},
+        {"masked-ordered-by-script", "212992", "null", "none", "script", "212992"},
+        {"later-file-lower-ordered-by-script", "212992", "none", "1048576", "script", "1048576"},
     };
     std::string caseWords;
-    for (const Case& c : cases) caseWords += c.name + ":" + c.before + ":" + c.etc + " ";
+    for (const Case& c : cases) {
+        caseWords += c.name + ":" + c.before + ":" + c.etc + ":" + c.local + ":" + c.way + " ";
+    }
+    // All of it happens in the overlay: the machine's own limit and its
+    // sysctl folder are as they were.
+    const std::string realLimit = ReadFile("/proc/sys/net/core/rmem_max");
+    const bool realLocalFile = fs::exists(fs::symlink_status("/etc/sysctl.d/99-local.conf"));
     const std::string single = BuildSinglePackage(scratch_.path(), libdir_);
     for (const std::string& old : {std::string(), single}) {
         SCOPED_TRACE(old.empty() ? "fresh install" : "upgrade from " + old);
@@ -894,6 +907,8 @@ TEST_F(PackageInstall, AptInstallsAppliesTheReceiveBufferLimitAndPurgesCleanly) 
         if (!old.empty()) expected["old install"] = "0";
         EXPECT_EQ(seen, expected) << ran.error_text;
     }
+    EXPECT_EQ(ReadFile("/proc/sys/net/core/rmem_max"), realLimit);
+    EXPECT_EQ(fs::exists(fs::symlink_status("/etc/sysctl.d/99-local.conf")), realLocalFile);
 }
 
 // The class a desktop matches the window to its entry by: the installed

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "core/module_cells.h"
 #include "core/strings.h"
+#include "dhcp_request.h"
 #include "event_loop_wait.h"
 #include "tool_window_test.h"
 #include "topology.h"
@@ -101,6 +103,39 @@ TEST_F(ToolSettingsNetTest, TheDhcpSwitchStartsAResponderARealClientGetsItsAddre
     // Ending the window stops the responder's worker and frees the port.
     window.reset();
     EXPECT_NO_THROW(fl::test::UdpSocket{67});
+}
+
+// A module asking for an address another module leased gets none, and the
+// window's notice line says which and why.
+TEST_F(ToolSettingsNetTest, AModuleTheDhcpServerGaveNoAddressIsNamedInTheNoticeLine) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& client = topo->AddSegment("d", "10.77.0");
+    fl::test::Segment& other = topo->AddSegment("o", "10.78.0");
+    client.PrepareDhcpClient("02:1a:2b:3c:4d:05");
+
+    auto window = OpenWindow();
+    auto* notice = window->findChild<QLabel*>("noticeLine");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isHidden());
+    ConfirmSettings(*window, [](CSettings* settings) { Tick(settings, "enableDhcp"); });
+    ASSERT_TRUE(window->DhcpResponderEnabled());
+    const fl::test::RunResult leased =
+        client.Run({"/usr/bin/busybox", "udhcpc", "-i", "eth0", "-f", "-q", "-n", "-t", "5", "-T",
+                    "1", "-s", "/bin/true"},
+                   false, 20s);
+    EXPECT_EQ(leased.exit_code, 0) << leased.error_text;
+    EXPECT_TRUE(notice->isHidden()) << notice->text().toStdString();
+
+    fl::test::BroadcastDhcpFrom(other,
+                                fl::test::DhcpRequestFor({0x02, 0x1A, 0x2B, 0x3C, 0x99, 0x05}, 5));
+    const QString expected = QStringLiteral(
+        "DHCP server: no address for 02-1A-2B-3C-99-05: it asked for 10.200.1.5, which is leased "
+        "to 02-1A-2B-3C-4D-05; it is given 10.200.1.6");
+    WaitUntil([&] { return notice->text() == expected; }, 5000);
+    EXPECT_EQ(notice->text(), expected);
+    EXPECT_EQ(notice->toolTip(), expected);
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(ToolSettingsNetTest, APortTakenShowsTheFailureOnceAndTheSwitchStaysOn) {

@@ -44,6 +44,7 @@ struct ChangeCase {
     const char* password = "";
     bool changePassword = false;
     std::uint32_t answeringAddress = 0;  // what the probe finds; 0: nothing
+    const char* probeFailure = "";       // why the probe could not run; empty: it ran
     Kinds expected;
     const char* expectedText = nullptr;  // a piece of the joined warnings
 };
@@ -66,7 +67,7 @@ TEST_P(ChangeChecks, GiveTheWarningsOfTheCase) {
     std::vector<std::uint32_t> probed;
     context.probe = [&](std::uint32_t address) {
         probed.push_back(address);
-        return ProbeReport{address == c.answeringAddress, ProbeMethod::Ping};
+        return ProbeReport{address == c.answeringAddress, ProbeMethod::Ping, c.probeFailure};
     };
     context.provedWithSeed = [&](const MacAddress& mac) {
         return c.provedBefore && fl::SameMac(mac, target.mac);
@@ -100,6 +101,13 @@ const ChangeCase kCases[] = {
      .answeringAddress = Ipv4(10, 1, 0, 50),
      .expected = {ChangeWarningKind::AnswersOnNetwork},
      .expectedText = "10.1.0.50 answers on the network (found by ping)"},
+    // Nobody answering a probe that never ran proves nothing.
+    {.name = "AddressThatCouldNotBeProbed",
+     .ip = Ipv4(10, 1, 0, 50),
+     .probeFailure = "no socket for the ping: Too many open files",
+     .expected = {ChangeWarningKind::NotChecked},
+     .expectedText = "IP address 10.1.0.50 could not be checked: no socket for the ping: Too many "
+                     "open files"},
     {.name = "ListedAndAnswering",
      .ip = Ipv4(10, 1, 0, 21),
      .answeringAddress = Ipv4(10, 1, 0, 21),

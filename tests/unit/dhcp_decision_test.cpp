@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,7 +16,8 @@ constexpr fl::Ipv4Bytes kAdapter{192, 168, 7, 1};
 
 // A client request: fixed part with the given hardware address, then the
 // magic cookie and the given option bytes (the caller adds the end code).
-Bytes Request(std::uint8_t macLastByte, const Bytes& options, bool familyPrefix = true) {
+Bytes Request(std::uint8_t macLastByte, const Bytes& options, bool familyPrefix = true,
+              std::uint8_t macFifthByte = 0x4D) {
     Bytes packet(236, 0);
     packet[0] = 1;  // BOOTREQUEST
     packet[1] = 1;  // Ethernet
@@ -34,7 +36,7 @@ Bytes Request(std::uint8_t macLastByte, const Bytes& options, bool familyPrefix 
     packet[29] = prefix[1];
     packet[30] = prefix[2];
     packet[31] = 0x3C;
-    packet[32] = 0x4D;
+    packet[32] = macFifthByte;
     packet[33] = macLastByte;
     for (std::size_t i = 34; i < 44; ++i) packet[i] = 0xEE;  // chaddr 6..15
     packet[50] = 'x';                                        // sname
@@ -52,9 +54,12 @@ Bytes Join(Bytes a, const Bytes& b) {
 }
 const Bytes kEnd{255};
 
+// The reply of a responder that remembers nothing yet.
 std::optional<std::array<std::uint8_t, fl::kDhcpReplySize>> Decide(
     const Bytes& packet, const fl::Ipv4Bytes& adapter = kAdapter) {
-    return fl::DecideDhcpReply(packet.data(), packet.size(), adapter);
+    const fl::DhcpLeaseMemory nothing;
+    return fl::DecideDhcpReply(packet.data(), packet.size(), adapter, nothing, fl::DhcpClock::now())
+        .reply;
 }
 
 struct Expected {
@@ -98,10 +103,10 @@ TEST(DhcpDecision, AnswersEachRequestByItsTypeAndRequestedAddress) {
          Expected{6, {10, 200, 1, 42}, true, false}},
         {"request without option 50 gets an ack", Request(0x2A, Join(Type(3), kEnd)),
          Expected{5, {10, 200, 1, 42}, true, true}},
-        {"mac ending in 00 is offered .0", Request(0x00, Join(Type(1), kEnd)),
-         Expected{2, {10, 200, 1, 0}, true, true}},
-        {"mac ending in FF is offered .255", Request(0xFF, Join(Type(1), kEnd)),
-         Expected{2, {10, 200, 1, 255}, true, true}},
+        {"mac ending in 00 is offered the next address up, not the network's",
+         Request(0x00, Join(Type(1), kEnd)), Expected{2, {10, 200, 1, 1}, true, true}},
+        {"mac ending in FF is offered the next address up, not the broadcast",
+         Request(0xFF, Join(Type(1), kEnd)), Expected{2, {10, 200, 1, 1}, true, true}},
         {"inform gets an ack without address, mask or lease", Request(0x2A, Join(Type(8), kEnd)),
          Expected{5, {0, 0, 0, 0}, false, false}},
         {"decline gets nothing", Request(0x2A, Join(Type(4), kEnd)), std::nullopt},
@@ -209,7 +214,7 @@ TEST(DhcpDecision, LengthBounds) {
     // 235 bytes: one short of the fixed part.
     const Bytes shortOne(valid.begin(), valid.begin() + 235);
     EXPECT_FALSE(Decide(shortOne));
-    EXPECT_FALSE(fl::DecideDhcpReply(nullptr, 0, kAdapter));
+    EXPECT_FALSE(Decide({}));
     // Exactly the fixed part: a BOOTP message without options has no type.
     const Bytes fixedOnly(valid.begin(), valid.begin() + 236);
     EXPECT_FALSE(Decide(fixedOnly));
@@ -220,6 +225,150 @@ TEST(DhcpDecision, LengthBounds) {
     Bytes tooLarge = valid;
     tooLarge.resize(fl::kDhcpMaxMessageSize + 1, 0);
     EXPECT_FALSE(Decide(tooLarge));
+}
+
+// A responder's run: each request decided with what the earlier ones made it
+// remember, at a time the test moves on.
+class DhcpRun {
+  public:
+    explicit DhcpRun(const fl::Ipv4Bytes& adapter = kAdapter) : adapter_(adapter) {}
+
+    fl::DhcpDecision Send(const Bytes& packet) {
+        fl::DhcpDecision decision =
+            fl::DecideDhcpReply(packet.data(), packet.size(), adapter_, memory_, now_);
+        if (decision.remember) memory_.Apply(*decision.remember);
+        return decision;
+    }
+    // The last number of the address offered to a DISCOVER; -1 for no reply.
+    int Offered(std::uint8_t last, std::uint8_t fifth = 0x4D) {
+        const fl::DhcpDecision decision = Send(Request(last, Join(Type(1), kEnd), true, fifth));
+        if (!decision.reply) return -1;
+        EXPECT_EQ((*decision.reply)[242], fl::kDhcpOffer);
+        return (*decision.reply)[19];
+    }
+    // The reply type to a REQUEST for 10.200.1.n; 0 for no reply.
+    std::uint8_t Requested(std::uint8_t last, std::uint8_t n, std::uint8_t fifth = 0x4D) {
+        const Bytes ask{50, 4, 10, 200, 1, n};
+        const fl::DhcpDecision decision =
+            Send(Request(last, Join(Join(Type(3), ask), kEnd), true, fifth));
+        lastRefusal_ = decision.refusal ? decision.refusal->reason : std::string();
+        return decision.reply ? (*decision.reply)[242] : 0;
+    }
+    void Later(std::chrono::milliseconds by) { now_ += by; }
+    const std::string& LastRefusal() const { return lastRefusal_; }
+
+  private:
+    fl::Ipv4Bytes adapter_;
+    fl::DhcpLeaseMemory memory_;
+    fl::DhcpClock::time_point now_ = fl::DhcpClock::now();
+    std::string lastRefusal_;
+};
+
+TEST(DhcpDecisionOverARun, NeverTheNetworkBroadcastOrTheAdaptersOwnAddress) {
+    struct Case {
+        fl::Ipv4Bytes adapter;
+        std::uint8_t macLastByte;
+        int offered;
+    };
+    const Case cases[] = {
+        {{10, 200, 1, 1}, 0x01, 2},    {{10, 200, 1, 1}, 0x00, 2},  {{10, 200, 1, 1}, 0xFF, 2},
+        {{10, 200, 1, 254}, 0xFE, 1},  {{10, 200, 1, 1}, 0x2A, 42}, {{192, 168, 7, 1}, 0x01, 1},
+        {{192, 168, 7, 1}, 0xFE, 254},
+    };
+    for (const Case& c : cases) {
+        DhcpRun run(c.adapter);
+        EXPECT_EQ(run.Offered(c.macLastByte), c.offered)
+            << "MAC ending in " << int{c.macLastByte} << ", adapter ." << int{c.adapter[3]};
+    }
+}
+
+TEST(DhcpDecisionOverARun, TwoMacsEndingAlikeGetTwoAddresses) {
+    DhcpRun run;
+    EXPECT_EQ(run.Offered(0x05), 5);
+    EXPECT_EQ(run.Offered(0x05, 0x99), 6);
+    // Each keeps its own through DISCOVER and REQUEST alike.
+    EXPECT_EQ(run.Offered(0x05), 5);
+    EXPECT_EQ(run.Requested(0x05, 5), fl::kDhcpAck);
+    EXPECT_EQ(run.Requested(0x05, 6, 0x99), fl::kDhcpAck);
+    EXPECT_EQ(run.Offered(0x05, 0x99), 6);
+    // A third asking for the leased address is refused, and told why.
+    EXPECT_EQ(run.Requested(0x05, 5, 0x77), fl::kDhcpNak);
+    EXPECT_EQ(run.LastRefusal(),
+              "it asked for 10.200.1.5, which is leased to 02-1A-2B-3C-4D-05; it is given "
+              "10.200.1.7");
+}
+
+TEST(DhcpDecisionOverARun, AnOfferNotRequestedIsHeldOnlyBriefly) {
+    DhcpRun run;
+    EXPECT_EQ(run.Offered(0x05), 5);
+    run.Later(fl::kDhcpOfferHeld - std::chrono::seconds(1));
+    EXPECT_EQ(run.Offered(0x05, 0x99), 6);
+    run.Later(std::chrono::seconds(2));
+    // The first offer ran out; the second is still held.
+    EXPECT_EQ(run.Offered(0x05, 0x77), 5);
+    EXPECT_EQ(run.Offered(0x06), 7);
+}
+
+TEST(DhcpDecisionOverARun, ALeaseHoldsForItsTimeAndAReleaseEndsIt) {
+    DhcpRun run;
+    EXPECT_EQ(run.Requested(0x05, 5), fl::kDhcpAck);
+    run.Later(std::chrono::seconds(fl::kDhcpLeaseSeconds - 1));
+    EXPECT_EQ(run.Offered(0x05, 0x99), 6);
+    run.Later(std::chrono::seconds(2));
+    EXPECT_EQ(run.Offered(0x05, 0x77), 5);
+
+    DhcpRun released;
+    EXPECT_EQ(released.Requested(0x05, 5), fl::kDhcpAck);
+    const fl::DhcpDecision release = released.Send(Request(0x05, Join(Type(7), kEnd)));
+    EXPECT_FALSE(release.reply);
+    EXPECT_EQ(released.Offered(0x05, 0x99), 5);
+}
+
+// A client that found another host at its address declines it: nobody is
+// given it again, the client gets another.
+TEST(DhcpDecisionOverARun, ADeclinedAddressIsGivenToNobody) {
+    DhcpRun run;
+    EXPECT_EQ(run.Offered(0x05), 5);
+    const fl::DhcpDecision decline =
+        run.Send(Request(0x05, Join(Join(Type(4), Bytes{50, 4, 10, 200, 1, 5}), kEnd)));
+    EXPECT_FALSE(decline.reply);
+    EXPECT_EQ(run.Offered(0x05), 6);
+    EXPECT_EQ(run.Offered(0x05, 0x99), 7);
+    EXPECT_EQ(run.Requested(0x05, 5, 0x77), fl::kDhcpNak);
+    EXPECT_EQ(run.LastRefusal(),
+              "it asked for 10.200.1.5, which is used by another host (02-1A-2B-3C-4D-05 "
+              "declined it); it is given 10.200.1.8");
+}
+
+TEST(DhcpDecisionOverARun, WithEveryAddressLeasedTheNextModuleIsToldWhy) {
+    DhcpRun run;
+    // 254 modules lease 10.200.1.1 to .254, each the address of its last byte.
+    for (int last = 1; last <= 254; ++last) {
+        const auto byte = static_cast<std::uint8_t>(last);
+        ASSERT_EQ(run.Requested(byte, byte, 0x10), fl::kDhcpAck) << last;
+    }
+    const fl::DhcpDecision none = run.Send(Request(0x05, Join(Type(1), kEnd)));
+    EXPECT_FALSE(none.reply);
+    ASSERT_TRUE(none.refusal);
+    EXPECT_EQ(fl::FormatDhcpClient(none.refusal->client), "02-1A-2B-3C-4D-05");
+    EXPECT_EQ(none.refusal->reason,
+              "every address of 10.200.1.0/24 is leased to another module or used by another "
+              "host");
+    // An INFORM asks for no address and is still answered.
+    EXPECT_TRUE(run.Send(Request(0x05, Join(Type(8), kEnd))).reply);
+}
+
+// Offers nobody requested don't keep a module without an address: the one
+// made longest ago goes to it.
+TEST(DhcpDecisionOverARun, WithEveryAddressOfferedTheOldestOfferIsTaken) {
+    DhcpRun run;
+    // From .200 up, then from .1: the offer of .200 is the oldest.
+    for (int i = 0; i < 254; ++i) {
+        const int last = (199 + i) % 254 + 1;
+        ASSERT_EQ(run.Offered(static_cast<std::uint8_t>(last), 0x10), last);
+        run.Later(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(run.Offered(0x05), 200);
 }
 
 TEST(DhcpMessageCodec, DecodeReadsFixedFieldsAndClearsOldOptions) {

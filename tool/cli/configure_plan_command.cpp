@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <future>
 #include <map>
 #include <sstream>
 
@@ -26,6 +25,7 @@
 #include "core/strings.h"
 #include "crypto/secure_wipe.h"
 #include "platform/address_probe.h"
+#include "platform/address_probe_batch.h"
 #include "platform/undumpable.h"
 #include "settings/change_journal.h"
 
@@ -211,26 +211,24 @@ std::vector<PlannedModule> PlanModules(const std::vector<PlanRow>& rows,
         module.unchanged = HoldsEverySetting(*found, rows[i].changes);
     }
 
-    // Every new address is looked for at once: one after another, the
+    // The new addresses are looked for side by side: one after another, the
     // addresses no host holds would each take the whole probe timeout.
-    std::map<std::uint32_t, std::future<ProbeReport>> probes;
+    std::vector<std::uint32_t> addresses;
     for (const PlannedModule& module : planned) {
         if (!module.record || module.unchanged) continue;
         const std::uint32_t address = module.values.ipAddress;
         if (address == 0 || (module.record->ip_valid == 1 && module.record->ip == address)) {
             continue;
         }
-        if (probes.count(address) == 0) {
-            probes.emplace(address, std::async(std::launch::async, [address] {
-                               return ProbeAddress(address, kProbeTimeout);
-                           }));
-        }
+        addresses.push_back(address);
     }
-    std::map<std::uint32_t, ProbeReport> found;
-    for (auto& [address, probe] : probes) {
-        found[address] = probe.get();
-        SayProbe(address, found[address]);
-    }
+    std::sort(addresses.begin(), addresses.end());
+    addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
+    AddressProbeBatch probes(std::move(addresses), [](std::uint32_t address) {
+        return ProbeAddress(address, kProbeTimeout);
+    });
+    const std::map<std::uint32_t, ProbeReport> found = probes.Reports();
+    for (const auto& [address, report] : found) SayProbe(address, report);
 
     ChangeContext context;
     context.listed = std::move(listed);

@@ -56,13 +56,18 @@ void RecordChange(JournalEntry entry, const char* outcome) {
 }
 
 void SayProbe(std::uint32_t address, const ProbeReport& report) {
+    if (!report.failure.empty()) {
+        Complain(kCommand, "could not look for another host at " + FormatAddress(address) + ": " +
+                               report.failure);
+        return;
+    }
     Complain(kCommand, "looked for another host at " + FormatAddress(address) + " by " +
                            ProbeMethodText(report.method) + ": " +
                            (report.answered ? "it answered" : "none answered"));
 }
 
 ProbeReport ProbeAndSay(std::uint32_t address) {
-    const ProbeReport report = ProbeAddress(address, kProbeTimeout);
+    ProbeReport report = ProbeAddress(address, kProbeTimeout);
     SayProbe(address, report);
     return report;
 }

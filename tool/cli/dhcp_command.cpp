@@ -50,6 +50,12 @@ void LogReply(const std::array<std::uint8_t, kDhcpReplySize>& reply, int interfa
                  sent ? "" : " (send failed)");
 }
 
+// One line per module that asked and was given no address.
+void LogRefusal(const DhcpRefusal& refusal) {
+    std::fprintf(stderr, "vemo dhcp: no address for %s: %s\n",
+                 FormatDhcpClient(refusal.client).c_str(), refusal.reason.c_str());
+}
+
 // The interface of an adapter given by name or address.
 std::optional<std::string> InterfaceOf(const std::string& adapter) {
     std::string error;
@@ -95,6 +101,7 @@ int RunDhcp(const std::vector<std::string>& args) {
     DhcpResponder responder;
     responder.SetInterface(interface);
     responder.SetReplyObserver(LogReply);
+    responder.SetRefusalObserver(LogRefusal);
     if (!responder.Start()) {
         responder.Stop();
         Complain(kCommand, std::string(text::kDhcpInitFailed) +

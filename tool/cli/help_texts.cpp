@@ -191,8 +191,11 @@ const char* DhcpHelp() {
     return R"(Usage: vemo dhcp [--adapter NAME|ADDRESS]
 Runs the internal DHCP responder in the foreground until SIGINT (Ctrl-C) or
 SIGTERM: clients whose MAC address begins with the family's vendor prefix get
-the address 10.200.1.n/24, n being the last byte of their MAC address. Each
-reply is logged on standard error with the address given and the client's MAC.
+the address 10.200.1.n/24, n being the last byte of their MAC address, or the
+next one up where that is the subnet's first or last address, the adapter's
+own, or leased or offered to another client. Each reply is logged on standard
+error with the address given and the client's MAC, and so is each client given
+no address, with the reason.
 Use it only to recover modules that were set to DHCP by mistake.
 
   --adapter NAME|ADDRESS  answer requests from this adapter only (default: all)

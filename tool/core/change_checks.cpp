@@ -46,6 +46,12 @@ void CheckNetwork(const ScanResponse& record, std::uint32_t address, const Chang
         }
     }
     const ProbeReport report = context.probe(address);
+    if (!report.failure.empty()) {
+        warnings.push_back(
+            {ChangeWarningKind::NotChecked,
+             "IP address " + FormatAddress(address) + " could not be checked: " + report.failure});
+        return;
+    }
     if (!report.answered) return;
     warnings.push_back(
         {ChangeWarningKind::AnswersOnNetwork, "IP address " + FormatAddress(address) +

@@ -24,6 +24,10 @@ enum class ProbeMethod {
 struct ProbeReport {
     bool answered = false;
     ProbeMethod method = ProbeMethod::Unavailable;
+    // Why the address could not be looked for at all (no descriptor left, no
+    // memory); empty when the probe ran. Nobody answering a probe that never
+    // ran proves nothing, so such a report fails the check.
+    std::string failure;
 };
 
 // "ping", "the neighbour table", "no probe": for the messages.
@@ -36,6 +40,7 @@ using AddressProbe = std::function<ProbeReport(std::uint32_t address)>;
 enum class ChangeWarningKind {
     HeldByListedModule,  // another listed module reports the new address
     AnswersOnNetwork,    // something answered at the new address
+    NotChecked,          // the network could not be asked about the new address
     AddressPlan,         // address, mask and gateway don't fit together
     PlainPassword,       // a password in plain text to a MAC that proved with a seed before
 };

@@ -32,6 +32,9 @@ inline constexpr const char* kRequestTooLong =
 inline constexpr const char* kNewPasswordSemicolon =
     "New password can not contain ; for this module.";
 inline constexpr const char* kDhcpInitFailed = "DHCP server init failed";
+// The notice line's lead for a module the DHCP server gave no address; its
+// MAC and the reason follow.
+inline constexpr const char* kDhcpNoAddressNotice = "DHCP server: no address for ";
 // Asked after "Set" when a check before sending warned.
 inline constexpr const char* kChangeWarningLead = "Before anything is sent, note:";
 inline constexpr const char* kSetAnywayButton = "Set anyway";

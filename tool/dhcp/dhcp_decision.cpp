@@ -1,6 +1,7 @@
 #include "dhcp/dhcp_decision.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #ifndef FL_DHCP_VENDOR_PREFIX_BYTES
@@ -13,13 +14,72 @@ namespace {
 constexpr std::uint8_t kBootReply = 2;
 constexpr Ipv4Bytes kSubnetMask{255, 255, 255, 0};
 constexpr Ipv4Bytes kNoAddress{0, 0, 0, 0};
+constexpr std::uint8_t kNetwork = 0;
+constexpr std::uint8_t kBroadcast = 255;
+
+Ipv4Bytes InSubnet(std::uint8_t n) { return {10, 200, 1, n}; }
+
+bool InOurSubnet(const Ipv4Bytes& address) {
+    return address[0] == 10 && address[1] == 200 && address[2] == 1;
+}
+
+std::string AddressText(const Ipv4Bytes& a) {
+    return std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." +
+           std::to_string(a[3]);
+}
+
+// Which addresses the responder may hand out, and what it remembers of them.
+class Addresses {
+  public:
+    Addresses(const Ipv4Bytes& adapter, const DhcpLeaseMemory& memory,
+              const DhcpHardwareAddress& client, DhcpClock::time_point now)
+        : adapter_(adapter), memory_(memory), client_(client), now_(now) {}
+
+    // Why address n can't be the client's; empty when it can.
+    [[nodiscard]] std::string Unusable(std::uint8_t n) const {
+        if (n == kNetwork) return "is the subnet's network address";
+        if (n == kBroadcast) return "is the subnet's broadcast address";
+        if (InOurSubnet(adapter_) && adapter_[3] == n) return "is the responder's own address";
+        const DhcpHolding* holder = memory_.Holder(n, now_);
+        if (holder == nullptr) return {};
+        if (holder->hold == DhcpHold::Declined) {
+            return "is used by another host (" + FormatDhcpClient(holder->client) + " declined it)";
+        }
+        if (holder->client == client_) return {};
+        return std::string(holder->hold == DhcpHold::Leased ? "is leased" : "was just offered") +
+               " to " + FormatDhcpClient(holder->client);
+    }
+
+    // The client's address: the one it holds already; else 10.200.1.n from
+    // its MAC's last byte where that can be given; else the next one up that
+    // can; else the oldest offer nobody requested. Nothing when every
+    // address is leased or in use.
+    [[nodiscard]] std::optional<std::uint8_t> Choose() const {
+        if (const std::optional<std::uint8_t> held = memory_.AddressOf(client_, now_)) {
+            if (Unusable(*held).empty()) return held;
+        }
+        const std::uint8_t own = client_[5];
+        for (int step = 0; step < 256; ++step) {
+            const auto n = static_cast<std::uint8_t>(own + step);
+            if (Unusable(n).empty()) return n;
+        }
+        return memory_.OldestOffer(now_);
+    }
+
+  private:
+    Ipv4Bytes adapter_;
+    const DhcpLeaseMemory& memory_;
+    DhcpHardwareAddress client_;
+    DhcpClock::time_point now_;
+};
 
 // Which reply a request type gets. Only DISCOVER and REQUEST lead to an
 // address. A DHCPINFORM client has its address already and asks only for
 // parameters: it gets an ACK without an address, lease time or mask (the mask
 // of its own network is not ours to know). DECLINE and RELEASE are never
-// answered by a server; neither are the server-side types, unknown types, nor
-// a message without a type (plain BOOTP), which could not read a DHCP reply.
+// answered by a server (they only change what is remembered); neither are the
+// server-side types, unknown types, nor a message without a type (plain
+// BOOTP), which could not read a DHCP reply.
 struct ReplyKind {
     std::uint8_t type;
     bool givesAddress;
@@ -42,6 +102,36 @@ std::optional<ReplyKind> ChooseReply(const DhcpMessage& request, const Ipv4Bytes
     }
 }
 
+// DECLINE: the client found another host at the address it was given, which
+// is then given to nobody for a lease time. RELEASE: the client gives its
+// address back.
+std::optional<DhcpMemoryChange> ClientGivesBack(const DhcpMessage& request,
+                                                const DhcpHardwareAddress& client,
+                                                DhcpClock::time_point now) {
+    if (!request.messageType.present) return std::nullopt;
+    DhcpMemoryChange change;
+    change.client = client;
+    if (request.messageType.value == kDhcpRelease) return change;
+    if (request.messageType.value != kDhcpDecline) return std::nullopt;
+    const Ipv4Bytes& declined = request.requestedAddress.value;
+    if (request.requestedAddress.present && InOurSubnet(declined) && declined[3] != kNetwork &&
+        declined[3] != kBroadcast) {
+        change.address = declined[3];
+        change.holding = {DhcpHold::Declined, client,
+                          now + std::chrono::seconds(kDhcpLeaseSeconds)};
+    }
+    return change;
+}
+
+std::string NakReason(const DhcpMessage& request, const Addresses& addresses,
+                      const Ipv4Bytes& offered) {
+    const Ipv4Bytes& asked = request.requestedAddress.value;
+    std::string why = InOurSubnet(asked) ? addresses.Unusable(asked[3]) : std::string();
+    if (why.empty()) why = "is not the one it is given";
+    return "it asked for " + AddressText(asked) + ", which " + why + "; it is given " +
+           AddressText(offered);
+}
+
 }  // namespace
 
 const std::array<std::uint8_t, 3>& DhcpVendorPrefix() {
@@ -49,18 +139,47 @@ const std::array<std::uint8_t, 3>& DhcpVendorPrefix() {
     return prefix;
 }
 
-std::optional<std::array<std::uint8_t, kDhcpReplySize>> DecideDhcpReply(
-    const std::uint8_t* data, std::size_t size, const Ipv4Bytes& adapterAddress) {
+std::string FormatDhcpClient(const DhcpHardwareAddress& client) {
+    char text[18];
+    std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", client[0], client[1],
+                  client[2], client[3], client[4], client[5]);
+    return text;
+}
+
+// The responder's memory of its own offers and leases, not an ICMP probe
+// before each offer, keeps an address from two clients: one worker answers
+// every request in turn, and a probe would hold each one up for its whole
+// timeout, the requests behind it too. The modules' subnet is the
+// responder's alone (a recovery network nobody else serves), so the hosts on
+// it are the responder's own clients, the adapter, and any host that a
+// client finds at its address and declines, which is then remembered too.
+DhcpDecision DecideDhcpReply(const std::uint8_t* data, std::size_t size,
+                             const Ipv4Bytes& adapterAddress, const DhcpLeaseMemory& memory,
+                             DhcpClock::time_point now) {
+    DhcpDecision decision;
     // Both messages are fresh for every request, so nothing of one request
     // can leak into the answer to the next.
     auto request = std::make_unique<DhcpMessage>();
-    if (!DecodeDhcpMessage(data, size, *request)) return std::nullopt;
+    if (!DecodeDhcpMessage(data, size, *request)) return decision;
     const auto& prefix = DhcpVendorPrefix();
-    if (!std::equal(prefix.begin(), prefix.end(), request->chaddr.begin())) return std::nullopt;
+    if (!std::equal(prefix.begin(), prefix.end(), request->chaddr.begin())) return decision;
+    DhcpHardwareAddress client{};
+    std::copy_n(request->chaddr.begin(), client.size(), client.begin());
 
-    const Ipv4Bytes offered{10, 200, 1, request->chaddr[5]};
+    decision.remember = ClientGivesBack(*request, client, now);
+    if (decision.remember) return decision;
+
+    const Addresses addresses(adapterAddress, memory, client, now);
+    const std::optional<std::uint8_t> chosen = addresses.Choose();
+    const Ipv4Bytes offered = chosen ? InSubnet(*chosen) : kNoAddress;
     const std::optional<ReplyKind> kind = ChooseReply(*request, offered);
-    if (!kind) return std::nullopt;
+    if (!kind) return decision;
+    if (kind->givesAddress && !chosen) {
+        decision.refusal = {client,
+                            "every address of 10.200.1.0/24 is leased to another module or used "
+                            "by another host"};
+        return decision;
+    }
 
     auto reply = std::make_unique<DhcpMessage>();
     reply->op = kBootReply;
@@ -79,9 +198,19 @@ std::optional<std::array<std::uint8_t, kDhcpReplySize>> DecideDhcpReply(
     if (adapterAddress != kNoAddress) reply->serverIdentifier = {true, adapterAddress};
     EncodeDhcpReply(*reply);
 
-    std::array<std::uint8_t, kDhcpReplySize> bytes{};
-    std::copy_n(reply->raw.begin(), kDhcpReplySize, bytes.begin());
-    return bytes;
+    decision.reply.emplace();
+    std::copy_n(reply->raw.begin(), kDhcpReplySize, decision.reply->begin());
+    if (kind->type == kDhcpOffer) {
+        decision.remember = {client, chosen, {DhcpHold::Offered, client, now + kDhcpOfferHeld}};
+    } else if (kind->type == kDhcpAck && kind->givesAddress) {
+        decision.remember = {
+            client,
+            chosen,
+            {DhcpHold::Leased, client, now + std::chrono::seconds(kDhcpLeaseSeconds)}};
+    } else if (kind->type == kDhcpNak) {
+        decision.refusal = {client, NakReason(*request, addresses, offered)};
+    }
+    return decision;
 }
 
 }  // namespace fl

@@ -117,8 +117,12 @@ int DhcpResponder::Poll() {
     const Arrival arrival = ReadArrival(header);
     Ipv4Bytes adapterAddress{};
     std::memcpy(adapterAddress.data(), &arrival.localAddress, adapterAddress.size());
-    const auto reply =
-        DecideDhcpReply(datagram.data(), static_cast<std::size_t>(received), adapterAddress);
+    const DhcpDecision decision =
+        DecideDhcpReply(datagram.data(), static_cast<std::size_t>(received), adapterAddress,
+                        memory_, DhcpClock::now());
+    if (decision.remember) memory_.Apply(*decision.remember);
+    if (decision.refusal && refusalObserver_) refusalObserver_(*decision.refusal);
+    const auto& reply = decision.reply;
     if (!reply) return 0;
 
     // The reply leaves through the adapter the request came in on, from its

@@ -12,6 +12,8 @@
 #include <thread>
 #include <utility>
 
+#include "dhcp/dhcp_decision.h"
+#include "dhcp/dhcp_lease_memory.h"
 #include "dhcp/dhcp_message.h"
 
 namespace fl {
@@ -40,6 +42,10 @@ class DhcpResponder {
     using ReplyObserver = std::function<void(const std::array<std::uint8_t, kDhcpReplySize>& reply,
                                              int interfaceIndex, bool sent)>;
     void SetReplyObserver(ReplyObserver observer) { observer_ = std::move(observer); }
+    // Told on the worker thread of every module that asked and was given no
+    // address, and why. Set before Start.
+    using RefusalObserver = std::function<void(const DhcpRefusal& refusal)>;
+    void SetRefusalObserver(RefusalObserver observer) { refusalObserver_ = std::move(observer); }
     // Takes requests from this interface only; empty (the default): from every
     // interface. Set before Start.
     void SetInterface(std::string name) { interface_ = std::move(name); }
@@ -52,7 +58,11 @@ class DhcpResponder {
     void RunWorker();
 
     ReplyObserver observer_;
+    RefusalObserver refusalObserver_;
     std::string interface_;
+    // The offers and leases given, used by the worker alone (one worker at a
+    // time). Kept across a stop and start: the clients keep their leases.
+    DhcpLeaseMemory memory_;
     std::atomic<bool> enabled_{false};
     int socket_ = -1;
     std::thread worker_;

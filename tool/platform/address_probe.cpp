@@ -15,7 +15,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 namespace fl {
 namespace {
@@ -43,6 +45,10 @@ sockaddr_in SocketAddress(std::uint32_t address, std::uint16_t port) {
     to.sin_addr.s_addr = htonl(address);
     return to;
 }
+
+// A send that failed for want of memory or buffers says nothing about the
+// address; every other failure means there is no way to it.
+bool OutOfResources(int error) { return error == ENOBUFS || error == ENOMEM; }
 
 int MillisecondsLeft(Clock::time_point deadline) {
     const auto left =
@@ -81,10 +87,23 @@ bool WaitForEchoReply(int fd, std::uint32_t address, std::uint16_t sequence,
     }
 }
 
+// Probes run on several threads at once: the error's text by a thread-safe way.
+std::string Failure(const char* what, int error) {
+    return std::string(what) + ": " + std::error_code(error, std::generic_category()).message();
+}
+
+ProbeReport CouldNotRun(ProbeMethod method, std::string failure) {
+    return {false, method, std::move(failure)};
+}
+
 // Nothing when this user may not open a ping socket.
-std::optional<bool> Ping(std::uint32_t address, std::chrono::milliseconds timeout) {
+std::optional<ProbeReport> Ping(std::uint32_t address, std::chrono::milliseconds timeout) {
     const Fd fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP));
-    if (fd.Get() < 0) return std::nullopt;
+    if (fd.Get() < 0) {
+        const int error = errno;
+        if (ClassifyPingSocketError(error) == PingSocketError::NotAllowed) return std::nullopt;
+        return CouldNotRun(ProbeMethod::Ping, Failure("no socket for the ping", error));
+    }
     constexpr std::uint16_t kSequence = 1;
     icmphdr request{};
     request.type = ICMP_ECHO;
@@ -93,14 +112,24 @@ std::optional<bool> Ping(std::uint32_t address, std::chrono::milliseconds timeou
     const auto deadline = Clock::now() + timeout;
     if (sendto(fd.Get(), &request, sizeof request, 0, reinterpret_cast<const sockaddr*>(&to),
                sizeof to) < 0) {
-        return false;  // no route: nobody there to answer
+        const int error = errno;
+        if (OutOfResources(error)) {
+            return CouldNotRun(ProbeMethod::Ping, Failure("the echo request was not sent", error));
+        }
+        return ProbeReport{false, ProbeMethod::Ping};  // no route: nobody there to answer
     }
-    return WaitForEchoReply(fd.Get(), address, kSequence, deadline);
+    return ProbeReport{WaitForEchoReply(fd.Get(), address, kSequence, deadline), ProbeMethod::Ping};
 }
 
-// Whether /proc/net/arp holds a complete entry for the address.
-bool NeighbourKnown(std::uint32_t address) {
+// Whether /proc/net/arp holds a complete entry for the address; nothing, and
+// the reason in error, when the table can't be read.
+std::optional<bool> NeighbourKnown(std::uint32_t address, int& error) {
+    errno = 0;
     std::ifstream table("/proc/net/arp");
+    if (!table) {
+        error = errno != 0 ? errno : EIO;
+        return std::nullopt;
+    }
     std::string line;
     std::getline(table, line);  // the heading
     char wanted[INET_ADDRSTRLEN] = {};
@@ -118,30 +147,55 @@ bool NeighbourKnown(std::uint32_t address) {
 
 }  // namespace
 
+PingSocketError ClassifyPingSocketError(int error) {
+    switch (error) {
+        case EACCES:  // outside net.ipv4.ping_group_range
+        case EPERM:
+        case EPROTONOSUPPORT:  // a kernel without ping sockets
+        case ESOCKTNOSUPPORT:
+            return PingSocketError::NotAllowed;
+        default:
+            return PingSocketError::CouldNotRun;
+    }
+}
+
 ProbeReport ProbeAddressByNeighbourTable(std::uint32_t address, std::chrono::milliseconds timeout) {
-    const ProbeReport found{true, ProbeMethod::NeighbourTable};
-    if (NeighbourKnown(address)) return found;
+    constexpr ProbeMethod kTable = ProbeMethod::NeighbourTable;
+    const auto lookUp = [address]() -> std::optional<ProbeReport> {
+        int error = 0;
+        const std::optional<bool> known = NeighbourKnown(address, error);
+        if (!known) {
+            return CouldNotRun(kTable, Failure("the neighbour table can't be read", error));
+        }
+        if (*known) return ProbeReport{true, kTable};
+        return std::nullopt;
+    };
+    if (std::optional<ProbeReport> done = lookUp()) return *done;
     // One datagram to the discard port makes the kernel resolve the address.
     const Fd fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-    if (fd.Get() < 0) return {};
+    if (fd.Get() < 0)
+        return CouldNotRun(kTable, Failure("no socket to resolve the address", errno));
     const sockaddr_in to = SocketAddress(address, 9);
     const char nothing = 0;
     if (sendto(fd.Get(), &nothing, 0, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&to),
                sizeof to) < 0) {
-        return {false, ProbeMethod::NeighbourTable};
+        const int error = errno;
+        if (OutOfResources(error)) {
+            return CouldNotRun(kTable,
+                               Failure("the datagram to resolve the address was not sent", error));
+        }
+        return {false, kTable};
     }
     const auto deadline = Clock::now() + timeout;
     while (Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (NeighbourKnown(address)) return found;
+        if (std::optional<ProbeReport> done = lookUp()) return *done;
     }
-    return {false, ProbeMethod::NeighbourTable};
+    return {false, kTable};
 }
 
 ProbeReport ProbeAddress(std::uint32_t address, std::chrono::milliseconds timeout) {
-    if (const std::optional<bool> answered = Ping(address, timeout)) {
-        return {*answered, ProbeMethod::Ping};
-    }
+    if (std::optional<ProbeReport> pinged = Ping(address, timeout)) return *pinged;
     return ProbeAddressByNeighbourTable(address, timeout);
 }
 

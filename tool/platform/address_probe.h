@@ -11,8 +11,16 @@
 
 namespace fl {
 
+// What a failed socket() for a ping socket means. NotAllowed: this user may
+// not ping, or the kernel has no ping sockets; the neighbour table is asked
+// instead. CouldNotRun: anything else (no descriptor left, no memory), after
+// which asking the neighbour table would need a socket just the same.
+enum class PingSocketError { NotAllowed, CouldNotRun };
+PingSocketError ClassifyPingSocketError(int error);
+
 // Waits at most timeout. Says which way was used; answered is false when the
-// address can't be reached at all (no route, no neighbour).
+// address can't be reached at all (no route, no neighbour). A probe that could
+// not run says why in failure.
 ProbeReport ProbeAddress(std::uint32_t address, std::chrono::milliseconds timeout);
 
 // The same by the neighbour table alone.

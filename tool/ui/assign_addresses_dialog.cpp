@@ -172,7 +172,7 @@ void CAssignAddressesDialog::SetEditable(bool editable) {
 }
 
 void CAssignAddressesDialog::UpdatePlan() {
-    if (run_ || !probes_.empty()) return;
+    if (run_ || probes_) return;
     // The network is asked only once Assign is pressed: not for every key typed.
     ChangeContext context = table_.MakeChangeContext();
     context.probe = {};
@@ -195,30 +195,23 @@ void CAssignAddressesDialog::ShowPlan() {
 }
 
 void CAssignAddressesDialog::OnAssign() {
-    if (run_ || !probes_.empty()) return;
+    if (run_ || probes_) return;
     UpdatePlan();
     if (AnyRowRefused(plan_)) return;
     SetEditable(false);
-    // Every new address at once, off the window thread: one after another,
-    // the free ones would each take the whole probe timeout.
-    const AddressProbe probe = table_.Probe();
-    for (const std::uint32_t address : AddressesToProbe(plan_)) {
-        probes_.emplace(
-            address, std::async(std::launch::async, [probe, address] { return probe(address); }));
-    }
+    // The new addresses side by side, off the window thread: one after
+    // another, the free ones would each take the whole probe timeout.
+    probes_.emplace(AddressesToProbe(plan_), table_.Probe());
     progressLabel_->setText(QString::fromUtf8(text::kAssignProbing));
     probeTimer_.start();
     PollProbes();
 }
 
 void CAssignAddressesDialog::PollProbes() {
-    for (auto& [address, probe] : probes_) {
-        if (probe.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    }
+    if (!probes_ || !probes_->Done()) return;
     probeTimer_.stop();
-    std::map<std::uint32_t, ProbeReport> found;
-    for (auto& [address, probe] : probes_) found[address] = probe.get();
-    probes_.clear();
+    const std::map<std::uint32_t, ProbeReport> found = probes_->Reports();
+    probes_.reset();
 
     ChangeContext context = table_.MakeChangeContext();
     context.probe = [&found](std::uint32_t address) {

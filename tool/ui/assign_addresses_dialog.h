@@ -11,13 +11,12 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
-#include <future>
-#include <map>
 #include <optional>
 #include <vector>
 
 #include "core/address_assignment.h"
 #include "core/assignment_run.h"
+#include "platform/address_probe_batch.h"
 #include "ui/message_box.h"
 
 class QLabel;
@@ -43,7 +42,7 @@ class CAssignAddressesDialog : public QDialog {
     // out through table, which must outlive the dialog.
     CAssignAddressesDialog(CModuleListCtrl& table, std::vector<ScanResponse> modules,
                            MessageAnswerer answerMessage);
-    // Wipes the typed password; waits for probes still under way.
+    // Wipes the typed password; waits for the probes under way.
     ~CAssignAddressesDialog() override;
 
     [[nodiscard]] int RowCount() const;
@@ -78,7 +77,7 @@ class CAssignAddressesDialog : public QDialog {
     std::vector<ScanResponse> modules_;
     MessageAnswerer answerMessage_;
     std::vector<AssignmentRow> plan_;
-    std::map<std::uint32_t, std::future<ProbeReport>> probes_;
+    std::optional<AddressProbeBatch> probes_;
     std::optional<AssignmentRun> run_;
     // A request is being handed over: the finish of the one before is not ours.
     bool sending_ = false;

@@ -126,6 +126,15 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
     answerPause_->setTimerType(Qt::PreciseTimer);
     answerPause_->setInterval(kAnswerPause);
     connect(answerPause_, &QTimer::timeout, this, [this] { PostAnswerEvent(MacAddress{}); });
+    // On the responder's worker: the notice is shown on the window thread. The
+    // worker ends before the window goes, and a call queued for a window gone is dropped.
+    dhcpResponder_.SetRefusalObserver([this](const DhcpRefusal& refusal) {
+        const QString notice =
+            QString::fromUtf8(text::kDhcpNoAddressNotice) +
+            QString::fromStdString(FormatDhcpClient(refusal.client) + ": " + refusal.reason);
+        QMetaObject::invokeMethod(
+            this, [this, notice] { filterBar_->ShowNotice(notice); }, Qt::QueuedConnection);
+    });
 }
 
 CMainDialog::~CMainDialog() { OnDestroy(); }

@@ -12,16 +12,26 @@
 namespace fl {
 
 CModuleFilterBar::CModuleFilterBar(CModuleListCtrl& list, QWidget* parent)
-    : QWidget(parent), list_(list), field_(new QLineEdit(this)), count_(new QLabel(this)) {
+    : QWidget(parent),
+      list_(list),
+      field_(new QLineEdit(this)),
+      count_(new QLabel(this)),
+      notice_(new QLabel(this)) {
     field_->setObjectName("moduleFilter");
     field_->setPlaceholderText(QString::fromUtf8(text::kFilterPlaceholder));
     field_->setAccessibleName(QString::fromUtf8(text::kFilterAccessibleName));
     field_->setClearButtonEnabled(true);
     count_->setObjectName("moduleCount");
+    notice_->setObjectName("noticeLine");
+    notice_->setTextFormat(Qt::PlainText);
+    // Cut at the bar's end rather than widening it over the buttons.
+    notice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    notice_->hide();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(field_, 3);
     layout->addWidget(count_, 2);
+    layout->addWidget(notice_, 3);
     connect(field_, &QLineEdit::textChanged, &list_, &CModuleListCtrl::SetFilterText);
     connect(&list_, &CModuleListCtrl::ShownRowsChanged, this, &CModuleFilterBar::ShowCount);
     ShowCount();
@@ -45,6 +55,13 @@ void CModuleFilterBar::FocusFilter() {
 }
 
 void CModuleFilterBar::ClearFilter() { field_->clear(); }
+
+void CModuleFilterBar::ShowNotice(const QString& text) {
+    notice_->setText(text);
+    notice_->setToolTip(text);
+    notice_->setAccessibleDescription(text);
+    notice_->show();
+}
 
 void CModuleFilterBar::ShowCount() {
     count_->setText(

@@ -1,6 +1,8 @@
 // The filter of the main window's table: a text field that keeps the rows
 // with a cell holding its text, and beside it "N of M modules". Ctrl+F and
-// Escape work anywhere in its window.
+// Escape work anywhere in its window. After them, once there is one, the
+// window's notice line: the latest thing the window has to tell that is no
+// reason for a box (what the DHCP server refused), whole in its tooltip.
 #pragma once
 
 #include <QWidget>
@@ -21,6 +23,8 @@ class CModuleFilterBar : public QWidget {
     void FocusFilter();
     // Escape: every row is shown again.
     void ClearFilter();
+    // Shows text in the notice line, in place of the notice before.
+    void ShowNotice(const QString& text);
 
   private:
     void ShowCount();
@@ -28,6 +32,7 @@ class CModuleFilterBar : public QWidget {
     CModuleListCtrl& list_;
     QLineEdit* field_;
     QLabel* count_;
+    QLabel* notice_;
 };
 
 }  // namespace fl

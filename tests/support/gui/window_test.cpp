@@ -38,6 +38,10 @@ ToolOptions WindowTest::Options() {
         options.probeAddress = [this](std::uint32_t address) {
             const std::lock_guard<std::mutex> lock(probeMutex);
             probed.push_back(address);
+            if (uncheckableAddresses.count(address) != 0) {
+                return ProbeReport{false, ProbeMethod::Ping,
+                                   "no socket for the ping: Too many open files"};
+            }
             return ProbeReport{heldAddresses.count(address) != 0, ProbeMethod::Ping};
         };
     }

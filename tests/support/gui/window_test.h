@@ -52,6 +52,8 @@ class WindowTest : public ::testing::Test {
     // a test's own namespaces). The probe may run on other threads; probed
     // is written under probeMutex.
     std::set<std::uint32_t> heldAddresses;
+    // Addresses the probe could not look for (no socket left for it).
+    std::set<std::uint32_t> uncheckableAddresses;
     std::vector<std::uint32_t> probed;
     std::mutex probeMutex;
     bool realProbe = false;
