@@ -207,8 +207,9 @@ Exit status: 0 ended by a signal; 2 bad arguments, or port 67 can't be opened.
 
 // The library named is the one a command loads, loaded as a command does.
 void PrintVersion() {
-    std::printf("vemo %s (%s)\n", VEMO_VERSION_TEXT,
-                DescribeLoadedLibrary(FindCliLibrary()).c_str());
+    // The library's path is a file name: any bytes but "/" and zero.
+    WriteResult(std::string("vemo ") + VEMO_VERSION_TEXT + " (" +
+                DescribeLoadedLibrary(FindCliLibrary()) + ")\n");
 }
 
 // Messages quote arguments, adapter names and module texts: none may steer the terminal.
