@@ -11,6 +11,7 @@
 
 #include "core/module_cells.h"
 #include "core/strings.h"
+#include "core/window_text.h"
 #include "ui/program_icon.h"
 
 namespace fl {
@@ -59,9 +60,10 @@ void CHistoryDialog::OnFilterChanged() {
     for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
         const QString mac = QString::fromStdString(FormatMac(entry->mac));
         if (!wanted.isEmpty() && !mac.contains(wanted)) continue;
-        list_->addTopLevelItem(new QTreeWidgetItem(
-            {QString::fromStdString(entry->time), mac, QString::fromStdString(entry->outcome),
-             QString::fromUtf8(DescribeChange(*entry).c_str())}));
+        list_->addTopLevelItem(
+            new QTreeWidgetItem({QString::fromStdString(WindowSafe(entry->time)), mac,
+                                 QString::fromStdString(WindowSafe(entry->outcome)),
+                                 QString::fromStdString(WindowSafe(DescribeChange(*entry)))}));
     }
 }
 
