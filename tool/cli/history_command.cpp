@@ -49,7 +49,7 @@ int RunHistory(const std::vector<std::string>& args) {
     }
     if (journal->olderLeftOut) {
         Complain(kCommand, "only the newest entries of " + ChangeJournalPath() +
-                               " were read: " + "it is larger than " +
+                               " were read: it is larger than " +
                                std::to_string(kJournalReadLimit >> 20) + " MiB");
     }
     if (journal->unreadableLines != 0) {
