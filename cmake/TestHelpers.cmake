@@ -1,6 +1,9 @@
 # fl_add_test(NAME name LABEL unit|gui|net|bench SOURCES ... [LIBS ...] [ENVIRONMENT ...]
 #             [RESOURCE_LOCK ...] [TIMEOUT seconds] [OWN_MAIN])
-# OWN_MAIN: the sources bring their own main() (a Qt test that needs a QApplication).
+# OWN_MAIN: the sources bring their own main() (a Qt test that needs a QApplication);
+# it calls fl::test::ArmRunDeadline() as fl_test_main does.
+# FL_TEST_DEADLINE_S, a tenth below ctest's limit, lets the run name the test that
+# was still waiting before ctest kills it silently.
 # One GoogleTest executable, registered as one CTest test carrying the label.
 # Registering the whole binary (not each case) keeps discovery free of any
 # need for a display or a network namespace at build time.
@@ -12,16 +15,15 @@ function(fl_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock fl_warnings)
   if(NOT T_OWN_MAIN)
-    target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
+    target_link_libraries(${T_NAME} PRIVATE fl_test_main)
   endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_color=no)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT})
-  if(T_ENVIRONMENT)
-    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
-  endif()
+  math(EXPR deadline "${T_TIMEOUT} * 9 / 10")
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "${T_ENVIRONMENT};FL_TEST_DEADLINE_S=${deadline}")
   if(T_RESOURCE_LOCK)
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK "${T_RESOURCE_LOCK}")
   endif()

@@ -21,6 +21,7 @@
 
 #include "platform/library_binding.h"
 #include "process_probes.h"
+#include "runtime_folder.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
 #include "ui/module_list_ctrl.h"
@@ -57,6 +58,7 @@ std::pair<int, qint64> WaitForList(const CModuleListCtrl& table, int modules,
 }  // namespace
 
 int main(int argc, char** argv) {
+    const fl::test::RuntimeFolder runtime;
     QApplication application(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s MODULES REPEAT\n", argv[0]);

@@ -3,9 +3,11 @@
 // and a window of a type it was told nothing about is left alone.
 #include "modal_answerer.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QTimer>
 #include <string>
 #include <vector>
@@ -51,6 +53,28 @@ TEST(ModalAnswerer, LeavesAWindowOfAnotherTypeAlone) {
     QTimer::singleShot(300, &dialog, [&] { dialog.done(5); });
     EXPECT_EQ(dialog.exec(), 5);
     EXPECT_EQ(answer.Seen<QMenu>(), 0);
+}
+
+// A dialog that an answer leaves open, or that nobody answers, would keep
+// the test waiting in exec() until ctest kills it: it fails by name instead.
+TEST(ModalAnswerer, AWindowLeftOpenPastTheLimitFailsByNameAndIsClosed) {
+    {
+        fl::test::ModalAnswerer answer(200);
+        int answered = 0;
+        answer.Always<QDialog>([&](QDialog&) { ++answered; });  // answers, closes nothing
+        QDialog dialog;
+        dialog.setWindowTitle("left open");
+        EXPECT_NONFATAL_FAILURE(EXPECT_EQ(dialog.exec(), QDialog::Rejected),
+                                "QDialog \"left open\" is still open");
+        EXPECT_EQ(answered, 1);
+    }
+    {
+        const fl::test::ModalAnswerer answer(200);
+        QMessageBox box;
+        box.setWindowTitle("nobody");
+        EXPECT_NONFATAL_FAILURE(box.exec(), "QMessageBox \"nobody\" is still open");
+        EXPECT_FALSE(box.isVisible());
+    }
 }
 
 }  // namespace

@@ -2,22 +2,32 @@
 // library: double-click and the right-click menu, what reaches the library.
 #include "ui/module_actions.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -425,6 +435,112 @@ TEST_F(ModuleActionsTest, AnExportThatCantBeWrittenSaysSoAndACancelledOneStaysQu
     EXPECT_EQ(messages[0].icon, fl::MessageIcon::Error);
 }
 
+// A tmpfs of a few pages mounted on a folder and filled to its last byte, in
+// a mount namespace of this process's own, so no other process sees it; root
+// only. Unmounted at the end.
+class FullFilesystem {
+  public:
+    explicit FullFilesystem(std::string folder) : folder_(std::move(folder)) {}
+    ~FullFilesystem() {
+        if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+    }
+    FullFilesystem(const FullFilesystem&) = delete;
+    FullFilesystem& operator=(const FullFilesystem&) = delete;
+
+    // Empty on success, else why it could not be made.
+    std::string Mount() {
+        if (unshare(CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mkdir(folder_.c_str(), 0700) != 0 ||
+            mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) {
+            return std::string("mount: ") + std::strerror(errno);
+        }
+        mounted_ = true;
+        return {};
+    }
+
+    // Writes a file of text, then fills what space is left; false when that
+    // did not end with a full disk.
+    bool FillAfter(const std::string& name, const std::string& text) {
+        std::ofstream(folder_ + "/" + name, std::ios::binary) << text;
+        const int fd = open((folder_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) return false;
+        const std::string block(512, 'x');
+        ssize_t written = 0;
+        while ((written = write(fd, block.data(), block.size())) > 0) {
+        }
+        const bool full =
+            written < 0 && errno == ENOSPC && write(fd, "x", 1) < 0 && errno == ENOSPC;
+        close(fd);
+        return full;
+    }
+
+    [[nodiscard]] std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+  private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
+// Ctrl+S onto a file of a full disk, "Yes" to replace it: the old file stays
+// as it was, no temporary file is left, and the box says why.
+TEST_F(ModuleActionsTest, AnExportOntoAFullDiskKeepsTheOldFileAndSaysSo) {
+    const std::string folder = configHome_ + "/full";
+    FullFilesystem disk(folder);
+    const std::string trouble = disk.Mount();
+    if (!trouble.empty()) GTEST_SKIP() << "no tmpfs of our own (" << trouble << ")";
+    const std::string old = "mac,ip\nthe list exported before\n";
+    ASSERT_TRUE(disk.FillAfter("list.csv", old));
+    const std::string path = folder + "/list.csv";
+
+    // The name typed into the dialog's own box, as a person does. The dialog
+    // asks whether to replace the file inside accept(), so that question is
+    // answered by a timer of this answer's own (the answerer's is busy in
+    // this answer until accept() returns), given up after its deadline.
+    QString question;
+    answer.Always<QFileDialog>([path, &question](QFileDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(path));
+        QTimer replace;
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(&replace, &QTimer::timeout, [&] {
+            QWidget* shown = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(shown)) {
+                replace.stop();
+                question = box->text();
+                box->button(QMessageBox::Yes)->click();
+            } else if (waited.elapsed() > 10'000) {
+                replace.stop();
+                ADD_FAILURE() << "no question whether to replace the file within 10 s";
+                if (shown != nullptr && shown != &dialog) shown->close();
+            }
+        });
+        replace.start(5);
+        static_cast<QDialog&>(dialog).accept();
+    });
+    PressExportKey(*window, *table);
+    ASSERT_EQ(answer.Seen<QFileDialog>(), 1);
+    EXPECT_TRUE(question.contains(QStringLiteral("replace"))) << question.toStdString();
+
+    EXPECT_EQ(FileText(path), old);
+    EXPECT_EQ(disk.Names(), (std::vector<std::string>{"filler", "list.csv"}));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "Error");
+    EXPECT_EQ(messages[0].text,
+              "The list could not be written: " + path + ": " + std::strerror(ENOSPC))
+        << messages[0].text;
+    EXPECT_EQ(messages[0].icon, fl::MessageIcon::Error);
+}
+
 TEST_F(ModuleActionsTest, MenuActsOnTheClickedModuleEvenWhenTheTableChangesMeanwhile) {
     // A new answer sorts in above the clicked row while the menu is open.
     const ScanResponse early = Module(0x42, Ipv4(10, 0, 0, 1));
@@ -610,6 +726,57 @@ TEST_F(ModuleActionsTest, AJournalThatCantBeWrittenIsReportedAndTheChangeIsSentA
     EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning);
     EXPECT_EQ(messages[0].text.rfind(fl::text::kJournalNotWritten, 0), 0u) << messages[0].text;
     EXPECT_NE(messages[0].text.find(blocked), std::string::npos) << messages[0].text;
+}
+
+// A forged "Invalid Password" ends the request before the module's own
+// "Reconfigured": the one box is the first answer's, the later answer is
+// journalled beside it (the first line kept), and the window scans again, so
+// the table shows what the module holds. Told once a request.
+TEST_F(ModuleActionsTest, AnAnswerContradictingTheOutcomeIsJournalledAndTheWindowScansAgain) {
+    answer.Always<CConfigureDialog>([](CConfigureDialog& dialog) {
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
+                          Qt::LeftButton);
+    });
+    DoubleClick(*table,
+                CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+    ASSERT_EQ(Configures().size(), 1u);
+    control_.addModule(&modules[0]);  // answers the scans from now on
+    const std::uint32_t scans = control_.callCount("VEMO_SendModuleScan");
+
+    control_.postEvent(VEMO_EVENT_INVALID_PASSWORD, &modules[0].mac);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 5000))
+        << "the box of the first answer";
+    EXPECT_EQ(messages[0].text, fl::text::kInvalidPassword);
+    EXPECT_FALSE(table->RequestPending());
+    EXPECT_EQ(control_.callCount("VEMO_SendModuleScan"), scans);
+
+    control_.postEvent(VEMO_EVENT_RECONFIGURED, &modules[0].mac);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return control_.callCount("VEMO_SendModuleScan") == scans + 1; }, 5000))
+        << "a scan after the contradicting answer";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == 1; }, 5000))
+        << "the module listed by the new scan";
+    EXPECT_GE(table->RowShowingMac("02-1A-2B-3C-4D-5E"), 0);
+
+    // More answers for the same request, either way: nothing more.
+    control_.postEvent(VEMO_EVENT_INVALID_PASSWORD, &modules[0].mac);
+    control_.postEvent(VEMO_EVENT_RECONFIGURED, &modules[0].mac);
+    ASSERT_EQ(control_.waitDelivered(5000), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(control_.callCount("VEMO_SendModuleScan"), scans + 1);
+
+    std::string error;
+    const std::optional<fl::JournalContents> journal =
+        fl::ReadJournal(fl::ChangeJournalPath(), error);
+    ASSERT_TRUE(journal) << error;
+    ASSERT_EQ(journal->entries.size(), 2u);
+    EXPECT_EQ(journal->entries[0].outcome, fl::text::kInvalidPassword);
+    EXPECT_TRUE(journal->entries[0].contradicts.empty());
+    EXPECT_EQ(journal->entries[1].outcome, fl::text::kReconfigured);
+    EXPECT_EQ(journal->entries[1].contradicts, fl::text::kInvalidPassword);
+    EXPECT_TRUE(fl::SameMac(journal->entries[1].mac, modules[0].mac));
+    EXPECT_EQ(journal->entries[1].sent, journal->entries[0].sent);
 }
 
 TEST_F(ModuleActionsTest, ASeedRecordedInTheJournalCountsInTheChecks) {

@@ -204,10 +204,10 @@ TEST_F(FaultEngineTest, PortHeldOnOneAdapterEndsTheSlotsThereAndTheRestWorks) {
 // socket never runs dry while they send.
 class Flood {
   public:
-    Flood(const fl::test::Segment& segment, int senders) {
+    Flood(const fl::test::Segment& segment, int senders, fl::test::FloodMix mix = {}) {
         for (int i = 0; i < senders; ++i) {
             senders_.push_back(std::make_unique<fl::test::FloodSender>(
-                segment.netns_fd(), fl::test::Segment::kInterface));
+                segment.netns_fd(), fl::test::Segment::kInterface, mix));
             if (!senders_.back()->WaitStarted()) error_ = senders_.back()->error();
         }
     }
@@ -281,6 +281,39 @@ TEST_F(FaultEngineTest, FloodNeverHoldsUpStopAndTheQueueStillMatchesTheEvents) {
     while (vemo.GetResponse(&record) == 1) ++left;
     EXPECT_EQ(left, g_log.events) << "queued records and announced events differ";
     EXPECT_EQ(vemo.GetResponse(&record), 0);
+}
+
+// A caller that takes nothing while one module's answer floods in: the
+// queue stops at its cap, and every record it holds had its event.
+TEST_F(FaultEngineTest, ATakerFallenBehindAFloodFindsAtMostTheCapQueuedEachWithItsEvent) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::VemoExports vemo;
+    ASSERT_EQ(vemo.error(), "");
+    ASSERT_EQ(vemo.SetNetworkDevice(0, a.host_address().c_str()), 1);
+    vemo.RegisterCallBack(&RecordEvent);
+    ASSERT_EQ(vemo.Start(), 1);
+    Flood flood(a, kFloodSenders, {.distinct_macs = 1, .answers_only = true});
+    ASSERT_EQ(flood.error(), "");
+    const auto announced = [] {
+        std::lock_guard lock(g_log.mutex);
+        return g_log.events;
+    };
+    const auto end = Clock::now() + 20s;
+    while (announced() < VEMO_MAX_QUEUED_ANSWERS && Clock::now() < end) {
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_GE(announced(), VEMO_MAX_QUEUED_ANSWERS) << "the flood's answers did not arrive";
+    // The flood goes on a while with the queue full.
+    std::this_thread::sleep_for(500ms);
+    vemo.Stop();
+    flood.Stop();
+    ScanResponse record{};
+    std::uint64_t queued = 0;
+    while (vemo.GetResponse(&record) == 1) ++queued;
+    EXPECT_EQ(queued, announced()) << "queued records and announced events differ";
+    EXPECT_EQ(queued, VEMO_MAX_QUEUED_ANSWERS);
+    EXPECT_EQ(MacText(record.mac), fl::test::FloodMacText(0));
 }
 
 // The window thread takes one record per event and sends scans while the

@@ -42,6 +42,29 @@ TEST_P(FaultFloodBench, SeveralSendersFloodTheWindowForTenSeconds) {
     window.reset();
 }
 
+// Hosts repeating one module's answer as fast as three can: the answers the
+// window can't take in time wait in the library's queue, which holds a
+// bounded number of them.
+TEST(FaultFloodBenchOneModule, OneModuleFloodsTheWindowForFortyFiveSeconds) {
+    std::vector<fl::ShownMessage> messages;
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::LibraryBinding library;
+    auto window = std::make_unique<CMainDialog>(
+        library,
+        fl::ToolOptions{{}, [&](const fl::ShownMessage& shown) { messages.push_back(shown); }});
+    ASSERT_TRUE(window->OnInitDialog());
+    window->show();
+    const fl::test::ToolFloodResult r = fl::test::FloodTheWindow(
+        *window, library, a, 3, 45s, 240s, {.distinct_macs = 1, .answers_only = true});
+    EXPECT_EQ(r.rows, 1u);
+    EXPECT_TRUE(r.drained);
+    // The queue's 65,536 records of this answer and the chunks they lie in.
+    EXPECT_LT(r.rss_peak - r.rss_before, 32u * 1048576u);
+    EXPECT_TRUE(messages.empty());
+    window.reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(Senders, FaultFloodBench, ::testing::Values(1, 2, 4),
                          [](const ::testing::TestParamInfo<int>& senders) {
                              return std::to_string(senders.param);

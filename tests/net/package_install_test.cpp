@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "scratch_folder.h"
 #include "topology.h"
 
 namespace {
@@ -35,22 +36,16 @@ using namespace std::chrono_literals;
 
 const std::string kDebianVersion = FL_PROJECT_VERSION_TEXT "-1";
 
-class ScratchFolder {
+// The unpacked programs run as nobody too: a folder anyone may enter.
+class PackageScratch {
   public:
-    ScratchFolder() {
-        std::string pattern = "/tmp/vemo_package_XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-        // The unpacked programs run as nobody too.
-        if (!path_.empty()) chmod(path_.c_str(), 0755);
+    PackageScratch() : folder_("vemo_package") {
+        if (!folder_.path().empty()) chmod(folder_.path().c_str(), 0755);
     }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
+    std::string path() const { return folder_.path().string(); }
 
   private:
-    std::string path_;
+    fl::test::ScratchFolder folder_;
 };
 
 fl::test::RunResult RunTool(const std::vector<std::string>& argv,
@@ -171,7 +166,7 @@ class PackageInstall : public testing::Test {
     static inline std::map<std::string, std::string> debs_;  // package name -> .deb
     static inline std::string libdir_;                       // lib/x86_64-linux-gnu
 
-    ScratchFolder scratch_;
+    PackageScratch scratch_;
     std::map<std::string, std::string> trees_;  // package name -> its files alone
     std::string root_;                          // all packages unpacked together
     std::string prefix_;                        // kPrefix inside root_
@@ -199,8 +194,12 @@ TEST_F(PackageInstall, DebianChecksReportNothing) {
         !missing.empty()) {
         GTEST_SKIP() << missing;
     }
-    // Once over all packages: lintian takes seconds per run.
-    std::vector<std::string> lintian = {"/usr/bin/lintian", "--fail-on", "error,warning"};
+    // Once over all packages: lintian takes seconds per run. Its temporary
+    // files go into the scratch folder, not /tmp, where root's would stay.
+    const std::string lintianTemp = scratch_.path() + "/lintian-tmp";
+    ASSERT_TRUE(fs::create_directory(lintianTemp)) << lintianTemp;
+    std::vector<std::string> lintian = {"/usr/bin/env", "TMPDIR=" + lintianTemp, "/usr/bin/lintian",
+                                        "--fail-on", "error,warning"};
     for (const auto& [name, deb] : debs_) lintian.push_back(deb);
     const auto linted = RunTool(lintian, 300s);
     EXPECT_EQ(linted.exit_code, 0) << Joined(linted.lines) << linted.error_text;

@@ -14,6 +14,7 @@
 #include "core/module_cells.h"
 #include "event_loop_wait.h"
 #include "modal_answerer.h"
+#include "runtime_folder.h"
 #include "ui/configure_dialog.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
@@ -94,6 +95,7 @@ bool Session(CMainDialog& window, int modules, const std::string& oldIp, const s
 
 // Arguments: the number of modules, the address of one of them and the address to give it.
 int main(int argc, char** argv) {
+    const fl::test::RuntimeFolder runtime;
     QApplication application(argc, argv);
     if (argc != 4) {
         std::fprintf(stderr, "usage: %s MODULES OLD_IP NEW_IP\n", argv[0]);

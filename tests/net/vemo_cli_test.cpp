@@ -247,6 +247,7 @@ TEST(VemoCli, ScanExitStatusesAndUsageErrors) {
         {{"scan", "-j"}, "'-j'"},
         {{"scan", "extra"}, "'extra'"},
         {{"scan", "--adapter", "eth9"}, "'eth9'"},
+        {{"dhcp", "--adapter", "lo"}, "a loopback adapter is never used"},
         {{"configure", "02-1A-2B-3C-00-0G"}, "'02-1A-2B-3C-00-0G'"},
         {{"configure", "02-1A-2B-3C-00-01", "--ip", "10.1.0.300"}, "--ip '10.1.0.300'"},
         {{"configure", "02-1A-2B-3C-00-01", "--dhcp", "yes"}, "'yes'"},
@@ -845,6 +846,54 @@ TEST(VemoCli, ConfigureIgnoresAnswersForAModuleItDidNotConfigure) {
     EXPECT_EQ(run.out, "");
 }
 
+// A host forging "Invalid Password" for the module ends the request before
+// the module's own "Reconfigured", which comes 300 ms after the request: the
+// exit status is the first answer's, as in the window, but vemo says that the
+// module answered otherwise, and the journal keeps both, the later one added,
+// and vemo history shows it.
+TEST(VemoCli, ConfigureTellsOfALaterAnswerThatContradictsTheFirst) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::SimProcess& sim =
+        a.StartSim({"--ip-base", "10.1.0.20", "--gateway", "10.1.0.1", "--answer-delay-ms", "300"});
+    const std::string mac = "02-1A-2B-3C-00-01";
+    const std::string journal = kState->Folder() + "/Ostrel/Tessary Ladrin/changes.jsonl";
+    const std::size_t mark = sim.LineCount();
+    RunResult run;
+    {
+        const fl::test::Spoofer spoofer(a, {"Invalid Password: " + mac});
+        run = Vemo({"configure", mac, "--hostname", "real-answer", "--timeout", "2000"});
+    }
+    EXPECT_EQ(run.exit_code, 4) << run.error_text;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.error_text.find("Invalid Password: " + mac + " refused the password"),
+              std::string::npos)
+        << run.error_text;
+    EXPECT_NE(run.error_text.find("warning: " + mac +
+                                  " answered Reconfigured after Invalid Password to the same "
+                                  "request: one of the two answers was not its own; scan to see "
+                                  "what it holds"),
+              std::string::npos)
+        << run.error_text;
+    ASSERT_TRUE(sim.WaitForEvent("configure", mac, 2s, mark));
+
+    const std::vector<std::string> lines = Lines(FileText(journal));
+    ASSERT_EQ(lines.size(), 2u) << FileText(journal);
+    EXPECT_NE(lines[0].find("\"outcome\": \"Invalid Password\"}"), std::string::npos) << lines[0];
+    EXPECT_NE(
+        lines[1].find("\"outcome\": \"Reconfigured\", \"contradicts\": \"Invalid Password\"}"),
+        std::string::npos)
+        << lines[1];
+    const RunResult history = Vemo({"history"});
+    EXPECT_NE(history.out.find(mac + "  Reconfigured (after Invalid Password)  hostname module-1 "
+                                     "-> real-answer"),
+              std::string::npos)
+        << history.out;
+    // A new scan shows what the module holds.
+    const RunResult scan = Vemo({"scan", "--json"});
+    EXPECT_NE(scan.out.find("real-answer"), std::string::npos) << scan.out;
+}
+
 TEST(VemoCli, PasswordFromAPipeOrATerminalNeverShows) {
     FL_TOPOLOGY_OR_SKIP(topo);
     fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
@@ -1324,6 +1373,36 @@ TEST(VemoCliPlan, FiftyModulesInOneRunAndTheSecondRunSendsNothing) {
     // Nothing was looked for either: no module's address changes.
     EXPECT_EQ(second.error_text.find("looked for another host"), std::string::npos)
         << second.error_text;
+}
+
+// Rows past the first few that give one address are counted, not named, so
+// a plan giving one address in thousands of rows stays as short as it is fast.
+TEST(VemoCliPlan, RowsGivingOneAddressNameTheFirstFewAndCountTheRest) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    a.StartSim({"--count", "6", "--ip-base", "10.1.0.20", "--gateway", "10.1.0.1"});
+    std::string plan = "mac,ip\n";
+    for (int module = 1; module <= 6; ++module) {
+        plan += "02-1A-2B-3C-00-0" + std::to_string(module) + ",10.1.0.50\n";
+    }
+    const RunResult run = Vemo({"configure", "--plan", WritePlan(plan), "--dry-run"});
+    EXPECT_EQ(run.exit_code, 10) << run.error_text;
+    // A dry run follows each module's line with what it holds now, indented.
+    std::vector<std::string> lines;
+    for (const std::string& line : Lines(run.out)) {
+        if (line.rfind("  ", 0) != 0) lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 6u) << run.out << run.error_text;
+    EXPECT_EQ(lines[0],
+              "02-1A-2B-3C-00-01: refused: IP address 10.1.0.50 is given in line 3 too; "
+              "IP address 10.1.0.50 is given in line 4 too; IP address 10.1.0.50 is given in "
+              "line 5 too; IP address 10.1.0.50 is given in line 6 too; IP address 10.1.0.50 "
+              "is given in 1 more line too");
+    EXPECT_EQ(lines[5],
+              "02-1A-2B-3C-00-06: refused: IP address 10.1.0.50 is given in line 2 too; "
+              "IP address 10.1.0.50 is given in line 3 too; IP address 10.1.0.50 is given in "
+              "line 4 too; IP address 10.1.0.50 is given in line 5 too; IP address 10.1.0.50 "
+              "is given in 1 more line too");
 }
 
 TEST(VemoCliPlan, ARefusedOrFailingModuleDoesNotStopTheOthers) {

@@ -60,6 +60,7 @@ void ExpectSame(const JournalEntry& a, const JournalEntry& b) {
     EXPECT_EQ(a.sent, b.sent);
     EXPECT_EQ(a.newPassword, b.newPassword);
     EXPECT_EQ(a.outcome, b.outcome);
+    EXPECT_EQ(a.contradicts, b.contradicts);
 }
 
 TEST(ChangeJournalLine, ReadsBackWhatWasWritten) {
@@ -94,6 +95,49 @@ TEST(ChangeJournalLine, RefusesEveryLineThatIsNoWholeEntry) {
     for (const std::string& line : cases) {
         EXPECT_FALSE(fl::ParseJournalLine(line)) << line;
     }
+}
+
+// An entry added for a later answer that said otherwise: the request and
+// values of the entry it follows, its own outcome, and the one it
+// contradicts under a key of its own, which only such an entry carries. The
+// line as an older reader takes it (the known keys only) is the request
+// with the later outcome.
+TEST(ChangeJournalLine, AnAddedEntryForALaterAnswerNamesTheOutcomeItContradicts) {
+    JournalEntry ended = FullEntry();
+    ended.outcome = "Invalid Password";
+    const std::string endedLine = fl::FormatJournalLine(ended);
+    EXPECT_EQ(endedLine.find("contradicts"), std::string::npos) << endedLine;
+    EXPECT_EQ(fl::JournalOutcomeText(ended), "Invalid Password");
+
+    const JournalEntry added = fl::ContradictionEntry(ended, "Reconfigured");
+    EXPECT_EQ(added.outcome, "Reconfigured");
+    EXPECT_EQ(added.contradicts, "Invalid Password");
+    EXPECT_EQ(added.sent, ended.sent);
+    EXPECT_EQ(added.before, ended.before);
+    EXPECT_EQ(added.time.size(), ended.time.size()) << added.time;
+    EXPECT_EQ(fl::JournalOutcomeText(added), "Reconfigured (after Invalid Password)");
+
+    const std::string line = fl::FormatJournalLine(added);
+    EXPECT_NE(line.find("\"outcome\": \"Reconfigured\", \"contradicts\": \"Invalid Password\"}"),
+              std::string::npos)
+        << line;
+    const std::optional<JournalEntry> read = fl::ParseJournalLine(line);
+    ASSERT_TRUE(read) << line;
+    ExpectSame(*read, added);
+
+    // Without the key, as a reader that knows none of it sees the entry.
+    std::string older = line;
+    older.erase(older.find(", \"contradicts\""),
+                std::string(", \"contradicts\": \"Invalid Password\"").size());
+    const std::optional<JournalEntry> plain = fl::ParseJournalLine(older);
+    ASSERT_TRUE(plain) << older;
+    EXPECT_EQ(plain->outcome, "Reconfigured");
+    EXPECT_TRUE(plain->contradicts.empty());
+
+    // A key of that name holding anything but a text is no whole entry.
+    std::string wrong = line;
+    wrong.replace(wrong.find("\"Invalid Password\"}"), 19, "true}");
+    EXPECT_FALSE(fl::ParseJournalLine(wrong)) << wrong;
 }
 
 TEST(ChangeJournalLine, HoldsNoPasswordProofOrSalt) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -137,13 +138,43 @@ TEST(PlanRows, GivingOneAddressNameEachOther) {
     ASSERT_TRUE(rows) << error;
     const auto same = fl::RowsGivingSameAddress(*rows);
     ASSERT_EQ(same.size(), 6u);
-    EXPECT_EQ(same[0], (std::vector<std::size_t>{4, 7}));
+    EXPECT_EQ(same[0].lines, (std::vector<std::size_t>{4, 7}));
+    EXPECT_EQ(same[0].count, 2u);
     EXPECT_TRUE(same[1].empty());
-    EXPECT_EQ(same[2], (std::vector<std::size_t>{2, 7}));
+    EXPECT_TRUE(same[1].lines.empty());
+    EXPECT_EQ(same[2].lines, (std::vector<std::size_t>{2, 7}));
     // Two rows keeping their modules' addresses give none twice.
     EXPECT_TRUE(same[3].empty());
     EXPECT_TRUE(same[4].empty());
-    EXPECT_EQ(same[5], (std::vector<std::size_t>{2, 4}));
+    EXPECT_EQ(same[5].lines, (std::vector<std::size_t>{2, 4}));
+    EXPECT_EQ(same[5].count, 2u);
+}
+
+// Many rows giving one address: each still finds every other counted, the
+// first few named, so what a row holds stays bounded however many there are.
+TEST(PlanRows, GivingOneAddressManyTimesNameTheFirstFewAndCountAll) {
+    constexpr std::size_t kRows = 1000;
+    std::string text = "mac,ip\n";
+    for (std::size_t i = 0; i < kRows; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "02-1A-2B-3C-%02zX-%02zX,10.1.0.5\n", i >> 8, i & 0xFF);
+        text += line;
+    }
+    text += "02-1A-2B-3C-FF-FF,10.1.0.6\n";
+    std::string error;
+    const auto rows = fl::ParsePlan(text, error);
+    ASSERT_TRUE(rows) << error;
+    const auto same = fl::RowsGivingSameAddress(*rows);
+    ASSERT_EQ(same.size(), kRows + 1);
+    // Rows start in line 2, after the heading.
+    EXPECT_EQ(same[0].lines, (std::vector<std::size_t>{3, 4, 5, 6}));
+    EXPECT_EQ(same[2].lines, (std::vector<std::size_t>{2, 3, 5, 6}));
+    EXPECT_EQ(same[kRows - 1].lines, (std::vector<std::size_t>{2, 3, 4, 5}));
+    for (std::size_t i = 0; i < kRows; ++i) {
+        ASSERT_EQ(same[i].count, kRows - 1) << "row " << i;
+        ASSERT_EQ(same[i].lines.size(), fl::kNamedSameAddressRows) << "row " << i;
+    }
+    EXPECT_TRUE(same[kRows].empty());
 }
 
 // A module at 10.1.0.20/24, gateway 10.1.0.1, DNS 10.1.0.2 and 10.1.0.3,

@@ -222,6 +222,27 @@ TEST_F(RecordQueueTest, ResetDropsEveryRecordAndTheQueueGoesOn) {
     EXPECT_FALSE(Take(out));
 }
 
+TEST_F(RecordQueueTest, AtMostTheCapWaitsUntakenAndEachTakeMakesRoomForOne) {
+    for (std::uint32_t i = 0; i < VEMO_MAX_QUEUED_ANSWERS; ++i) AppendAndPublish(SmallRecord(i));
+    EXPECT_FALSE(Append(queue_, SmallRecord(0))) << "a record beyond the cap was queued";
+    ExpectTaken(SmallRecord(0), "the oldest");
+    ASSERT_TRUE(Append(queue_, SmallRecord(1))) << "the record taken left no room";
+    EXPECT_FALSE(Append(queue_, SmallRecord(2))) << "one taken made room for two";
+    // Given up, an unpublished record leaves its room again.
+    queue_.DropUnpublished();
+    AppendAndPublish(SmallRecord(3));
+    for (std::uint32_t i = 1; i < VEMO_MAX_QUEUED_ANSWERS; ++i) {
+        ExpectTaken(SmallRecord(i), "queued " + std::to_string(i));
+    }
+    ExpectTaken(SmallRecord(3), "appended after the give-up");
+    ScanResponse out;
+    EXPECT_FALSE(Take(out));
+    // Reset empties the count with the records.
+    for (std::uint32_t i = 0; i < VEMO_MAX_QUEUED_ANSWERS; ++i) AppendAndPublish(SmallRecord(i));
+    ASSERT_TRUE(queue_.Reset());
+    EXPECT_TRUE(Append(queue_, SmallRecord(4)));
+}
+
 // The receive thread hands the queue the bytes the parser wrote into each
 // text field instead of having it search the fields: for a record preset to
 // 0xFF they must be the kept lengths, or records would come back cut.

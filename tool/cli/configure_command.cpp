@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include "cli/module_listing.h"
 #include "cli/secret_input.h"
 #include "cli/terminal_safe.h"
+#include "core/answer_contradiction.h"
 #include "core/change_checks.h"
 #include "core/configure_request.h"
 #include "core/input_rules.h"
@@ -144,6 +146,27 @@ bool PassesChangeChecks(const ScanResponse& record, const ConfigureDialogValues&
     return false;
 }
 
+// The request stands in the journal with the module's answer, which is told;
+// the exit status for it.
+int ReportAnswer(const JournalEntry& change, int answer, const std::string& macText) {
+    switch (answer) {
+        case VEMO_EVENT_RECONFIGURED:
+            RecordChange(change, text::kReconfigured);
+            WriteResult(std::string(text::kReconfigured) + ": " + macText + "\n");
+            return kExitOk;
+        case VEMO_EVENT_INVALID_PASSWORD:
+            RecordChange(change, text::kInvalidPassword);
+            Complain(kCommand, std::string(text::kInvalidPassword) + ": " + macText +
+                                   " refused the password");
+            return kExitInvalidPassword;
+        default:
+            RecordChange(change, text::kInvalidConfiguration);
+            Complain(kCommand, std::string(text::kInvalidConfiguration) + ": " + macText +
+                                   " refused the values");
+            return kExitInvalidConfiguration;
+    }
+}
+
 }  // namespace
 
 int RunConfigure(const std::vector<std::string>& args) {
@@ -236,6 +259,7 @@ int RunConfigure(const std::vector<std::string>& args) {
     WipeSecrets(values);
     const JournalEntry change = MakeJournalEntry(module->record, request);
     bool sent = false;
+    const auto sentAt = std::chrono::steady_clock::now();
     const std::optional<int> answer = session.Configure(request, common.timeout, sent);
 
     const std::string macText = FormatMac(*mac);
@@ -249,22 +273,18 @@ int RunConfigure(const std::vector<std::string>& args) {
                                std::to_string(common.timeout.count()) + " ms");
         return kExitNoAnswer;
     }
-    switch (*answer) {
-        case VEMO_EVENT_RECONFIGURED:
-            RecordChange(change, text::kReconfigured);
-            WriteResult(std::string(text::kReconfigured) + ": " + macText + "\n");
-            return kExitOk;
-        case VEMO_EVENT_INVALID_PASSWORD:
-            RecordChange(change, text::kInvalidPassword);
-            Complain(kCommand, std::string(text::kInvalidPassword) + ": " + macText +
-                                   " refused the password");
-            return kExitInvalidPassword;
-        default:
-            RecordChange(change, text::kInvalidConfiguration);
-            Complain(kCommand, std::string(text::kInvalidConfiguration) + ": " + macText +
-                                   " refused the values");
-            return kExitInvalidConfiguration;
+    const int exitCode = ReportAnswer(change, *answer, macText);
+    // The first answer ends the request, as in the tool; one of the same
+    // module that says otherwise before its answer window closes is told.
+    if (const std::optional<int> later =
+            session.ContradictingAnswer(*mac, *answer, sentAt + common.timeout)) {
+        JournalEntry answered = change;
+        answered.outcome = AnswerOutcomeText(*answer);
+        const char* laterOutcome = AnswerOutcomeText(*later);
+        RecordChange(ContradictionEntry(answered, laterOutcome), laterOutcome);
+        Complain(kCommand, "warning: " + ContradictionNotice(*mac, *answer, *later));
     }
+    return exitCode;
 }
 
 }  // namespace fl::cli

@@ -240,14 +240,21 @@ std::vector<PlannedModule> PlanModules(const std::vector<PlanRow>& rows,
     };
     context.probe = [&found](std::uint32_t address) { return found.at(address); };
 
-    const std::vector<std::vector<std::size_t>> sameAddress = RowsGivingSameAddress(rows);
+    const std::vector<RowsGivingAddress> sameAddress = RowsGivingSameAddress(rows);
     for (std::size_t i = 0; i < planned.size(); ++i) {
         PlannedModule& module = planned[i];
         if (!module.record || module.unchanged) continue;
         if (!earlier) module.refusals.push_back("the change journal can't be read (see above)");
-        for (const std::size_t line : sameAddress[i]) {
-            module.refusals.push_back("IP address " + FormatAddress(*rows[i].changes.ip) +
-                                      " is given in line " + std::to_string(line) + " too");
+        if (sameAddress[i].empty()) continue;
+        const std::string address = "IP address " + FormatAddress(*rows[i].changes.ip);
+        for (const std::size_t line : sameAddress[i].lines) {
+            module.refusals.push_back(address + " is given in line " + std::to_string(line) +
+                                      " too");
+        }
+        const std::size_t unnamed = sameAddress[i].count - sameAddress[i].lines.size();
+        if (unnamed > 0) {
+            module.refusals.push_back(address + " is given in " + std::to_string(unnamed) +
+                                      (unnamed == 1 ? " more line" : " more lines") + " too");
         }
     }
     CheckInSendingOrder(planned, context, options.force);

@@ -67,8 +67,8 @@ int RunHistory(const std::vector<std::string>& args) {
         } else {
             // Every text of the file is shown safe: a line end in one would forge a line.
             out += TerminalSafe(entry->time) + "  " + FormatMac(entry->mac) + "  " +
-                   TerminalSafe(entry->outcome) + "  " + TerminalSafe(DescribeChange(*entry)) +
-                   "\n";
+                   TerminalSafe(JournalOutcomeText(*entry)) + "  " +
+                   TerminalSafe(DescribeChange(*entry)) + "\n";
         }
         first = false;
     }

@@ -4,9 +4,13 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
+#include <unordered_map>
+#include <utility>
 
 #include "cli/udp_drop_count.h"
+#include "core/answer_contradiction.h"
 #include "core/configure_request.h"
 #include "core/module_table.h"
 #include "core/receive_buffer_check.h"
@@ -24,32 +28,59 @@ struct Event {
     MacAddress mac;
 };
 
+// The events raised and not yet handled. Scan answers are only counted: the
+// command takes one record for each and never reads their MAC, and a count
+// can't grow with a flood as a list would.
+struct PendingEvents {
+    std::uint64_t answers = 0;
+    std::deque<Event> others;
+    [[nodiscard]] bool Empty() const { return answers == 0 && others.empty(); }
+};
+
 // Filled by the library's receive thread, emptied by the command's thread.
 // Process-wide, as the library's callback carries no context of its own.
 std::mutex g_eventMutex;
 std::condition_variable g_eventArrived;
-std::deque<Event> g_events;
+PendingEvents g_pending;
+
+// Configure answers beyond this many unhandled are dropped: only a flood gets
+// that far, and of its answers only the asked module's one would count.
+constexpr std::size_t kMaxPendingOthers = 65536;
+// Records taken between two looks at the clock.
+constexpr std::uint64_t kTakesPerClockLook = 256;
 
 void OnModuleEvent(std::int32_t kind, const MacAddress* mac) {
-    Event event{kind, mac != nullptr ? *mac : MacAddress{}};
     {
         std::lock_guard lock(g_eventMutex);
-        g_events.push_back(event);
+        if (kind == VEMO_EVENT_SCAN_ANSWER) {
+            ++g_pending.answers;
+        } else if (g_pending.others.size() < kMaxPendingOthers) {
+            g_pending.others.push_back({kind, mac != nullptr ? *mac : MacAddress{}});
+        } else {
+            return;
+        }
     }
     g_eventArrived.notify_one();
 }
 
-// Every event raised since the last call, in order, waiting for the first
-// until deadline; empty when none came by then. Taken all at once, so the
-// receive thread, which raises them under the engine lock, never waits for
-// this thread between two answers of a burst.
-std::deque<Event> NextEvents(std::chrono::steady_clock::time_point deadline) {
-    std::deque<Event> events;
+// Every event raised since the last call, waiting for the first until
+// deadline; none once deadline has passed, however many wait, so a flood
+// can't hold a command past its time. Taken all at once, so the receive
+// thread, which raises them under the engine lock, never waits for this
+// thread between two answers of a burst.
+PendingEvents NextEvents(std::chrono::steady_clock::time_point deadline) {
+    PendingEvents events;
     std::unique_lock lock(g_eventMutex);
-    if (g_eventArrived.wait_until(lock, deadline, [] { return !g_events.empty(); })) {
-        events.swap(g_events);
-    }
+    const bool arrived =
+        g_eventArrived.wait_until(lock, deadline, [] { return !g_pending.Empty(); });
+    if (arrived && std::chrono::steady_clock::now() < deadline) std::swap(events, g_pending);
     return events;
+}
+
+std::uint64_t MacKey(const MacAddress& mac) {
+    std::uint64_t key = 0;
+    for (const std::uint8_t byte : mac.bytes) key = (key << 8) | byte;
+    return key;
 }
 
 int CompareByCollation(std::string_view a, std::string_view b) {
@@ -82,6 +113,8 @@ std::optional<AdapterSettings> SelectAdapters(const std::vector<std::string>& wa
                 error += " " + all.adapters[i].description + " (" + all.adapters[i].address + ")";
             }
             if (all.adapterCount == 0) error += " none with an IPv4 address";
+            // lo has an address too, and is the first a user tries.
+            error += " (a loopback adapter is never used)";
             return std::nullopt;
         }
         if (std::find(picked.begin(), picked.end(), *match) != picked.end()) continue;
@@ -96,7 +129,7 @@ LibrarySession::~LibrarySession() {
     library_.registerCallBack(nullptr);
     UnbindLibrary(library_);
     std::lock_guard lock(g_eventMutex);
-    g_events.clear();
+    g_pending = {};
 }
 
 bool LibrarySession::Open(const AdapterSettings& adapters, std::string& error,
@@ -148,7 +181,6 @@ bool LibrarySession::Open(const AdapterSettings& adapters, std::string& error,
 std::vector<ListedModule> LibrarySession::Scan(std::chrono::milliseconds timeout) {
     ModuleTable table(CompareByCollation);
     CollectAnswers(table, timeout, nullptr);
-    listCut_ = table.ListCut();
     return ListInExportOrder(table.Records());
 }
 
@@ -165,8 +197,7 @@ std::optional<ListedModule> LibrarySession::FindModule(const MacAddress& mac,
 }
 
 bool LibrarySession::ProvedWithSeed(const MacAddress& mac) const {
-    return std::any_of(provedWithSeed_.begin(), provedWithSeed_.end(),
-                       [&mac](const MacAddress& seen) { return SameMac(seen, mac); });
+    return provedWithSeed_.Contains(mac);
 }
 
 bool LibrarySession::CollectAnswers(ModuleTable& table, std::chrono::milliseconds timeout,
@@ -182,27 +213,43 @@ bool LibrarySession::CollectAnswers(ModuleTable& table, std::chrono::millisecond
     // overflow. A deque, as a vector grown to 9 MB for 20,000 records copied
     // and faulted in its memory in one go.
     std::deque<ScanResponse> taken;
+    // Whether taken holds an answer of a MAC with a seed, for each MAC it
+    // holds. A MAC's later answers are dropped as they come, but for its
+    // first one with a seed (ProvedWithSeed must learn of it), and so is a
+    // new MAC once the list is full: a host repeating answers costs neither
+    // memory nor listing time.
+    std::unordered_map<std::uint64_t, bool> seedHeld;
+    listCut_ = false;
     bool found = false;
-    for (std::deque<Event> events; !found && !(events = NextEvents(deadline)).empty();) {
-        for (const Event& event : events) {
-            if (event.kind != VEMO_EVENT_SCAN_ANSWER) continue;
-            // One record per scan-answer event, in the order of the events;
-            // the answers after the one looked for are taken all the same.
-            ScanResponse record;
-            if (library_.getResponse(&record) != 1) continue;
-            taken.push_back(record);
-            found =
-                found || (until != nullptr && record.mac_valid == 1 && SameMac(record.mac, *until));
+    const auto take = [&](const ScanResponse& record) {
+        if (record.mac_valid != 1) return;
+        const bool seeded = record.seed_valid == 1;
+        const auto held = seedHeld.find(MacKey(record.mac));
+        if (held == seedHeld.end()) {
+            if (seedHeld.size() >= kMaxListedModules) {
+                listCut_ = true;
+                return;
+            }
+            seedHeld.emplace(MacKey(record.mac), seeded);
+        } else if (seeded && !held->second) {
+            held->second = true;
+        } else {
+            return;
         }
+        taken.push_back(record);
+        found = found || (until != nullptr && SameMac(record.mac, *until));
+    };
+    for (PendingEvents events; !found && !(events = NextEvents(deadline)).Empty();) {
+        // One record per scan-answer event, in the order of the events; the
+        // answers after the one looked for are taken all the same.
+        TakeRecords(events.answers, deadline, take);
     }
     const std::optional<std::uint64_t> dropsAfter = ReadUdpReceiveBufferErrors();
     droppedDuringScan_ =
         dropsBefore && dropsAfter && *dropsAfter > *dropsBefore ? *dropsAfter - *dropsBefore : 0;
     bool listed = false;
     for (const ScanResponse& record : taken) {
-        if (record.mac_valid == 1 && record.seed_valid == 1 && !ProvedWithSeed(record.mac)) {
-            provedWithSeed_.push_back(record.mac);
-        }
+        if (record.mac_valid == 1 && record.seed_valid == 1) provedWithSeed_.Insert(record.mac);
         const bool added = table.AddModuleAnswer(record);
         listed = listed || (added && until != nullptr && SameMac(record.mac, *until));
     }
@@ -218,13 +265,9 @@ std::optional<int> LibrarySession::Configure(ConfigureRequest& request,
     if (!sent) return std::nullopt;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::optional<int> answer;
-    for (std::deque<Event> events; !answer && !(events = NextEvents(deadline)).empty();) {
-        for (const Event& event : events) {
-            if (event.kind == VEMO_EVENT_SCAN_ANSWER) {
-                ScanResponse discarded;
-                (void)library_.getResponse(&discarded);
-                continue;
-            }
+    for (PendingEvents events; !answer && !(events = NextEvents(deadline)).Empty();) {
+        TakeRecords(events.answers, deadline, [](const ScanResponse&) {});
+        for (const Event& event : events.others) {
             // Only the answer of the module asked counts, as in the tool.
             if (!answer && SameMac(event.mac, pendingMac)) answer = event.kind;
         }
@@ -232,19 +275,50 @@ std::optional<int> LibrarySession::Configure(ConfigureRequest& request,
     return answer;
 }
 
+std::optional<int> LibrarySession::ContradictingAnswer(
+    const MacAddress& mac, int answer, std::chrono::steady_clock::time_point deadline) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return std::nullopt;
+    AnswerContradiction watch(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
+    watch.Ended(mac, answer, now);
+    for (PendingEvents events; !(events = NextEvents(deadline)).Empty();) {
+        TakeRecords(events.answers, deadline, [](const ScanResponse&) {});
+        for (const Event& event : events.others) {
+            if (watch.Contradicts(event.mac, event.kind, std::chrono::steady_clock::now())) {
+                return event.kind;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 bool LibrarySession::Wink(const MacAddress& mac) { return library_.sendWink(&mac) == 1; }
 
+void LibrarySession::TakeRecords(std::uint64_t events,
+                                 std::chrono::steady_clock::time_point deadline,
+                                 const std::function<void(const ScanResponse&)>& use) {
+    std::uint64_t done = 0;
+    for (std::uint64_t looks = 0; done < events; ++looks) {
+        if (looks % kTakesPerClockLook == 0 && std::chrono::steady_clock::now() >= deadline) {
+            std::lock_guard lock(g_eventMutex);
+            g_pending.answers += events - done;
+            return;
+        }
+        ScanResponse record;
+        const bool taken = library_.getResponse(&record) == 1;
+        if (staleRecords_ > 0) {
+            --staleRecords_;
+            continue;
+        }
+        ++done;
+        if (taken) use(record);
+    }
+}
+
 void LibrarySession::DropEvents() {
-    std::deque<Event> dropped;
-    {
-        std::lock_guard lock(g_eventMutex);
-        dropped.swap(g_events);
-    }
-    for (const Event& event : dropped) {
-        if (event.kind != VEMO_EVENT_SCAN_ANSWER) continue;
-        ScanResponse discarded;
-        (void)library_.getResponse(&discarded);
-    }
+    std::lock_guard lock(g_eventMutex);
+    staleRecords_ += std::exchange(g_pending, {}).answers;
 }
 
 }  // namespace fl::cli

@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/mac_set.h"
 #include "core/module_cells.h"
 #include "core/module_export.h"
 #include "platform/library_binding.h"
@@ -55,7 +57,8 @@ class LibrarySession {
     // first answer wins), ordered by IP address, then by MAC; at most
     // kMaxListedModules of them.
     std::vector<ListedModule> Scan(std::chrono::milliseconds timeout);
-    // True when the last Scan left modules out because the list was full.
+    // True when the last scan (Scan or FindModule) left modules out because
+    // the list was full.
     [[nodiscard]] bool ListCut() const { return listCut_; }
 
     // One scan that ends as soon as the module of mac answered (its first
@@ -72,6 +75,12 @@ class LibrarySession {
     std::optional<int> Configure(ConfigureRequest& request, std::chrono::milliseconds timeout,
                                  bool& sent);
 
+    // After Configure gave answer for the module of mac: the kind of the first
+    // later answer of that module that says otherwise, taken until deadline
+    // (the end of the request's answer window); nothing when none came.
+    std::optional<int> ContradictingAnswer(const MacAddress& mac, int answer,
+                                           std::chrono::steady_clock::time_point deadline);
+
     bool Wink(const MacAddress& mac);
 
     // How many datagrams the kernel dropped for a full receive buffer in this
@@ -84,17 +93,28 @@ class LibrarySession {
 
   private:
     // Sends a scan and adds the answers to table until timeout, or until the
-    // answer of the module until names was added (then true).
+    // answer of the module until names was added (then true). Ends at its
+    // deadline even while answers keep coming.
     bool CollectAnswers(ModuleTable& table, std::chrono::milliseconds timeout,
                         const MacAddress* until);
-    // Forgets the events raised so far, and takes the answers queued for them,
-    // so that each later scan-answer event still finds its own answer first.
+    // Takes the record of each of events scan-answer events, in order, after
+    // the stale records before them, and hands it to use, until deadline has
+    // passed; the events whose records were not taken are put back for the
+    // next DropEvents.
+    void TakeRecords(std::uint64_t events, std::chrono::steady_clock::time_point deadline,
+                     const std::function<void(const ScanResponse&)>& use);
+    // Forgets the events raised so far; their answers, still queued, become
+    // stale records that the next takes skip, so that each later scan-answer
+    // event still finds its own answer. Skipped rather than taken here: under
+    // a flood taking them could outlast any timeout.
     void DropEvents();
 
     LibraryBinding& library_;
     bool bound_ = false;
     std::uint64_t droppedDuringScan_ = 0;
-    std::vector<MacAddress> provedWithSeed_;
+    MacSet provedWithSeed_;
+    // Queued answers of forgotten events, still to be taken before the next event's.
+    std::uint64_t staleRecords_ = 0;
     bool adaptersFailed_ = false;
     bool listCut_ = false;
 };

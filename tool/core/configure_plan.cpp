@@ -215,17 +215,19 @@ std::optional<std::vector<PlanRow>> ParsePlan(std::string_view text, std::string
     return rows;
 }
 
-std::vector<std::vector<std::size_t>> RowsGivingSameAddress(const std::vector<PlanRow>& rows) {
+std::vector<RowsGivingAddress> RowsGivingSameAddress(const std::vector<PlanRow>& rows) {
     std::map<std::uint32_t, std::vector<std::size_t>> rowsOfAddress;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].changes.ip) rowsOfAddress[*rows[i].changes.ip].push_back(i);
     }
-    std::vector<std::vector<std::size_t>> others(rows.size());
+    std::vector<RowsGivingAddress> others(rows.size());
     for (const auto& [address, indices] : rowsOfAddress) {
         if (indices.size() < 2) continue;
         for (const std::size_t i : indices) {
-            for (const std::size_t j : indices) {
-                if (j != i) others[i].push_back(rows[j].line);
+            others[i].count = indices.size() - 1;
+            for (std::size_t k = 0;
+                 k < indices.size() && others[i].lines.size() < kNamedSameAddressRows; ++k) {
+                if (indices[k] != i) others[i].lines.push_back(rows[indices[k]].line);
             }
         }
     }

@@ -29,8 +29,18 @@ struct PlanRow {
 // refuse, and a row with another number of cells than the heading are errors.
 std::optional<std::vector<PlanRow>> ParsePlan(std::string_view text, std::string& error);
 
-// For each row, the lines of the other rows that give the same IP address;
-// empty for a row that names none or one no other row names.
-std::vector<std::vector<std::size_t>> RowsGivingSameAddress(const std::vector<PlanRow>& rows);
+// The other rows of a plan that give a row's IP address: the first few named
+// by line, all counted. A plan may give one address in thousands of rows;
+// naming them all in each row would grow with the square of their number.
+inline constexpr std::size_t kNamedSameAddressRows = 4;
+struct RowsGivingAddress {
+    std::vector<std::size_t> lines;  // at most kNamedSameAddressRows, in file order
+    std::size_t count = 0;           // named or not
+    [[nodiscard]] bool empty() const { return count == 0; }
+};
+
+// For each row, the other rows that give the same IP address; empty for a
+// row that names none or one no other row names.
+std::vector<RowsGivingAddress> RowsGivingSameAddress(const std::vector<PlanRow>& rows);
 
 }  // namespace fl

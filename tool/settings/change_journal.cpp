@@ -308,8 +308,25 @@ std::string FormatJournalLine(const JournalEntry& entry) {
     line += "}";
     AppendKey(line, "outcome");
     AppendJsonString(line, entry.outcome);
+    if (!entry.contradicts.empty()) {
+        AppendKey(line, "contradicts");
+        AppendJsonString(line, entry.contradicts);
+    }
     line += "}";
     return line;
+}
+
+JournalEntry ContradictionEntry(const JournalEntry& ended, const char* laterOutcome) {
+    JournalEntry entry = ended;
+    entry.time = JournalTimeNow();
+    entry.contradicts = ended.outcome;
+    entry.outcome = laterOutcome;
+    return entry;
+}
+
+std::string JournalOutcomeText(const JournalEntry& entry) {
+    if (entry.contradicts.empty()) return entry.outcome;
+    return entry.outcome + " (after " + entry.contradicts + ")";
 }
 
 std::string FormatJournalValues(const JournalValues& values) {
@@ -336,6 +353,11 @@ std::optional<JournalEntry> ParseJournalLine(const std::string& line) {
     if (!ReadValues(before, entry.before) || !ReadValues(sent, entry.sent) ||
         !ReadFlag(*before, "seed", entry.seedBefore) ||
         !ReadFlag(*sent, "new_password", entry.newPassword)) {
+        return std::nullopt;
+    }
+    // Only in entries added for a later answer.
+    if (Member(*document, "contradicts") != nullptr &&
+        !ReadText(*document, "contradicts", entry.contradicts)) {
         return std::nullopt;
     }
     return entry;

@@ -31,6 +31,11 @@ struct JournalEntry {
     bool newPassword = false;  // a new password was sent (never its value)
     // "Reconfigured", "Invalid Password", "Invalid Configuration" or "no answer".
     std::string outcome;
+    // Empty for a request's own outcome. In an entry added for an answer
+    // that came after the request had ended and said otherwise: the outcome
+    // recorded for it before, which the earlier line keeps. Written only
+    // when set, as its own key, which readers that don't know it skip.
+    std::string contradicts;
 };
 
 inline constexpr const char* kOutcomeNoAnswer = "no answer";
@@ -43,6 +48,15 @@ JournalEntry MakeJournalEntry(const ScanResponse& record, const ConfigureRequest
 
 // The current time as the journal writes it.
 std::string JournalTimeNow();
+
+// The entry added for an answer of the module of ended that came after
+// ended's request and said laterOutcome instead: ended's request and values,
+// stamped now.
+JournalEntry ContradictionEntry(const JournalEntry& ended, const char* laterOutcome);
+
+// The outcome for people: "Reconfigured", or for an added entry
+// "Reconfigured (after Invalid Password)".
+std::string JournalOutcomeText(const JournalEntry& entry);
 
 // One line, without its line end.
 std::string FormatJournalLine(const JournalEntry& entry);

@@ -62,7 +62,7 @@ void CHistoryDialog::OnFilterChanged() {
         if (!wanted.isEmpty() && !mac.contains(wanted)) continue;
         list_->addTopLevelItem(
             new QTreeWidgetItem({QString::fromStdString(WindowSafe(entry->time)), mac,
-                                 QString::fromStdString(WindowSafe(entry->outcome)),
+                                 QString::fromStdString(WindowSafe(JournalOutcomeText(*entry))),
                                  QString::fromStdString(WindowSafe(DescribeChange(*entry)))}));
     }
 }

@@ -250,14 +250,24 @@ void CMainDialog::OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t a
     // The answers that came before this event are listed before it counts, so
     // a reconfigured module's emptying of the table is never undone by them.
     eventGate_.TakeAnswersBefore(answersBefore, takeRecord);
-    moduleList_->RecordChangeOutcome(event.mac, event.kind);
+    const bool contradicted = moduleList_->RecordChangeOutcome(event.mac, event.kind);
     if (moduleList_->TakeListCutNotice()) answerMessages_.Raise(AnswerMessage::ListCut);
     // Only while a request is pending, whatever MAC an answer carries: a
     // datagram from anyone on the segment can carry any six bytes.
     const bool forPendingModule = moduleList_->AnswersPendingRequest(event.mac);
     // Before any message box, so an answer arriving meanwhile doesn't count twice.
     if (forPendingModule) moduleList_->EndPendingRequest();
-    if (!forPendingModule) return;
+    if (!forPendingModule) {
+        // The first answer's box stays the only one; the journal holds the
+        // contradiction, and a new scan shows what the module holds. Not
+        // while another request waits, or "Assign addresses..." runs:
+        // emptying the table would end the request.
+        if (contradicted && !moduleList_->RequestPending() && !moduleList_->AssignmentOpen()) {
+            moduleList_->ClearModuleTable();
+            library_.sendModuleScan();
+        }
+        return;
+    }
     // "Assign addresses..." shows each module's outcome in its own rows.
     const bool shownInPlace = moduleList_->AssignmentOpen();
     switch (event.kind) {

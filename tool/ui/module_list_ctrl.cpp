@@ -27,7 +27,8 @@ CModuleListCtrl::CModuleListCtrl(TextComparer compareText, QWidget* parent)
     : QTreeView(parent),
       model_(new ModuleTableModel(std::move(compareText), this)),
       filter_(new ModuleFilterModel(*model_, this)),
-      header_(new CSortHeaderCtrl(this)) {
+      header_(new CSortHeaderCtrl(this)),
+      contradiction_(kDefaultAnswerWait) {
     setHeader(header_);
     setModel(filter_);
     changeTimer_.setSingleShot(true);
@@ -72,9 +73,7 @@ bool CModuleListCtrl::AddColumns(std::string_view spec) {
 
 bool CModuleListCtrl::AddModuleAnswer(const ScanResponse& record) {
     // Before the duplicate check: a second answer of a listed MAC counts too.
-    if (record.mac_valid == 1 && record.seed_valid == 1 && !ProvedWithSeed(record.mac)) {
-        provedWithSeed_.push_back(record.mac);
-    }
+    if (record.mac_valid == 1 && record.seed_valid == 1) provedWithSeed_.Insert(record.mac);
     if (!model_->AddModuleAnswer(record)) return false;
     // The row already stands at its sorted place; the heading shows the order it follows.
     const SortState sort = model_->Table().CurrentSort();
@@ -91,21 +90,20 @@ void CModuleListCtrl::BeginChange(JournalEntry entry) {
     changeTimer_.start();
 }
 
-void CModuleListCtrl::RecordChangeOutcome(const MacAddress& mac, int eventKind) {
-    if (!pendingChange_ || !SameMac(pendingChange_->mac, mac)) return;
-    switch (eventKind) {
-        case VEMO_EVENT_RECONFIGURED:
-            FinishChange(text::kReconfigured);
-            break;
-        case VEMO_EVENT_INVALID_PASSWORD:
-            FinishChange(text::kInvalidPassword);
-            break;
-        case VEMO_EVENT_INVALID_CONFIGURATION:
-            FinishChange(text::kInvalidConfiguration);
-            break;
-        default:
-            break;
+bool CModuleListCtrl::RecordChangeOutcome(const MacAddress& mac, int eventKind) {
+    const char* outcome = AnswerOutcomeText(eventKind);
+    if (outcome == nullptr) return false;
+    const AnswerContradiction::Clock::time_point now = AnswerContradiction::Clock::now();
+    if (pendingChange_ && SameMac(pendingChange_->mac, mac)) {
+        answeredChange_ = pendingChange_;
+        answeredChange_->outcome = outcome;
+        contradiction_.Ended(mac, eventKind, now);
+        FinishChange(outcome);
+        return false;
     }
+    if (!answeredChange_ || !contradiction_.Contradicts(mac, eventKind, now)) return false;
+    Journal(ContradictionEntry(*answeredChange_, outcome));
+    return true;
 }
 
 void CModuleListCtrl::FinishChange(const char* outcome) {
@@ -114,6 +112,11 @@ void CModuleListCtrl::FinishChange(const char* outcome) {
     JournalEntry entry = std::move(*pendingChange_);
     pendingChange_.reset();
     entry.outcome = outcome;
+    Journal(entry);
+    emit ChangeFinished(entry.mac, QString::fromUtf8(outcome));
+}
+
+void CModuleListCtrl::Journal(const JournalEntry& entry) {
     std::string error;
     if (!AppendJournalEntry(ChangeJournalPath(), entry, error)) {
         // Reported, and nothing else: the change was made all the same.
@@ -121,12 +124,10 @@ void CModuleListCtrl::FinishChange(const char* outcome) {
         ShowMessage(answerMessage_, window(), text::kCaptionWarning, message.c_str(),
                     MessageIcon::Exclamation);
     }
-    emit ChangeFinished(entry.mac, QString::fromUtf8(outcome));
 }
 
 bool CModuleListCtrl::ProvedWithSeed(const MacAddress& mac) const {
-    return std::any_of(provedWithSeed_.begin(), provedWithSeed_.end(),
-                       [&mac](const MacAddress& seen) { return SameMac(seen, mac); });
+    return provedWithSeed_.Contains(mac);
 }
 
 void CModuleListCtrl::ClearModuleTable() { model_->ClearModuleTable(); }

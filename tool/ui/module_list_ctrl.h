@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/answer_contradiction.h"
 #include "core/change_checks.h"
+#include "core/mac_set.h"
 #include "core/module_findings.h"
 #include "core/module_table.h"
 #include "core/row_order.h"
@@ -116,11 +118,18 @@ class CModuleListCtrl : public QTreeView {
 
     // The module's answer to a configure request (reconfigured, invalid
     // password, invalid configuration): the request sent last to mac stands
-    // in the change journal with it. Other MACs are ignored.
-    void RecordChangeOutcome(const MacAddress& mac, int eventKind);
+    // in the change journal with it. Other MACs are ignored, but for an
+    // answer of the module whose request ended last that says otherwise
+    // within the answer wait after it: an entry is added for it to the
+    // journal, and true returned.
+    bool RecordChangeOutcome(const MacAddress& mac, int eventKind);
     // How long a request waits for its answer before it is journalled as
-    // "no answer"; also when the window closes first.
-    void SetAnswerWait(std::chrono::milliseconds wait) { changeTimer_.setInterval(wait); }
+    // "no answer"; also when the window closes first. An answer that
+    // contradicts the outcome counts as long after it.
+    void SetAnswerWait(std::chrono::milliseconds wait) {
+        changeTimer_.setInterval(wait);
+        contradiction_ = AnswerContradiction(wait);
+    }
 
     // The module actions on a row (module_actions.cpp).
     void ConfigureModule(int row);
@@ -179,16 +188,23 @@ class CModuleListCtrl : public QTreeView {
     const LibraryBinding* library_ = nullptr;
     MessageAnswerer answerMessage_;
     AddressProbe probeAddress_;
-    std::vector<MacAddress> provedWithSeed_;  // kept when the table is cleared
+    MacSet provedWithSeed_;  // kept when the table is cleared
     // The request sent last, until its outcome is journalled.
     std::optional<JournalEntry> pendingChange_;
     QTimer changeTimer_;
+    // The request that ended last with an answer, as journalled, for an
+    // answer that contradicts it.
+    std::optional<JournalEntry> answeredChange_;
+    AnswerContradiction contradiction_;
     bool assignmentOpen_ = false;
 
     void BeginChange(JournalEntry entry);
     // ConfigureModule with the dialog's input changed by fill before it opens.
     void ConfigureModuleWith(int row, const std::function<void(ConfigureDialogValues&)>& fill);
     void FinishChange(const char* outcome);
+    // Appends to the change journal; a journal that can't be written is
+    // reported and changes nothing else.
+    void Journal(const JournalEntry& entry);
 };
 
 }  // namespace fl

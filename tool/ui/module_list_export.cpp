@@ -10,6 +10,7 @@
 
 #include "core/module_export.h"
 #include "core/strings.h"
+#include "platform/disk_sync.h"
 #include "ui/message_box.h"
 #include "ui/module_list_ctrl.h"
 #include "ui/module_table_model.h"
@@ -65,15 +66,21 @@ void CModuleListCtrl::ExportList() {
     const std::string bytes =
         FormatModuleExport(ListInExportOrder(shown), ExportFormatFor(path.toStdString(), chosen));
 
-    // Written whole or not at all: a file that was there stays as it was on failure.
+    // Written whole or not at all: a file that was there stays as it was on
+    // failure. QSaveFile's write only fills its buffer, and commit() renames
+    // over the old file whether or not writing the buffer out or syncing it
+    // failed (a full disk), so both are done and checked before it.
+    // Not committed, the temporary file is removed as file ends.
     QSaveFile file(path);
     const auto size = static_cast<qint64>(bytes.size());
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes.data(), size) == size &&
-        file.commit()) {
-        return;
-    }
-    const std::string reason = std::string(text::kExportFailedPrefix) + path.toStdString() + ": " +
-                               file.errorString().toStdString();
+    std::string error;
+    const bool written =
+        file.open(QIODevice::WriteOnly) && file.write(bytes.data(), size) == size && file.flush();
+    if (!written) error = file.errorString().toStdString();
+    if (written && SyncToDisk(file.handle(), error) && file.commit()) return;
+    if (error.empty()) error = file.errorString().toStdString();
+    const std::string reason =
+        std::string(text::kExportFailedPrefix) + path.toStdString() + ": " + error;
     ShowMessage(answerMessage_, window(), text::kCaptionError, reason.c_str(), MessageIcon::Error);
 }
 

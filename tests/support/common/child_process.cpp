@@ -141,10 +141,10 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const SpawnOpti
     std::string terminal_path;
     const auto fail = [&](const std::string& what) {
         CloseAll({started[0], started[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1],
-                  in_pipe[0], in_pipe[1], terminal});
+                  in_pipe[0], in_pipe[1], terminal, stop_reader_[0], stop_reader_[1]});
         throw std::runtime_error(what + ": " + std::strerror(errno));
     };
-    if (pipe2(started, O_CLOEXEC) != 0) fail("pipe2");
+    if (pipe2(started, O_CLOEXEC) != 0 || pipe2(stop_reader_, O_CLOEXEC) != 0) fail("pipe2");
     if (options.input == StandardInput::kTerminal) {
         terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
@@ -189,14 +189,15 @@ ChildProcess::~ChildProcess() {
 }
 
 void ChildProcess::ReadOutput(int out_fd, int err_fd) {
-    pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+    pollfd fds[3] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}, {stop_reader_[0], POLLIN, 0}};
     int open_count = (out_fd >= 0 ? 1 : 0) + (err_fd >= 0 ? 1 : 0);
     char buffer[65536];
     while (open_count > 0) {
-        if (poll(fds, 2, -1) < 0) {
+        if (poll(fds, 3, -1) < 0) {
             if (errno == EINTR) continue;
             break;
         }
+        if (fds[2].revents != 0) break;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
             const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
@@ -223,8 +224,8 @@ void ChildProcess::ReadOutput(int out_fd, int err_fd) {
             changed_.notify_all();
         }
     }
-    for (const pollfd& fd : fds) {
-        if (fd.fd >= 0) close(fd.fd);
+    for (int i = 0; i < 2; ++i) {
+        if (fds[i].fd >= 0) close(fds[i].fd);
     }
     std::lock_guard lock(mutex_);
     if (line_start_ < output_.size()) lines_.push_back(output_.substr(line_start_));
@@ -322,8 +323,24 @@ std::optional<int> ChildProcess::WaitExit(std::chrono::milliseconds limit) {
         if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    if (reader_.joinable()) reader_.join();
+    FinishReading();
     return exit_code_;
+}
+
+void ChildProcess::FinishReading() {
+    if (!reader_.joinable()) return;
+    {
+        std::unique_lock lock(mutex_);
+        if (!changed_.wait_for(lock, kOutputLimit, [this] { return output_closed_; })) {
+            error_text_ += "\n(the output was still open " + std::to_string(kOutputLimit.count()) +
+                           " s after the program ended: a process it started holds it)\n";
+            const char stop = 1;
+            (void)!write(stop_reader_[1], &stop, 1);
+        }
+    }
+    reader_.join();
+    CloseAll({stop_reader_[0], stop_reader_[1]});
+    stop_reader_[0] = stop_reader_[1] = -1;
 }
 
 int ChildProcess::Stop(std::chrono::milliseconds grace) {
@@ -334,7 +351,7 @@ int ChildProcess::Stop(std::chrono::milliseconds grace) {
             Reap(true);
         }
     }
-    if (reader_.joinable()) reader_.join();
+    FinishReading();
     return exit_code_.value_or(-1);
 }
 

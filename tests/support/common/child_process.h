@@ -77,17 +77,22 @@ class ChildProcess {
     std::optional<int> WaitExit(std::chrono::milliseconds limit);
 
     // SIGTERM, then SIGKILL after a grace time; reaps the child and waits until
-    // all its output is read. Safe to call more than once.
+    // all its output is read (at most kOutputLimit after it ended: a process it
+    // started may hold its output open, which error text then says). Safe to
+    // call more than once.
+    static constexpr std::chrono::seconds kOutputLimit{5};
     int Stop(std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
 
   private:
     void ReadOutput(int out_fd, int err_fd);
+    void FinishReading();
     bool Reap(bool block);
 
     pid_t pid_ = -1;
     int input_fd_ = -1;
     std::optional<int> exit_code_;
     std::thread reader_;
+    int stop_reader_[2] = {-1, -1};  // a pipe: written when the reader must give up
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::string output_;

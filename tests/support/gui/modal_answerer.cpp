@@ -7,13 +7,15 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <algorithm>
 
 namespace fl::test {
 
-ModalAnswerer::ModalAnswerer() {
+ModalAnswerer::ModalAnswerer(int openLimitMs) : openLimitMs_(openLimitMs) {
+    clock_.start();
     timer_.setInterval(5);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
     timer_.start();
@@ -40,8 +42,32 @@ void ModalAnswerer::Set(const QMetaObject& type, Answer answer, bool once) {
 
 void ModalAnswerer::Poll() {
     // A popup menu opened from a dialog comes before the dialog.
-    if (Offer(QApplication::activePopupWidget())) return;
-    Offer(QApplication::activeModalWidget());
+    QWidget* popup = QApplication::activePopupWidget();
+    if (ClosedForOverstaying(popup) || Offer(popup)) return;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!ClosedForOverstaying(modal)) Offer(modal);
+}
+
+bool ModalAnswerer::ClosedForOverstaying(QWidget* window) {
+    if (window == nullptr) return false;
+    const QVariant seenAt = window->property("fl_test_seen_at");
+    if (!seenAt.isValid()) {
+        window->setProperty("fl_test_seen_at", clock_.elapsed());
+        return false;
+    }
+    const qint64 openMs = clock_.elapsed() - seenAt.toLongLong();
+    if (openMs < openLimitMs_) return false;
+    const bool answered = window->property("fl_test_answered").toBool();
+    ADD_FAILURE() << "a modal " << window->metaObject()->className() << " \""
+                  << window->windowTitle().toStdString() << "\" is still open " << openMs
+                  << " ms after it opened, "
+                  << (answered ? "although it was answered"
+                               : "never answered: no answer for its type")
+                  << "; closing it";
+    // Told once per period, should the window refuse to close.
+    window->setProperty("fl_test_seen_at", clock_.elapsed());
+    CancelWindow(*window);
+    return true;
 }
 
 bool ModalAnswerer::Offer(QWidget* window) {
@@ -93,7 +119,12 @@ void AnswerFileDialogWith(ModalAnswerer& answer, const std::string& path, const 
             emit types->activated(index);
             emit types->textActivated(types->itemText(index));
         }
-        dialog.selectFile(QString::fromStdString(path));
+        // Typed into the name box as a user would: selectFile() leaves the box
+        // alone while it has the focus, and accept() would then take the empty
+        // name for the folder and stay open.
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr) << "the file dialog has no name box";
+        name->setText(QString::fromStdString(path));
         // Through QDialog, where accept() is public; the file dialog's own runs.
         static_cast<QDialog&>(dialog).accept();
     });

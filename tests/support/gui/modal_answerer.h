@@ -7,9 +7,13 @@
 //   QTest::mouseClick(settingsButton, Qt::LeftButton);  // returns once it was answered
 //
 // A window of a type given Cancel() is closed unanswered and counted; a window
-// of a type the answerer was told nothing about is left alone.
+// of a type the answerer was told nothing about is left alone. Any modal window
+// or popup still open openLimitMs after the answerer first saw it (answered and
+// still open, or of a type nobody answers) is a failure naming it, and is
+// closed so that the code waiting in it goes on.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMetaObject>
 #include <QString>
@@ -23,7 +27,9 @@ namespace fl::test {
 
 class ModalAnswerer {
   public:
-    ModalAnswerer();
+    static constexpr int kOpenLimitMs = 30000;
+
+    explicit ModalAnswerer(int openLimitMs = kOpenLimitMs);
     ModalAnswerer(const ModalAnswerer&) = delete;
     ModalAnswerer& operator=(const ModalAnswerer&) = delete;
 
@@ -77,11 +83,14 @@ class ModalAnswerer {
     void Set(const QMetaObject& type, Answer answer, bool once);
     void Poll();
     bool Offer(QWidget* window);
+    bool ClosedForOverstaying(QWidget* window);
     std::vector<QString> TitlesOf(const QMetaObject& type) const;
 
     std::vector<Rule> rules_;  // a one-time rule before the standing one of its type
     std::vector<Answered> answered_;
     QTimer timer_;
+    const int openLimitMs_;
+    QElapsedTimer clock_;  // when each window was first seen, on this clock
 };
 
 // Picks a menu entry as the keyboard would; a failure when there is none.

@@ -127,7 +127,7 @@ void Print(const ToolFloodResult& r, int senders) {
 
 ToolFloodResult FloodTheWindow(CMainDialog& window, LibraryBinding& library, const Segment& segment,
                                int senders, std::chrono::milliseconds length,
-                               std::chrono::milliseconds drain_limit) {
+                               std::chrono::milliseconds drain_limit, FloodMix mix) {
     ToolFloodResult r;
     HandledCounter counter;
     window.installEventFilter(&counter);
@@ -151,7 +151,7 @@ ToolFloodResult FloodTheWindow(CMainDialog& window, LibraryBinding& library, con
         std::vector<std::unique_ptr<FloodSender>> floods;
         for (int i = 0; i < senders; ++i) {
             floods.push_back(
-                std::make_unique<FloodSender>(segment.netns_fd(), Segment::kInterface));
+                std::make_unique<FloodSender>(segment.netns_fd(), Segment::kInterface, mix));
             if (!floods.back()->WaitStarted()) {
                 std::printf("flood sender failed: %s\n", floods.back()->error().c_str());
                 return r;

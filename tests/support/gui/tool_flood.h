@@ -43,10 +43,10 @@ struct ToolFloodResult {
 };
 
 // The window must be open (OnInitDialog done) on segment's adapter, bound
-// through library. senders threads flood from the segment for length, then
-// the window may drain for up to drain_limit. Prints the figures.
+// through library. senders threads flood from the segment for length, each
+// sending mix, then the window may drain for up to drain_limit. Prints the figures.
 ToolFloodResult FloodTheWindow(CMainDialog& window, LibraryBinding& library, const Segment& segment,
                                int senders, std::chrono::milliseconds length,
-                               std::chrono::milliseconds drain_limit);
+                               std::chrono::milliseconds drain_limit, FloodMix mix = {});
 
 }  // namespace fl::test

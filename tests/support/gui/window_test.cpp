@@ -12,9 +12,9 @@
 namespace fl::test {
 
 void WindowTest::SetUp() {
-    std::string pattern = ::testing::TempDir() + "window_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    configHome_ = pattern;
+    scratch_ = std::make_unique<ScratchFolder>("window_test");
+    ASSERT_FALSE(scratch_->path().empty()) << "no scratch folder under /tmp";
+    configHome_ = scratch_->path().string();
     setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
     // The change journal too: never the user's.
     setenv("XDG_STATE_HOME", configHome_.c_str(), 1);
@@ -24,6 +24,7 @@ void WindowTest::TearDown() {
     std::error_code error;
     std::filesystem::remove_all(configHome_, error);
     EXPECT_FALSE(error) << configHome_ << ": " << error.message();
+    scratch_.reset();
 }
 
 ToolOptions WindowTest::Options() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/library_binding.h"
+#include "scratch_folder.h"
 #include "settings/change_journal.h"
 #include "ui/main_dialog.h"
 #include "ui/message_box.h"
@@ -42,7 +43,8 @@ class WindowTest : public ::testing::Test {
     // can't be read fails the test.
     static std::vector<JournalEntry> JournalEntries();
 
-    std::string configHome_;
+    std::unique_ptr<ScratchFolder> scratch_;
+    std::string configHome_;  // the scratch folder: XDG_CONFIG_HOME and XDG_STATE_HOME
     std::vector<ShownMessage> messages;
     // The windows' probe for hosts holding an address sends nothing: it finds
     // the addresses in heldAddresses, and records each address it is asked

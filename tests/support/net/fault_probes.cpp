@@ -83,7 +83,15 @@ FloodSender::FloodSender(int netns_fd, std::string device, FloodMix mix)
 FloodSender::~FloodSender() { Stop(); }
 
 bool FloodSender::WaitStarted() {
-    while (state_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+    while (state_ == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (state_ != 0) return state_ == 1;
+    Stop();  // the thread is joined: error_ is this thread's again
+    if (state_ == 0) {
+        error_ = "no datagram sent within " + std::to_string(kStartLimit.count()) + " s";
+    }
     return state_ == 1;
 }
 
@@ -144,9 +152,11 @@ void FloodSender::Run() {
     const std::string nothing;
     state_ = 1;
     for (std::size_t round = 0; !stop_; ++round) {
-        send(small[round % small.size()], counts_.random);
-        send(oversized[round % oversized.size()], counts_.oversized);
-        send(nothing, counts_.empty);
+        if (!mix_.answers_only) {
+            send(small[round % small.size()], counts_.random);
+            send(oversized[round % oversized.size()], counts_.oversized);
+            send(nothing, counts_.empty);
+        }
         send(answers[round % answers.size()], counts_.answers);
     }
     close(fd);

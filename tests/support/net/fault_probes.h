@@ -30,6 +30,7 @@ std::size_t ResidentBytes();
 // What a flood sends, in turn, as fast as one thread can.
 struct FloodMix {
     std::size_t distinct_macs = 5000;  // valid scan answers cycle through this many modules
+    bool answers_only = false;         // no random, over-long or empty datagrams between them
 };
 
 struct FloodCounts {
@@ -46,7 +47,8 @@ std::string FloodMacText(std::size_t n);
 
 // A thread that joins the network namespace netns_fd and broadcasts to port
 // 3250 through device until Stop(): random bytes, over-long datagrams, empty
-// datagrams and valid scan answers of mix.distinct_macs modules, in turn.
+// datagrams and valid scan answers of mix.distinct_macs modules, in turn (the
+// answers alone with mix.answers_only).
 class FloodSender {
   public:
     FloodSender(int netns_fd, std::string device, FloodMix mix = {});
@@ -54,8 +56,10 @@ class FloodSender {
     FloodSender(const FloodSender&) = delete;
     FloodSender& operator=(const FloodSender&) = delete;
 
-    // Waits until the socket is open and the first datagram went out.
-    // False (with the reason in error()) when the socket could not be made.
+    // Waits until the socket is open and the first datagram went out, at most
+    // kStartLimit. False (with the reason in error()) when the socket could
+    // not be made or nothing went out in time; the sender is then stopped.
+    static constexpr std::chrono::seconds kStartLimit{10};
     bool WaitStarted();
     FloodCounts Stop();
     const std::string& error() const { return error_; }

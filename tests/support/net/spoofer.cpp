@@ -1,6 +1,7 @@
 #include "spoofer.h"
 
 #include <chrono>
+#include <stdexcept>
 
 #include "topology.h"
 #include "udp_socket.h"
@@ -19,7 +20,15 @@ Spoofer::Spoofer(const Segment& segment, std::vector<std::string> texts) {
             }
         });
     });
-    while (sent_.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (sent_.load() == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            stop_.store(true);
+            worker_.join();
+            throw std::runtime_error("the spoofer sent nothing within 10 s");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 Spoofer::~Spoofer() {

@@ -16,7 +16,7 @@ class Spoofer {
   public:
     // Broadcasts each of texts (a closing zero byte added) to port 3250 from
     // the segment's interface, round after round, until destroyed. Returns
-    // once the first round went out.
+    // once the first round went out; throws when none did within 10 s.
     Spoofer(const Segment& segment, std::vector<std::string> texts);
     ~Spoofer();
     Spoofer(const Spoofer&) = delete;

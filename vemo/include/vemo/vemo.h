@@ -37,6 +37,13 @@ extern "C" {
  * 330 answers).
  */
 #define VEMO_RECEIVE_BUFFER_WANTED 8388608
+/*
+ * The most scan answers the library keeps queued for VEMO_GetResponse. An
+ * answer that arrives while this many wait is dropped and raises no event,
+ * so that each event of kind 1 still has its record: a caller that falls
+ * behind a flood loses answers instead of the memory filling up.
+ */
+#define VEMO_MAX_QUEUED_ANSWERS 65536
 /* An address field of this value in a ConfigureRequest is not sent. */
 #define VEMO_ADDRESS_NOT_SENT 0xFFFFFFFFu
 

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/vector_registers.h"
+
 namespace vemo {
 
 DatagramBatch::DatagramBatch() noexcept {
@@ -44,6 +46,7 @@ bool DatagramBatch::ReceiveFrom(int fd) noexcept {
 }
 
 void DatagramBatch::Wipe() noexcept {
+    if (count_ == 0) return;
     // explicit_bzero: a plain memset of memory read no more may be dropped.
     for (std::size_t i = 0; i < count_; ++i) {
         explicit_bzero(texts_[i].data(), written_[i]);
@@ -51,6 +54,8 @@ void DatagramBatch::Wipe() noexcept {
         usable_[i] = false;
     }
     count_ = 0;
+    // Parsing read the texts, an echo of our own request among them, through these.
+    WipeVectorRegisters();
 }
 
 }  // namespace vemo

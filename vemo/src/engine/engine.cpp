@@ -6,6 +6,8 @@
 #include <span>
 #include <system_error>
 
+#include "engine/vector_registers.h"
+
 namespace vemo {
 namespace {
 
@@ -197,8 +199,9 @@ void Engine::ParseText(const char* text) noexcept {
     ScanResponse record;
     PresetRecord(record);
     const TextBytesWritten written = ParseScanAnswer(text, record);
-    // Without memory for a new chunk this one answer is dropped, event and
-    // all, so every kind-1 event still matches exactly one queued record.
+    // With VEMO_MAX_QUEUED_ANSWERS records untaken, or without memory for a
+    // new chunk, this one answer is dropped, event and all, so every kind-1
+    // event still matches exactly one queued record.
     // Preset to 0xFF, a text field keeps the bytes the parser wrote.
     if (!queue_.Append(record, {written.fb_type, written.hn, written.seed})) return;
     parsed_[parsed_count_++] = {VEMO_EVENT_SCAN_ANSWER,
@@ -284,8 +287,10 @@ bool Engine::SendConfigure(const ConfigureRequest& request) {
         (void)SendToAll(text, *length + 1, SendPolicy::StopAtFirstFailure);
         handed_over = true;
     }
-    // The text may carry a password: leave no copy of it behind.
+    // The text may carry a password: leave no copy of it behind, in memory
+    // or in the registers that formatting and sending moved it through.
     explicit_bzero(text, sizeof text);
+    WipeVectorRegisters();
     return handed_over;
 }
 

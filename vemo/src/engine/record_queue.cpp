@@ -103,6 +103,8 @@ bool RecordQueue::Reset() noexcept {
         rest = next;
     }
     head_ = published_ = appended_ = {kept, 0};
+    appended_count_ = published_count_ = 0;
+    taken_count_.store(0, std::memory_order_relaxed);
     // Mapped now, while no answer waits: the first burst of a run then needs
     // no new chunk before some 40,000 answers (9198 at the least).
     KeepSpareReady();
@@ -119,6 +121,9 @@ void RecordQueue::KeepSpareReady() noexcept {
 
 bool RecordQueue::Append(const ScanResponse& record, const KeptLengths& kept) noexcept {
     if (appended_.chunk == nullptr) return false;
+    if (appended_count_ - taken_count_.load(std::memory_order_relaxed) >= VEMO_MAX_QUEUED_ANSWERS) {
+        return false;
+    }
     if (Chunk::IsFull(appended_.offset)) {
         // Linked already when appended records were given up there before.
         Chunk* next = appended_.chunk->next;
@@ -130,6 +135,7 @@ bool RecordQueue::Append(const ScanResponse& record, const KeptLengths& kept) no
         appended_ = {next, 0};
     }
     appended_.offset += CompactRecord(record, kept, appended_.chunk->records + appended_.offset);
+    ++appended_count_;
     return true;
 }
 
@@ -138,9 +144,13 @@ void RecordQueue::Publish() noexcept {
     // published, so an empty queue is always head_ == published_.
     if (Chunk::IsFull(published_.offset)) published_ = {published_.chunk->next, 0};
     published_.offset += CompactRecordSize(published_.chunk->records + published_.offset);
+    ++published_count_;
 }
 
-void RecordQueue::DropUnpublished() noexcept { appended_ = published_; }
+void RecordQueue::DropUnpublished() noexcept {
+    appended_ = published_;
+    appended_count_ = published_count_;
+}
 
 bool RecordQueue::Take(ScanResponse& out, Chunk*& emptied) noexcept {
     if (head_ == published_) return false;
@@ -150,6 +160,7 @@ bool RecordQueue::Take(ScanResponse& out, Chunk*& emptied) noexcept {
         head_ = {head_.chunk->next, 0};
     }
     head_.offset += ExpandRecord(head_.chunk->records + head_.offset, out);
+    taken_count_.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 

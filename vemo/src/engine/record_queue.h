@@ -5,7 +5,9 @@
 // publishes it under the lock right before its event; a caller takes the
 // oldest published record under the lock, expanded back to its 448 bytes. A
 // chunk emptied by the takers is kept for reuse, up to kSpareChunks of them;
-// more are handed back to the system. The queue itself has no bound.
+// more are handed back to the system. The queue holds at most
+// VEMO_MAX_QUEUED_ANSWERS records not yet taken, so a taker that falls behind
+// a flood costs a bounded amount of memory.
 //
 // Who calls what: Append and DropUnpublished the receive thread alone; Publish the
 // receive thread under the lock; Take callers under the lock; Recycle and
@@ -13,6 +15,7 @@
 // receive thread running, under the lock.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 
@@ -46,8 +49,9 @@ class RecordQueue {
     // is ready, and a spare where memory allows; false without the first.
     bool Reset() noexcept;
 
-    // Copies record compact after the last appended one; false when no
-    // memory can be had for a new chunk (or before Reset). kept: as
+    // Copies record compact after the last appended one; false when the
+    // queue holds VEMO_MAX_QUEUED_ANSWERS records not yet taken, when no
+    // memory can be had for a new chunk, or before Reset. kept: as
     // KeptLengthsOf(record) gives them, which a parser knows without a search.
     bool Append(const ScanResponse& record, const KeptLengths& kept) noexcept;
     // The oldest appended record not yet published becomes the newest one
@@ -76,6 +80,13 @@ class RecordQueue {
     static Chunk* MapChunk() noexcept;
     static void UnmapChunk(Chunk* chunk) noexcept;
     Chunk* NewChunk() noexcept;
+
+    // Records appended since Reset, and published; the receive thread's alone.
+    std::size_t appended_count_ = 0;
+    std::size_t published_count_ = 0;
+    // Records taken since Reset: written by takers under the engine lock,
+    // read by the receive thread outside it.
+    std::atomic<std::size_t> taken_count_{0};
 
     Position head_;       // the oldest record
     Position published_;  // after the newest record Take may give
