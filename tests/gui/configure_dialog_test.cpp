@@ -106,6 +106,31 @@ TEST_F(ConfigureDialogTest, ShowsTheReportedValuesAndSendsThemBackUnchanged) {
     EXPECT_EQ(dialog.values.changePassword, 0);
 }
 
+// A host name with a right-to-left override and a zero-width space is shown
+// with both marked; left alone it goes back as the module sent it (which the
+// host name rule refuses), never as the marked text, and a name the user types
+// is sent as typed.
+TEST_F(ConfigureDialogTest, AHostNameWithHiddenCharactersIsShownMarkedAndNeverSentChanged) {
+    fl::ConfigureDialogValues v = Reported();
+    const std::string hostile =
+        "\xE2\x80\xAE"
+        "E5-D4\xE2\x80\x8B"
+        "7";
+    std::strcpy(v.hostnameText, hostile.c_str());
+    Open(v);
+    EXPECT_EQ(Edit("hostnameField")->text(),
+              QChar(0xFFFD) + QStringLiteral("E5-D4") + QChar(0xFFFD) + QStringLiteral("7"));
+    ClickSet();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, fl::text::kIllegalHostname);
+    EXPECT_EQ(dialog.values.hostnameText, hostile);
+
+    Retype(Edit("hostnameField"), QStringLiteral("pump-7"));
+    ClickSet();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_STREQ(dialog.values.hostnameText, "pump-7");
+}
+
 TEST_F(ConfigureDialogTest, DhcpButtonsShowTheReportedStateAndTakeTheUsersChoice) {
     fl::ConfigureDialogValues v = Reported();
     v.dhcpChoice = 0;

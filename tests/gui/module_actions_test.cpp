@@ -828,6 +828,22 @@ void WriteJournal(const std::vector<fl::JournalEntry>& entries) {
     }
 }
 
+// The journal's texts come from a file: none of them may turn or hide what the
+// history shows.
+TEST_F(ModuleActionsTest, HistoryShowsTheJournalsHiddenCharactersMarked) {
+    fl::JournalEntry entry = Earlier(0x5E, "2026-12-01T08:00:00Z\xE2\x81\xA7", Ipv4(192, 168, 0, 5),
+                                     "\xE2\x80\xAE"
+                                     "ahpla",
+                                     "Reconfigured\x1B[2J");
+    const fl::CHistoryDialog history(nullptr, {entry}, QString());
+    ASSERT_EQ(history.RowCount(), 1);
+    EXPECT_EQ(history.RowText(0, 0), QStringLiteral("2026-12-01T08:00:00Z") + QChar(0xFFFD));
+    EXPECT_EQ(history.RowText(0, 2),
+              QStringLiteral("Reconfigured") + QChar(0xFFFD) + QStringLiteral("[2J"));
+    EXPECT_EQ(history.RowText(0, 3), QStringLiteral("ip 192.168.0.5 -> 192.168.0.20, hostname ") +
+                                         QChar(0xFFFD) + QStringLiteral("ahpla -> line3"));
+}
+
 TEST_F(ModuleActionsTest, HistoryListsTheJournalNewestFirstFilteredByTheClickedModule) {
     WriteJournal(
         {Earlier(0x5E, "2026-12-01T08:00:00Z", Ipv4(192, 168, 0, 5), "alpha", "Reconfigured"),

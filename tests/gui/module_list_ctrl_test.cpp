@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,24 @@ TEST_F(ModuleListCtrlTest, RowsStandSortedAndHeadingClicksToggleTheDirection) {
     EXPECT_EQ(Column(list, fl::kColumnIp),
               (std::vector<std::string>{"10.0.0.2", "10.0.0.10", "192.168.0.1"}));
     ExpectArrow(0, true);
+}
+
+// A type of U+202E before the digits of another module's MAC, reversed, would
+// be drawn as that MAC: the cell shows the override as U+FFFD instead.
+TEST_F(ModuleListCtrlTest, ACellShowsHiddenCharactersMarkedSoNoTextPassesForAMac) {
+    std::string reversed = fl::FormatMac(fl::test::ModuleMac(1));
+    std::reverse(reversed.begin(), reversed.end());
+    const std::string type = "\xE2\x80\xAE" + reversed + "\xE2\x80\x8B";
+    list.AddModuleAnswer(ModuleAnswer(4, Ipv4(10, 0, 0, 4), type.c_str()));
+    const std::vector<std::string> macs = Column(list, fl::kColumnMac);
+    const auto row = std::find(macs.begin(), macs.end(), fl::FormatMac(fl::test::ModuleMac(4)));
+    ASSERT_NE(row, macs.end());
+    const QModelIndex cell =
+        list.model()->index(static_cast<int>(row - macs.begin()), fl::kColumnType);
+    EXPECT_EQ(cell.data(Qt::DisplayRole).toString(),
+              QChar(0xFFFD) + QString::fromStdString(reversed) + QChar(0xFFFD));
+    // The table keeps the module's bytes: the export and the filter see them as they came.
+    EXPECT_EQ(list.RowText(cell.row(), fl::kColumnType), type);
 }
 
 TEST_F(ModuleListCtrlTest, AnotherColumnSortsAscendingAndTheArrowMovesThere) {

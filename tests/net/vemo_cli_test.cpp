@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <set>
@@ -583,16 +585,18 @@ TEST(VemoCli, ConfigureWithSeedSetsANewPasswordThatAloneWorksAfterwards) {
 // Answers scans as a module 02-1A-2B-3C-7E-01 would, and nothing else.
 class MuteModule {
   public:
-    explicit MuteModule(fl::test::Segment& segment) {
-        worker_ = std::thread([this, &segment] {
-            segment.RunInside([this] {
+    static constexpr std::string_view kAnswer{
+        "protocol version = 1.2;fb type = MUTE;module version = 1.00.0;mac = "
+        "02-1a-2b-3c-7e-01;ip = 10.1.0.50;sn = 255.255.255.0;gw = 10.1.0.1;dhcp = "
+        "off;pswd = off;hn = mute;\0",
+        142};
+
+    // answer: the datagram it sends, its closing zero byte included.
+    explicit MuteModule(fl::test::Segment& segment, std::string answer = std::string(kAnswer)) {
+        worker_ = std::thread([this, &segment, answer = std::move(answer)] {
+            segment.RunInside([this, &answer] {
                 const fl::test::UdpSocket socket(3250, fl::test::Segment::kInterface);
                 ready_.store(true);
-                const std::string answer(
-                    "protocol version = 1.2;fb type = MUTE;module version = 1.00.0;mac = "
-                    "02-1a-2b-3c-7e-01;ip = 10.1.0.50;sn = 255.255.255.0;gw = 10.1.0.1;dhcp = "
-                    "off;pswd = off;hn = mute;\0",
-                    142);
                 while (!stop_.load()) {
                     for (const std::string& request : socket.Receive(20ms, 100ms)) {
                         if (request.rfind("MODULE SCAN", 0) == 0) socket.SendBroadcast(answer);
@@ -1073,6 +1077,217 @@ std::string WritePlan(const std::string& text) {
     std::string path = kState->Folder() + "/plan.csv";
     std::ofstream(path) << text;
     return path;
+}
+
+// What a terminal would act on, or what would turn or hide text there, that
+// text holds: C0 but the line end (a carriage return only before one, as the
+// terminal writes a line end), DEL, C1, a byte of no well-formed UTF-8, and
+// the bidirectional controls and marks.
+std::string TerminalHazardIn(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const std::string where = " at " + std::to_string(i);
+        if (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if ((byte < 0x20 && byte != '\n') || byte == 0x7F) return "control byte" + where;
+        if (byte < 0x80) continue;
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+        if (length == 0 || i + length > text.size()) return "ill-formed byte" + where;
+        char32_t code = byte & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return "ill-formed sequence" + where;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code <= 0x9F) return "C1 control" + where;
+        if (code == 0x061C || code == 0x200E || code == 0x200F ||
+            (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069)) {
+            return "bidirectional control" + where;
+        }
+        i += length - 1;
+    }
+    return {};
+}
+
+// Escape, an OSC with its bell, C1 CSI, a carriage return, a
+// right-to-left override and an isolate: the texts of a hostile host.
+const std::string kHostileText =
+    "\x1b[2J\x1b]0\x07\xc2\x9b"
+    "1m\r\xe2\x80\xae"
+    "E5-D4\xe2\x81\xa6.";
+// kHostileText as vemo shows it: a "?" for each control and bidirectional character.
+const std::string kHostileShown = "?[2J?]0??1m??E5-D4?.";
+
+// Every command, on a terminal, with a module whose type and host name are
+// hostile and a journal whose texts are: nothing of them steers the terminal.
+TEST(VemoCli, NoCommandWritesAModulesOrTheJournalsControlsToTheTerminal) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& m = topo->AddSegment("m", "10.5.0");
+    const std::string mac = "02-1A-2B-3C-7E-01";
+    std::string answer =
+        "protocol version = 1.2;fb type = " + kHostileText +
+        ";module version = 1.00.0;mac = 02-1a-2b-3c-7e-01;ip = 10.5.0.50;sn = 255.255.255.0;gw "
+        "= 10.5.0.1;dhcp = off;pswd = off;hn = " +
+        kHostileText + ";";
+    answer += '\0';
+    const MuteModule hostile(m, answer);  // answers the scan, never a request
+
+    const std::string journal = kState->Folder() + "/Ostrel/Tessary Ladrin/changes.jsonl";
+    const std::string plan = WritePlan("mac,hostname\n" + mac + ",pump-7\n");
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string shows;  // proves the hostile text was there, shown safe
+    } runs[] = {
+        {{"scan", "--timeout", "500"}, 0, kHostileShown},
+        {{"scan", "--csv", "--timeout", "500"}, 0, kHostileShown},
+        {{"scan", "--json", "--timeout", "500"}, 0, "\\u001b[2J"},
+        {{"scan", "--check", "--timeout", "500"}, 0, mac},
+        {{"wink", mac, "--timeout", "500"}, 0, "Wink sent to " + mac},
+        {{"configure", mac, "--ip", "10.5.0.51", "--timeout", "500"},
+         2,
+         "(host name: \"" + kHostileShown + "\")"},
+        {{"configure", "--plan", plan, "--dry-run", "--timeout", "500"},
+         0,
+         "hostname " + kHostileShown + " -> pump-7"},
+        {{"configure", "--plan", plan, "--dry-run", "--json", "--timeout", "500"}, 0, "\\u001b[2J"},
+        // Sent and never answered: the journal now holds the hostile name.
+        {{"configure", mac, "--hostname", "pump-7", "--timeout", "500"}, 6, "no answer from"},
+        {{"history"}, 0, "hostname " + kHostileShown + " -> pump-7"},
+        {{"history", "--json"}, 0, "\\u001b[2J"},
+    };
+    for (const auto& run : runs) {
+        std::vector<std::string> argv{kVemo};
+        argv.insert(argv.end(), run.args.begin(), run.args.end());
+        const RunResult typed = fl::test::RunOnTerminal(argv, {});
+        std::string named;
+        for (const std::string& arg : run.args) named += arg + " ";
+        EXPECT_EQ(typed.exit_code, run.exitCode) << named << ": " << typed.out;
+        EXPECT_NE(typed.out.find(run.shows), std::string::npos) << named << ": " << typed.out;
+        EXPECT_EQ(TerminalHazardIn(typed.out), "") << named << ": " << typed.out;
+    }
+
+    // Texts that came only from the file: its time and outcome among them.
+    const std::string line = "{\"time\": \"" + kHostileText + "\", \"mac\": \"" + mac +
+                             "\", \"before\": {\"ip\": null, \"mask\": null, \"gateway\": null, "
+                             "\"dns1\": null, \"dns2\": null, \"hostname\": \"\\u001b[5m" +
+                             kHostileText +
+                             "\", \"dhcp\": null, \"seed\": false}, \"sent\": {\"ip\": null, "
+                             "\"mask\": null, \"gateway\": null, \"dns1\": null, \"dns2\": null, "
+                             "\"hostname\": \"b\", \"dhcp\": null, \"new_password\": false}, "
+                             "\"outcome\": \"\\u009b2J" +
+                             kHostileText + "\"}\n";
+    std::ofstream(journal, std::ios::app) << line;
+    ASSERT_EQ(Vemo({"history", mac}).lines.size(), 2u) << FileText(journal);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"history"}, {"history", "--json"}, {"history", mac}}) {
+        std::vector<std::string> argv{kVemo};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const RunResult typed = fl::test::RunOnTerminal(argv, {});
+        EXPECT_EQ(typed.exit_code, 0) << typed.out;
+        EXPECT_NE(typed.out.find(mac), std::string::npos) << typed.out;
+        EXPECT_EQ(TerminalHazardIn(typed.out), "") << args.back() << ": " << typed.out;
+    }
+    const RunResult listed = fl::test::RunOnTerminal({kVemo, "history"}, {});
+    EXPECT_EQ(listed.out.rfind(kHostileShown + "  " + mac + "  ?2J" + kHostileShown + "  ", 0), 0u)
+        << listed.out;
+}
+
+// A result that did not reach its file is no success, for any command.
+TEST(VemoCli, AFailedWriteOfTheResultExitsNonZero) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    a.StartSim({"--ip-base", "10.1.0.20", "--gateway", "10.1.0.1"});
+    // One entry in the journal, so that history has something to write.
+    ASSERT_EQ(Vemo({"configure", "02-1A-2B-3C-00-01", "--hostname", "x1"}).exit_code, 0);
+    const std::string plan = WritePlan("mac,hostname\n02-1A-2B-3C-00-01,x2\n");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"history"},
+             {"history", "--json"},
+             {"scan"},
+             {"scan", "--json"},
+             {"scan", "--csv", "--raw"},
+             {"wink", "02-1A-2B-3C-00-01"},
+             {"configure", "--plan", plan, "--dry-run"},
+             {"configure", "--plan", plan, "--dry-run", "--json"},
+             {"--help"},
+             {"--version"},
+             {"history", "--help"},
+         }) {
+        std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full", kVemo};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const RunResult full = RunWithInput(argv, "");
+        const std::string named = args.size() > 1 ? args[0] + " " + args[1] : args[0];
+        EXPECT_EQ(full.exit_code, 2) << named << ": " << full.error_text;
+        EXPECT_NE(full.error_text.find("can't write"), std::string::npos)
+            << named << ": " << full.error_text;
+    }
+}
+
+// A journal that is not the user's own file is neither read nor written,
+// and vemo configure sends nothing while it can't read it.
+TEST(VemoCli, HistoryAndConfigureRefuseAJournalThatIsNotTheirOwnFile) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::SimProcess& sim = a.StartSim({"--ip-base", "10.1.0.20", "--gateway", "10.1.0.1"});
+    const std::string mac = "02-1A-2B-3C-00-01";
+    const std::string folder = kState->Folder() + "/Ostrel/Tessary Ladrin";
+    const std::string journal = folder + "/changes.jsonl";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::string said;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(journal.c_str(), 0600), 0); }, "a FIFO, not a file"},
+        {"a link to /dev/zero", [&] { ASSERT_EQ(symlink("/dev/zero", journal.c_str()), 0); },
+         "a symbolic link, which is not followed"},
+        {"a device", [&] { ASSERT_EQ(mknod(journal.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0); },
+         "a device, not a file"},
+        {"nobody's file",
+         [&] {
+             std::ofstream(journal) << "";
+             ASSERT_EQ(chmod(journal.c_str(), 0600), 0);
+             ASSERT_EQ(chown(journal.c_str(), 65534, 65534), 0);
+         },
+         "the file belongs to another user (uid 65534)"},
+        {"a file its group may write",
+         [&] {
+             std::ofstream(journal) << "";
+             ASSERT_EQ(chmod(journal.c_str(), 0660), 0);
+         },
+         "other users may write the file (mode 0660)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(kState->Folder());
+        std::filesystem::create_directories(folder);
+        c.make();
+        const std::string refusal = "can't read the change journal: " + journal + ": " + c.said;
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"history"}, {"history", "--json"}}) {
+            const RunResult history = Vemo(args);
+            EXPECT_FALSE(history.timed_out);
+            EXPECT_EQ(history.exit_code, 2) << history.error_text;
+            EXPECT_EQ(history.out, "");
+            EXPECT_NE(history.error_text.find("vemo history: " + refusal), std::string::npos)
+                << history.error_text;
+        }
+        const std::size_t mark = sim.LineCount();
+        const RunResult configure = Vemo({"configure", mac, "--hostname", "x9"});
+        EXPECT_FALSE(configure.timed_out);
+        EXPECT_EQ(configure.exit_code, 9) << configure.error_text;
+        EXPECT_NE(configure.error_text.find("refused: " + refusal), std::string::npos)
+            << configure.error_text;
+        EXPECT_NE(configure.error_text.find("nothing was sent"), std::string::npos)
+            << configure.error_text;
+        const RunResult plan =
+            Vemo({"configure", "--plan", WritePlan("mac,hostname\n" + mac + ",x9\n")});
+        EXPECT_EQ(plan.exit_code, 10) << plan.error_text;
+        EXPECT_NE(plan.out.find(mac + ": refused: the change journal can't be read"),
+                  std::string::npos)
+            << plan.out;
+        // A request sent all the same would be reported within a second.
+        EXPECT_FALSE(sim.WaitForEvent("configure", mac, 1s, mark));
+    }
 }
 
 // Module 02-1A-2B-3C-00-10 at 10.2.0.20 on segment b, with the password "pw".

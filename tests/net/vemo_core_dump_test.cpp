@@ -4,6 +4,7 @@
 // so that the request carries the password and the new password in plain text,
 // takes the request, and never answers. The core is taken with gdb's gcore.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,6 +103,12 @@ class WaitingVemo : public ::testing::Test {
     // module got the request (vemo scans for the whole timeout first), and vemo
     // now waits the timeout again for an answer that never comes.
     fl::test::ChildProcess* StartConfigure(bool as_nobody) {
+        // Its journal in a state folder of its user's own: vemo configure
+        // sends nothing while it can't read the journal.
+        states_.push_back(std::make_unique<fl::test::ScratchFolder>("fl-state"));
+        const std::string state = states_.back()->path().string();
+        EXPECT_TRUE(!as_nobody || chown(state.c_str(), 65534, 65534) == 0) << state;
+        EXPECT_EQ(setenv("XDG_STATE_HOME", state.c_str(), 1), 0);
         children_.push_back(
             topo_->SpawnInHost({kVemo, "configure", kMac, "--new-password", "--hostname", kHostname,
                                 "--timeout", std::to_string(kConfigureTimeout.count() * 1000)},
@@ -147,6 +154,7 @@ class WaitingVemo : public ::testing::Test {
     fl::test::Segment* segment_ = nullptr;
     std::unique_ptr<fl::test::UdpSocket> module_;
     std::vector<std::unique_ptr<fl::test::ChildProcess>> children_;
+    std::vector<std::unique_ptr<fl::test::ScratchFolder>> states_;
 };
 
 // Even a reader that may take any core (root) finds no password in it.

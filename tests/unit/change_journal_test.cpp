@@ -1,17 +1,28 @@
 // The change journal: its lines read back as written, appends to a file of
 // its own in folders of its own, a torn last line skipped, a folder that
-// can't be written reported, and no password, proof or salt in it.
+// can't be written reported, no password, proof or salt in it, and no file
+// that is not the user's own (a FIFO, a link, a device, another user's) read
+// or written, nor more of a huge one than its newest entries.
 #include "settings/change_journal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "core/configure_request.h"
 #include "scan_response_builder.h"
@@ -272,6 +283,182 @@ TEST_F(ChangeJournalFile, AFolderThatCantBeMadeIsReported) {
     error.clear();
     EXPECT_FALSE(fl::ReadJournal(path_, error));
     EXPECT_NE(error.find(path_), std::string::npos) << error;
+}
+
+// What a journal call did in a child process, which a FIFO or an endless file
+// can't hang or exhaust the test with: whether it succeeded, and its error.
+struct ChildOutcome {
+    bool ended = false;  // within the deadline, by exiting
+    int status = -1;     // the exit status: 0 refused, 1 succeeded, 2 more entries
+    std::string error;
+};
+
+// Runs call in a child with at most 512 MiB of address space (without a
+// sanitizer, whose shadow memory needs more), killed after deadline.
+ChildOutcome InChild(const std::function<int(std::string&)>& call,
+                     std::chrono::seconds deadline = std::chrono::seconds(10)) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        const rlimit limit{512u << 20, 512u << 20};
+        setrlimit(RLIMIT_AS, &limit);
+#endif
+        std::string error;
+        const int status = call(error);
+        (void)!write(pipeEnds[1], error.data(), error.size());
+        _exit(status);
+    }
+    close(pipeEnds[1]);
+    ChildOutcome outcome;
+    int status = 0;
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    pid_t ended = 0;
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    } else {
+        outcome.ended = WIFEXITED(status);
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    char buffer[4096];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        outcome.error.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(pipeEnds[0]);
+    return outcome;
+}
+
+ChildOutcome ReadInChild(const std::string& path) {
+    return InChild([&path](std::string& error) {
+        const std::optional<fl::JournalContents> read = fl::ReadJournal(path, error);
+        return read ? 1 : 0;
+    });
+}
+
+ChildOutcome AppendInChild(const std::string& path) {
+    return InChild([&path](std::string& error) {
+        return fl::AppendJournalEntry(path, FullEntry(), error) ? 1 : 0;
+    });
+}
+
+constexpr uid_t kNobody = 65534;
+
+TEST_F(ChangeJournalFile, RefusesWhatIsNotAFileOfTheUsersOwn) {
+    const std::string folder = folder_ + "/state/Ostrel/Tessary Ladrin";
+    const bool root = geteuid() == 0;
+    const auto writeEntry = [this] {
+        std::ofstream(path_) << fl::FormatJournalLine(FullEntry()) << "\n";
+        ASSERT_EQ(chmod(path_.c_str(), 0600), 0);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* said;  // in the reason
+        bool needsRoot;
+    } cases[] = {
+        {"a FIFO, which would hang the reader", [&] { ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0); },
+         "a FIFO, not a file", false},
+        {"a link to an endless device", [&] { ASSERT_EQ(symlink("/dev/zero", path_.c_str()), 0); },
+         "a symbolic link, which is not followed", false},
+        {"a device", [&] { ASSERT_EQ(mknod(path_.c_str(), S_IFCHR | 0600, makedev(1, 5)), 0); },
+         "a device, not a file", true},
+        {"another user's file",
+         [&] {
+             writeEntry();
+             ASSERT_EQ(chown(path_.c_str(), kNobody, kNobody), 0);
+         },
+         "the file belongs to another user (uid 65534)", true},
+        {"a file its group may write",
+         [&] {
+             writeEntry();
+             ASSERT_EQ(chmod(path_.c_str(), 0620), 0);
+         },
+         "other users may write the file (mode 0620)", false},
+        {"a file anyone may write",
+         [&] {
+             writeEntry();
+             ASSERT_EQ(chmod(path_.c_str(), 0666), 0);
+         },
+         "other users may write the file (mode 0666)", false},
+        {"a folder of another user's",
+         [&] {
+             writeEntry();
+             ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+         },
+         "belongs to another user (uid 65534)", true},
+        {"a folder anyone may write in, not sticky",
+         [&] {
+             writeEntry();
+             ASSERT_EQ(chmod((folder_ + "/state").c_str(), 0777), 0);
+         },
+         "other users may write in the folder (mode 0777)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && !root) continue;  // only root may make it
+        std::filesystem::remove_all(folder_ + "/state");
+        std::filesystem::create_directories(folder);
+        for (const std::string& made : {folder_ + "/state", folder_ + "/state/Ostrel", folder}) {
+            ASSERT_EQ(chmod(made.c_str(), 0700), 0);
+        }
+        c.make();
+        struct stat before {};
+        ASSERT_EQ(lstat(path_.c_str(), &before), 0);
+        for (const auto& [what, outcome] :
+             {std::pair{"read", ReadInChild(path_)}, std::pair{"append", AppendInChild(path_)}}) {
+            ASSERT_TRUE(outcome.ended)
+                << what << " did not end within 10 s (status " << outcome.status << ")";
+            EXPECT_EQ(outcome.status, 0) << what << " was not refused";
+            EXPECT_EQ(outcome.error.rfind(path_ + ": ", 0), 0u) << what << ": " << outcome.error;
+            EXPECT_NE(outcome.error.find(c.said), std::string::npos)
+                << what << ": " << outcome.error;
+        }
+        struct stat after {};
+        ASSERT_EQ(lstat(path_.c_str(), &after), 0);
+        EXPECT_EQ(after.st_size, before.st_size) << "written to all the same";
+    }
+}
+
+TEST_F(ChangeJournalFile, AcceptsASharedStickyFolderAboveItsOwn) {
+    // As /tmp: anyone may make a folder there, no one remove another's.
+    ASSERT_TRUE(std::filesystem::create_directories(folder_ + "/state"));
+    ASSERT_EQ(chmod((folder_ + "/state").c_str(), 01777), 0);
+    std::string error;
+    ASSERT_TRUE(fl::AppendJournalEntry(path_, FullEntry(), error)) << error;
+    const std::optional<fl::JournalContents> read = fl::ReadJournal(path_, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->entries.size(), 1u);
+}
+
+TEST_F(ChangeJournalFile, OfAHugeFileOnlyTheNewestEntriesAreRead) {
+    std::string error;
+    ASSERT_TRUE(fl::AppendJournalEntry(path_, FullEntry(), error)) << error;
+    // 4 GiB without content, far more than the child may allocate.
+    ASSERT_EQ(truncate(path_.c_str(), off_t{4} << 30), 0);
+    JournalEntry last = FullEntry();
+    last.outcome = "Invalid Password";
+    ASSERT_TRUE(fl::AppendJournalEntry(path_, FullEntry(), error)) << error;
+    ASSERT_TRUE(fl::AppendJournalEntry(path_, last, error)) << error;
+    const ChildOutcome outcome = InChild([this](std::string& reason) {
+        const std::optional<fl::JournalContents> read = fl::ReadJournal(path_, reason);
+        if (!read) return 0;
+        if (!read->olderLeftOut || read->entries.size() != 2 ||
+            read->entries[1].outcome != "Invalid Password") {
+            reason = "read " + std::to_string(read->entries.size()) + " entries, older " +
+                     (read->olderLeftOut ? "left out" : "not left out");
+            return 2;
+        }
+        return 1;
+    });
+    ASSERT_TRUE(outcome.ended) << "not ended in 10 s, or killed (status " << outcome.status << ")";
+    EXPECT_EQ(outcome.status, 1) << outcome.error;
 }
 
 TEST(ChangeJournalPath, LiesInTheUsersStateFolder) {

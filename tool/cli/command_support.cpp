@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/terminal_safe.h"
 #include "core/module_cells.h"
 #include "core/module_table.h"
 
@@ -25,7 +26,7 @@ std::optional<int> ParseCommandOptions(const char* command, const char* help,
     split = std::get<SplitArguments>(std::move(result));
     for (const auto& [name, value] : split.options) {
         if (name == "help") {
-            std::fputs(help, stdout);
+            WriteResult(help);
             return kExitOk;
         }
         if (name == "version") {

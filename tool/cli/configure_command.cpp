@@ -125,11 +125,15 @@ std::optional<ListedModule> ScanForModule(LibrarySession& session, const MacAddr
 bool PassesChangeChecks(const ScanResponse& record, const ConfigureDialogValues& values,
                         std::vector<ScanResponse> listed, const LibrarySession& session,
                         bool force) {
+    const std::optional<std::vector<JournalEntry>> earlier = EarlierChanges(force);
+    if (!earlier) {
+        Complain(kCommand, "nothing was sent; give --force to send it anyway");
+        return false;
+    }
     ChangeContext context;
     context.listed = std::move(listed);
-    const std::vector<JournalEntry> earlier = EarlierChanges();
     context.provedWithSeed = [&session, &earlier](const MacAddress& mac) {
-        return session.ProvedWithSeed(mac) || JournalShowsSeed(earlier, mac);
+        return session.ProvedWithSeed(mac) || JournalShowsSeed(*earlier, mac);
     };
     context.probe = ProbeAndSay;
     const std::vector<ChangeWarning> warnings = CheckChange(record, values, context);
@@ -148,7 +152,7 @@ int ReportAnswer(const JournalEntry& change, int answer, const std::string& macT
     switch (answer) {
         case VEMO_EVENT_RECONFIGURED:
             RecordChange(change, text::kReconfigured);
-            std::printf("Reconfigured: %s\n", macText.c_str());
+            WriteResult(std::string(text::kReconfigured) + ": " + macText + "\n");
             return kExitOk;
         case VEMO_EVENT_INVALID_PASSWORD:
             RecordChange(change, text::kInvalidPassword);

@@ -232,16 +232,18 @@ std::vector<PlannedModule> PlanModules(const std::vector<PlanRow>& rows,
 
     ChangeContext context;
     context.listed = std::move(listed);
-    const std::vector<JournalEntry> earlier = EarlierChanges();
+    const std::optional<std::vector<JournalEntry>> earlier = EarlierChanges(options.force);
     context.provedWithSeed = [&session, &earlier](const MacAddress& mac) {
-        return session.ProvedWithSeed(mac) || JournalShowsSeed(earlier, mac);
+        return session.ProvedWithSeed(mac) || (earlier && JournalShowsSeed(*earlier, mac));
     };
     context.probe = [&found](std::uint32_t address) { return found.at(address); };
 
     const std::vector<RowsGivingAddress> sameAddress = RowsGivingSameAddress(rows);
     for (std::size_t i = 0; i < planned.size(); ++i) {
         PlannedModule& module = planned[i];
-        if (!module.record || module.unchanged || sameAddress[i].empty()) continue;
+        if (!module.record || module.unchanged) continue;
+        if (!earlier) module.refusals.push_back("the change journal can't be read (see above)");
+        if (sameAddress[i].empty()) continue;
         const std::string address = "IP address " + FormatAddress(*rows[i].changes.ip);
         for (const std::size_t line : sameAddress[i].lines) {
             module.refusals.push_back(address + " is given in line " + std::to_string(line) +
@@ -353,15 +355,18 @@ void Configure(PlannedModule& module, LibrarySession& session, const PlanOptions
 }
 
 void PrintText(const PlannedModule& module, bool dryRun) {
-    std::string line = FormatMac(module.row->mac) + ": " + module.outcome;
-    if (!module.detail.empty()) line += ": " + module.detail;
-    std::printf("%s\n", line.c_str());
-    if (!dryRun || !module.record) return;
-    std::printf("  now:   %s\n", DescribeValues(ReportedValues(*module.record)).c_str());
-    if (module.change) {
-        std::printf("  sends: %s, %s\n", DescribeValues(module.change->sent).c_str(),
-                    PasswordFormText(PasswordForm(module)));
+    // The detail quotes the modules' host names: shown safe like every module text.
+    std::string out = FormatMac(module.row->mac) + ": " + module.outcome;
+    if (!module.detail.empty()) out += ": " + TerminalSafe(module.detail);
+    out += "\n";
+    if (dryRun && module.record) {
+        out += "  now:   " + DescribeValues(ReportedValues(*module.record)) + "\n";
+        if (module.change) {
+            out += "  sends: " + DescribeValues(module.change->sent) + ", " +
+                   PasswordFormText(PasswordForm(module)) + "\n";
+        }
     }
+    WriteResult(out);
 }
 
 std::string Quoted(std::string_view text) {
@@ -477,7 +482,7 @@ int RunConfigurePlan(const SplitArguments& split, const CommonOptions& common) {
             std::fflush(stdout);
         }
     }
-    if (options.json) std::printf("%s\n]\n", json.c_str());
+    if (options.json) WriteResult(json + "\n]\n");
     return allDone ? kExitOk : kExitPlanFailed;
 }
 

@@ -34,13 +34,14 @@ bool SecretReadOrComplain(SecretResult result, const char* what) {
     return false;
 }
 
-// The journal's entries so far; none after saying why when it can't be read.
-std::vector<JournalEntry> EarlierChanges() {
+std::optional<std::vector<JournalEntry>> EarlierChanges(bool force) {
     std::string error;
     std::optional<JournalContents> journal = ReadJournal(ChangeJournalPath(), error);
     if (!journal) {
-        Complain(kCommand, "can't read the change journal: " + error);
-        return {};
+        Complain(kCommand, std::string(force ? "warning: " : "refused: ") +
+                               "can't read the change journal: " + error);
+        if (!force) return std::nullopt;
+        return std::vector<JournalEntry>{};
     }
     return std::move(journal->entries);
 }

@@ -20,8 +20,11 @@ inline constexpr std::chrono::milliseconds kProbeTimeout{500};
 // True for Ok; otherwise says on standard error why the named secret is missing.
 bool SecretReadOrComplain(SecretResult result, const char* what);
 
-// The journal's entries so far; none after saying why when it can't be read.
-std::vector<JournalEntry> EarlierChanges();
+// The journal's entries so far. The check for a password in plain text
+// relies on them, so a journal that can't be read (or is not the user's own)
+// refuses the change: nothing after saying so, or with force none, after a
+// warning.
+std::optional<std::vector<JournalEntry>> EarlierChanges(bool force);
 
 // The request stands in the journal with its outcome; a journal that can't be
 // written is reported and changes nothing else.

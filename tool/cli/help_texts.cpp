@@ -49,9 +49,12 @@ changed. The journal holds no password: of a new password only that one was set.
                module reported before ("before") and those sent ("sent")
   --help, --version
 
-A line torn by a crash is skipped, and said so on standard error.
-Exit status: 0 listed (an empty journal too); 2 bad arguments, or the journal
-can't be read.
+A line torn by a crash is skipped, and said so on standard error. The journal
+is read only when it is a regular file of the user's that no one else may
+write, in folders no one else may write in; of a file larger than 16 MiB only
+the newest entries.
+Exit status: 0 listed (an empty journal too); 2 bad arguments, the journal
+can't be read or is refused, or the list could not be written.
 )";
 }
 
@@ -120,7 +123,8 @@ Before sending, the change is refused when its IP address is held by another
 module of the scan or answers on the network (ping, or the neighbour table where
 ping sockets are not allowed), when address, mask and gateway don't fit
 together, or when a password would travel in plain text to a MAC that answered
-with a seed before.
+with a seed before. It is refused too when the change journal, which that last
+check relies on, can't be read (see vemo history).
 
   MAC                     the module, like 02-1A-2B-3C-4D-5E
   --ip, --mask, --gateway, --dns1, --dns2 A
@@ -210,8 +214,9 @@ Exit status: 0 ended by a signal; 2 bad arguments, or port 67 can't be opened.
 
 // The library named is the one a command loads, loaded as a command does.
 void PrintVersion() {
-    std::printf("vemo %s (%s)\n", VEMO_VERSION_TEXT,
-                DescribeLoadedLibrary(FindCliLibrary()).c_str());
+    // The library's path is a file name: any bytes but "/" and zero.
+    WriteResult(std::string("vemo ") + VEMO_VERSION_TEXT + " (" +
+                DescribeLoadedLibrary(FindCliLibrary()) + ")\n");
 }
 
 // Messages quote arguments, adapter names and module texts: none may steer the terminal.

@@ -47,6 +47,11 @@ int RunHistory(const std::vector<std::string>& args) {
         Complain(kCommand, "can't read the change journal: " + error);
         return kExitUsage;
     }
+    if (journal->olderLeftOut) {
+        Complain(kCommand, "only the newest entries of " + ChangeJournalPath() +
+                               " were read: it is larger than " +
+                               std::to_string(kJournalReadLimit >> 20) + " MiB");
+    }
     if (journal->unreadableLines != 0) {
         Complain(kCommand, "skipped " + std::to_string(journal->unreadableLines) +
                                " unreadable line(s) of " + ChangeJournalPath());
@@ -60,13 +65,15 @@ int RunHistory(const std::vector<std::string>& args) {
             out += first ? "  " : ",\n  ";
             out += FormatJournalLine(*entry);
         } else {
-            out += entry->time + "  " + FormatMac(entry->mac) + "  " + JournalOutcomeText(*entry) +
-                   "  " + TerminalSafe(DescribeChange(*entry)) + "\n";
+            // Every text of the file is shown safe: a line end in one would forge a line.
+            out += TerminalSafe(entry->time) + "  " + FormatMac(entry->mac) + "  " +
+                   TerminalSafe(JournalOutcomeText(*entry)) + "  " +
+                   TerminalSafe(DescribeChange(*entry)) + "\n";
         }
         first = false;
     }
     if (json) out += first ? "]\n" : "\n]\n";
-    std::fputs(out.c_str(), stdout);
+    WriteResult(out);
     return kExitOk;
 }
 

@@ -7,8 +7,11 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/terminal_safe.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunCommand(int argc, char** argv) {
     // Texts sort as the tool sorts them, in the user's collation.
     std::setlocale(LC_COLLATE, "");
     if (argc < 2) {
@@ -23,7 +26,7 @@ int main(int argc, char** argv) {
     if (command == "dhcp") return fl::cli::RunDhcp(args);
     if (command == "history") return fl::cli::RunHistory(args);
     if (command == "--help" || command == "help") {
-        std::fputs(fl::cli::ProgramHelp(), stdout);
+        fl::cli::WriteResult(fl::cli::ProgramHelp());
         return fl::cli::kExitOk;
     }
     if (command == "--version") {
@@ -34,4 +37,13 @@ int main(int argc, char** argv) {
                       "unknown command '" + std::string(command) +
                           "' (commands: scan, configure, wink, dhcp, history; see vemo --help)");
     return fl::cli::kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int status = RunCommand(argc, argv);
+    // A result that did not reach its file or pipe is no success.
+    if (!fl::cli::FinishOutput() && status == fl::cli::kExitOk) return fl::cli::kExitUsage;
+    return status;
 }

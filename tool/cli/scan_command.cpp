@@ -79,7 +79,7 @@ int RunScan(const std::vector<std::string>& args) {
     } else if (!modules.empty()) {
         out = FormatModuleTable(modules, texts);
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    WriteResult(out, texts);
     if (std::fflush(stdout) != 0) {
         Complain("scan", "can't write the result");
         return kExitUsage;

@@ -3,6 +3,7 @@
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/terminal_safe.h"
 #include "core/module_cells.h"
 
 namespace fl::cli {
@@ -33,7 +34,7 @@ int RunWink(const std::vector<std::string>& args) {
         Complain("wink", "the library could not send the wink");
         return kExitUsage;
     }
-    std::printf("Wink sent to %s\n", FormatMac(*mac).c_str());
+    WriteResult("Wink sent to " + FormatMac(*mac) + "\n");
     return kExitOk;
 }
 

@@ -17,6 +17,7 @@
 #include "core/json_string.h"
 #include "core/module_cells.h"
 #include "core/module_table.h"
+#include "settings/own_file.h"
 
 namespace fl {
 namespace {
@@ -247,19 +248,6 @@ bool ReadText(const JsonValue& object, const char* key, std::string& to) {
     return true;
 }
 
-// Creates the missing folders above path, 0700 each.
-bool MakeFolders(const std::string& path, std::string& error) {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        const std::string folder = path.substr(0, slash);
-        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = folder + ": " + std::strerror(errno);
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string JournalTimeNow() {
@@ -380,13 +368,9 @@ bool AppendJournalEntry(const std::string& path, const JournalEntry& entry, std:
         error = "no home folder for the change journal";
         return false;
     }
-    if (!MakeFolders(path, error)) return false;
     // Read as well as appended: the last byte tells whether a torn line ends the file.
-    const int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
+    const int fd = OpenOwnFile(path, OwnFileUse::Append, error);
+    if (fd < 0) return false;
     std::string line = FormatJournalLine(entry) + "\n";
     // A line torn by a crash is ended first, so this one stands on its own.
     struct stat status {};
@@ -408,26 +392,41 @@ bool AppendJournalEntry(const std::string& path, const JournalEntry& entry, std:
 
 std::optional<JournalContents> ReadJournal(const std::string& path, std::string& error) {
     JournalContents contents;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return contents;
+    if (path.empty()) return contents;  // no home folder: no journal was ever written
+    const int fd = OpenOwnFile(path, OwnFileUse::Read, error);
+    if (fd == kOwnFileMissing) return contents;
+    if (fd < 0) return std::nullopt;
+    struct stat status {};
+    if (fstat(fd, &status) != 0) {
         error = path + ": " + std::strerror(errno);
+        close(fd);
         return std::nullopt;
     }
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
+    // The newest entries are at the end: of a larger file only its last
+    // kJournalReadLimit bytes are read, from the first whole line in them.
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    const std::uint64_t from = size > kJournalReadLimit ? size - kJournalReadLimit : 0;
+    contents.olderLeftOut = from > 0;
+    std::string text(static_cast<std::size_t>(size - from), '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n =
+            pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(from + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
             error = path + ": " + std::strerror(errno);
             close(fd);
             return std::nullopt;
         }
-        if (got == 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
+        if (n == 0) break;  // cut short meanwhile
+        got += static_cast<std::size_t>(n);
     }
     close(fd);
+    text.resize(got);
+    if (contents.olderLeftOut) {
+        const std::size_t firstEnd = text.find('\n');
+        text.erase(0, firstEnd == std::string::npos ? text.size() : firstEnd + 1);
+    }
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);

@@ -67,16 +67,21 @@ std::string FormatJournalValues(const JournalValues& values);
 std::optional<JournalEntry> ParseJournalLine(const std::string& line);
 
 // Appends the entry as one line with one write, then fsync. Creates the
-// missing folders 0700 and the file 0600. False with the reason in error.
+// missing folders 0700 and the file 0600; refuses a file or folder that is
+// not the user's own (settings/own_file.h). False with the reason in error.
 bool AppendJournalEntry(const std::string& path, const JournalEntry& entry, std::string& error);
+
+// How much of the journal is read: its newest entries, some 40,000 of them.
+inline constexpr std::uint64_t kJournalReadLimit = 16u << 20;
 
 struct JournalContents {
     std::vector<JournalEntry> entries;  // in the order written, oldest first
     std::size_t unreadableLines = 0;    // skipped, a torn last line among them
+    bool olderLeftOut = false;          // larger than kJournalReadLimit: older entries not read
 };
 
 // A missing file is an empty journal; nothing, with the reason in error, when
-// it can't be read.
+// it can't be read or is not the user's own (settings/own_file.h).
 std::optional<JournalContents> ReadJournal(const std::string& path, std::string& error);
 
 // What the request changed, field by field, for people: "ip 10.1.0.20 -> 10.1.0.99,

@@ -11,10 +11,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "core/input_rules.h"
 #include "core/strings.h"
+#include "core/window_text.h"
 #include "crypto/secure_wipe.h"
 #include "platform/undumpable.h"
 #include "ui/change_warning_dialog.h"
@@ -153,9 +155,10 @@ void CConfigureDialog::OnInitDialog() {
     setWindowTitle(title);
 
     if (values.hostnameValid == 1) {
-        hostnameField_->setText(QString::fromUtf8(
-            values.hostnameText,
-            static_cast<qsizetype>(strnlen(values.hostnameText, kMaxTextLength))));
+        // Shown with its hidden characters marked; ReadBackControls keeps
+        // the name as it came while the user leaves the field alone.
+        hostnameField_->setText(QString::fromStdString(WindowSafe(
+            std::string_view(values.hostnameText, strnlen(values.hostnameText, kMaxTextLength)))));
     } else {
         hostnameField_->clear();
         hostnameField_->setEnabled(false);
@@ -185,7 +188,10 @@ void CConfigureDialog::ReadBackControls() {
     values.gateway = gatewayField_->Address();
     values.primaryDns = primaryDnsField_->Address();
     values.secondaryDns = secondaryDnsField_->Address();
-    ReadText(hostnameField_, values.hostnameText);
+    // An untouched field sends back the module's own name, byte for byte,
+    // never the marks it was shown with; an edited one sends what it shows,
+    // which the host name rule refuses while a mark is left in it.
+    if (hostnameField_->isModified()) ReadText(hostnameField_, values.hostnameText);
     ReadText(passwordField_, values.passwordText);
     ReadText(newPasswordField_, values.newPasswordText);
     if (dhcpOnButton_->isChecked()) {

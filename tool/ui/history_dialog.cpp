@@ -11,6 +11,7 @@
 
 #include "core/module_cells.h"
 #include "core/strings.h"
+#include "core/window_text.h"
 #include "ui/program_icon.h"
 
 namespace fl {
@@ -60,9 +61,9 @@ void CHistoryDialog::OnFilterChanged() {
         const QString mac = QString::fromStdString(FormatMac(entry->mac));
         if (!wanted.isEmpty() && !mac.contains(wanted)) continue;
         list_->addTopLevelItem(
-            new QTreeWidgetItem({QString::fromStdString(entry->time), mac,
-                                 QString::fromStdString(JournalOutcomeText(*entry)),
-                                 QString::fromUtf8(DescribeChange(*entry).c_str())}));
+            new QTreeWidgetItem({QString::fromStdString(WindowSafe(entry->time)), mac,
+                                 QString::fromStdString(WindowSafe(JournalOutcomeText(*entry))),
+                                 QString::fromStdString(WindowSafe(DescribeChange(*entry)))}));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/module_cells.h"
+#include "core/window_text.h"
 
 namespace fl {
 namespace {
@@ -165,9 +166,9 @@ int ModuleTableModel::columnCount(const QModelIndex& parent) const {
 QVariant ModuleTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     if (role == Qt::DisplayRole) {
-        const std::string_view text =
-            table_.RowText(static_cast<std::size_t>(index.row()), index.column());
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        // Drawn with hidden characters marked: no cell may read as another's text.
+        return QString::fromStdString(
+            WindowSafe(table_.RowText(static_cast<std::size_t>(index.row()), index.column())));
     }
     if (role == Qt::ForegroundRole) {
         if (!RowStale(index.row())) return {};
