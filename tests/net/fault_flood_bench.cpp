@@ -21,6 +21,17 @@ using fl::CMainDialog;
 
 using namespace std::chrono_literals;
 
+// The main window over library, shown; its message boxes land in messages.
+std::unique_ptr<CMainDialog> OpenWindow(fl::LibraryBinding& library,
+                                        std::vector<fl::ShownMessage>& messages) {
+    auto window = std::make_unique<CMainDialog>(
+        library,
+        fl::ToolOptions{{}, [&](const fl::ShownMessage& shown) { messages.push_back(shown); }});
+    if (!window->OnInitDialog()) return nullptr;
+    window->show();
+    return window;
+}
+
 class FaultFloodBench : public ::testing::TestWithParam<int> {};
 
 TEST_P(FaultFloodBench, SeveralSendersFloodTheWindowForTenSeconds) {
@@ -28,11 +39,8 @@ TEST_P(FaultFloodBench, SeveralSendersFloodTheWindowForTenSeconds) {
     FL_TOPOLOGY_OR_SKIP(topo);
     fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
     fl::LibraryBinding library;
-    auto window = std::make_unique<CMainDialog>(
-        library,
-        fl::ToolOptions{{}, [&](const fl::ShownMessage& shown) { messages.push_back(shown); }});
-    ASSERT_TRUE(window->OnInitDialog());
-    window->show();
+    auto window = OpenWindow(library, messages);
+    ASSERT_TRUE(window);
     const fl::test::ToolFloodResult r =
         fl::test::FloodTheWindow(*window, library, a, GetParam(), 10s, 240s);
     EXPECT_EQ(r.rows, 5000u);
@@ -50,11 +58,8 @@ TEST(FaultFloodBenchOneModule, OneModuleFloodsTheWindowForFortyFiveSeconds) {
     FL_TOPOLOGY_OR_SKIP(topo);
     fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
     fl::LibraryBinding library;
-    auto window = std::make_unique<CMainDialog>(
-        library,
-        fl::ToolOptions{{}, [&](const fl::ShownMessage& shown) { messages.push_back(shown); }});
-    ASSERT_TRUE(window->OnInitDialog());
-    window->show();
+    auto window = OpenWindow(library, messages);
+    ASSERT_TRUE(window);
     const fl::test::ToolFloodResult r = fl::test::FloodTheWindow(
         *window, library, a, 3, 45s, 240s, {.distinct_macs = 1, .answers_only = true});
     EXPECT_EQ(r.rows, 1u);
