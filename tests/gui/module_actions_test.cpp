@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -35,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/answer_contradiction.h"
 #include "core/module_export.h"
 #include "core/strings.h"
 #include "crypto/md5.h"
@@ -757,6 +759,12 @@ TEST_F(ModuleActionsTest, AnAnswerContradictingTheOutcomeIsJournalledAndTheWindo
     ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == 1; }, 5000))
         << "the module listed by the new scan";
     EXPECT_GE(table->RowShowingMac("02-1A-2B-3C-4D-5E"), 0);
+    const auto* notice = window->findChild<QLabel*>(QStringLiteral("noticeLine"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_EQ(notice->text().toStdString(),
+              fl::ContradictionNotice(modules[0].mac, VEMO_EVENT_INVALID_PASSWORD,
+                                      VEMO_EVENT_RECONFIGURED));
 
     // More answers for the same request, either way: nothing more.
     control_.postEvent(VEMO_EVENT_INVALID_PASSWORD, &modules[0].mac);

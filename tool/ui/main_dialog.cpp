@@ -259,7 +259,9 @@ void CMainDialog::OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t a
     // The answers that came before this event are listed before it counts, so
     // a reconfigured module's emptying of the table is never undone by them.
     eventGate_.TakeAnswersBefore(answersBefore, takeRecord);
-    const bool contradicted = moduleList_->RecordChangeOutcome(event.mac, event.kind);
+    const std::optional<std::string> contradiction =
+        moduleList_->RecordChangeOutcome(event.mac, event.kind);
+    if (contradiction) filterBar_->ShowNotice(QString::fromStdString(*contradiction));
     if (moduleList_->TakeListCutNotice()) answerMessages_.Raise(AnswerMessage::ListCut);
     // Only while a request is pending, whatever MAC an answer carries: a
     // datagram from anyone on the segment can carry any six bytes.
@@ -267,11 +269,12 @@ void CMainDialog::OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t a
     // Before any message box, so an answer arriving meanwhile doesn't count twice.
     if (forPendingModule) moduleList_->EndPendingRequest();
     if (!forPendingModule) {
-        // The first answer's box stays the only one; the journal holds the
-        // contradiction, and a new scan shows what the module holds. Not
+        // The first answer's box stays the only one; the journal and the
+        // notice line hold the contradiction, and a new scan shows what the
+        // module holds. Not
         // while another request waits, or "Assign addresses..." runs:
         // emptying the table would end the request.
-        if (contradicted && !moduleList_->RequestPending() && !moduleList_->AssignmentOpen()) {
+        if (contradiction && !moduleList_->RequestPending() && !moduleList_->AssignmentOpen()) {
             moduleList_->ClearModuleTable();
             library_.sendModuleScan();
         }

@@ -90,20 +90,22 @@ void CModuleListCtrl::BeginChange(JournalEntry entry) {
     changeTimer_.start();
 }
 
-bool CModuleListCtrl::RecordChangeOutcome(const MacAddress& mac, int eventKind) {
+std::optional<std::string> CModuleListCtrl::RecordChangeOutcome(const MacAddress& mac,
+                                                                int eventKind) {
     const char* outcome = AnswerOutcomeText(eventKind);
-    if (outcome == nullptr) return false;
+    if (outcome == nullptr) return std::nullopt;
     const AnswerContradiction::Clock::time_point now = AnswerContradiction::Clock::now();
     if (pendingChange_ && SameMac(pendingChange_->mac, mac)) {
         answeredChange_ = pendingChange_;
         answeredChange_->outcome = outcome;
+        answeredKind_ = eventKind;
         contradiction_.Ended(mac, eventKind, now);
         FinishChange(outcome);
-        return false;
+        return std::nullopt;
     }
-    if (!answeredChange_ || !contradiction_.Contradicts(mac, eventKind, now)) return false;
+    if (!answeredChange_ || !contradiction_.Contradicts(mac, eventKind, now)) return std::nullopt;
     Journal(ContradictionEntry(*answeredChange_, outcome));
-    return true;
+    return ContradictionNotice(mac, answeredKind_, eventKind);
 }
 
 void CModuleListCtrl::FinishChange(const char* outcome) {

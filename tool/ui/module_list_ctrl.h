@@ -121,8 +121,8 @@ class CModuleListCtrl : public QTreeView {
     // in the change journal with it. Other MACs are ignored, but for an
     // answer of the module whose request ended last that says otherwise
     // within the answer wait after it: an entry is added for it to the
-    // journal, and true returned.
-    bool RecordChangeOutcome(const MacAddress& mac, int eventKind);
+    // journal, and the notice for people about it returned.
+    std::optional<std::string> RecordChangeOutcome(const MacAddress& mac, int eventKind);
     // How long a request waits for its answer before it is journalled as
     // "no answer"; also when the window closes first. An answer that
     // contradicts the outcome counts as long after it.
@@ -195,6 +195,7 @@ class CModuleListCtrl : public QTreeView {
     // The request that ended last with an answer, as journalled, for an
     // answer that contradicts it.
     std::optional<JournalEntry> answeredChange_;
+    int answeredKind_ = 0;  // the event that ended answeredChange_
     AnswerContradiction contradiction_;
     bool assignmentOpen_ = false;
 
