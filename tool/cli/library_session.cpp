@@ -77,12 +77,6 @@ PendingEvents NextEvents(std::chrono::steady_clock::time_point deadline) {
     return events;
 }
 
-std::uint64_t MacKey(const MacAddress& mac) {
-    std::uint64_t key = 0;
-    for (const std::uint8_t byte : mac.bytes) key = (key << 8) | byte;
-    return key;
-}
-
 int CompareByCollation(std::string_view a, std::string_view b) {
     return std::strcoll(std::string(a).c_str(), std::string(b).c_str());
 }

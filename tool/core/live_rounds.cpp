@@ -2,19 +2,13 @@
 
 #include <cstdio>
 
+#include "core/mac_set.h"
+
 namespace fl {
-namespace {
-
-std::uint64_t Key(const MacAddress& mac) {
-    std::uint64_t key = 0;
-    for (std::uint8_t byte : mac.bytes) key = (key << 8) | byte;
-    return key;
-}
-
-}  // namespace
 
 bool LiveRounds::Heard(const MacAddress& mac, std::time_t when) {
-    Presence& presence = modules_.try_emplace(Key(mac), Presence{mac, when, 0, true}).first->second;
+    Presence& presence =
+        modules_.try_emplace(MacKey(mac), Presence{mac, when, 0, true}).first->second;
     const bool wasStale = presence.missed >= kRoundsBeforeStale;
     presence.lastSeen = when;
     presence.missed = 0;
@@ -37,12 +31,12 @@ std::vector<MacAddress> LiveRounds::EndRound() {
 }
 
 bool LiveRounds::IsStale(const MacAddress& mac) const {
-    const auto found = modules_.find(Key(mac));
+    const auto found = modules_.find(MacKey(mac));
     return found != modules_.end() && found->second.missed >= kRoundsBeforeStale;
 }
 
 std::optional<std::time_t> LiveRounds::LastSeen(const MacAddress& mac) const {
-    const auto found = modules_.find(Key(mac));
+    const auto found = modules_.find(MacKey(mac));
     if (found == modules_.end()) return std::nullopt;
     return found->second.lastSeen;
 }

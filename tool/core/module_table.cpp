@@ -7,6 +7,8 @@
 #include <numeric>
 #include <utility>
 
+#include "core/mac_set.h"
+
 namespace fl {
 namespace {
 
@@ -59,12 +61,6 @@ bool ModuleTable::AddColumns(std::string_view spec) {
         pos = semicolon == std::string_view::npos ? spec.size() : semicolon + 1;
     }
     return true;
-}
-
-std::uint64_t ModuleTable::MacKey(const MacAddress& mac) {
-    std::uint64_t key = 0;
-    for (std::uint8_t byte : mac.bytes) key = (key << 8) | byte;
-    return key;
 }
 
 bool ModuleTable::RowBefore(const RowCells& a, const RowCells& b) const {

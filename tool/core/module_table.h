@@ -111,7 +111,6 @@ class ModuleTable {
     [[nodiscard]] SameAddress SameAddressAs(std::size_t row) const;
 
   private:
-    static std::uint64_t MacKey(const MacAddress& mac);
     [[nodiscard]] bool RowBefore(const RowCells& a, const RowCells& b) const;
 
     TextComparer compareText_;
