@@ -52,8 +52,7 @@ void LogReply(const std::array<std::uint8_t, kDhcpReplySize>& reply, int interfa
 
 // One line per module that asked and was given no address.
 void LogRefusal(const DhcpRefusal& refusal) {
-    std::fprintf(stderr, "vemo dhcp: no address for %s: %s\n",
-                 FormatDhcpClient(refusal.client).c_str(), refusal.reason.c_str());
+    std::fprintf(stderr, "vemo dhcp: %s\n", DescribeDhcpRefusal(refusal).c_str());
 }
 
 // The interface of an adapter given by name or address.

@@ -32,9 +32,9 @@ inline constexpr const char* kRequestTooLong =
 inline constexpr const char* kNewPasswordSemicolon =
     "New password can not contain ; for this module.";
 inline constexpr const char* kDhcpInitFailed = "DHCP server init failed";
-// The notice line's lead for a module the DHCP server gave no address; its
-// MAC and the reason follow.
-inline constexpr const char* kDhcpNoAddressNotice = "DHCP server: no address for ";
+// The notice line's lead for a module the DHCP server gave no address; the
+// server's own words follow ("no address for MAC: reason").
+inline constexpr const char* kDhcpNoticePrefix = "DHCP server: ";
 // Asked after "Set" when a check before sending warned.
 inline constexpr const char* kChangeWarningLead = "Before anything is sent, note:";
 inline constexpr const char* kSetAnywayButton = "Set anyway";

@@ -146,6 +146,10 @@ std::string FormatDhcpClient(const DhcpHardwareAddress& client) {
     return text;
 }
 
+std::string DescribeDhcpRefusal(const DhcpRefusal& refusal) {
+    return "no address for " + FormatDhcpClient(refusal.client) + ": " + refusal.reason;
+}
+
 // The responder's memory of its own offers and leases, not an ICMP probe
 // before each offer, keeps an address from two clients: one worker answers
 // every request in turn, and a probe would hold each one up for its whole

@@ -52,4 +52,7 @@ DhcpDecision DecideDhcpReply(const std::uint8_t* data, std::size_t size,
 // "02-1A-2B-3C-4D-05", as the tool writes MACs.
 std::string FormatDhcpClient(const DhcpHardwareAddress& client);
 
+// "no address for 02-1A-2B-3C-4D-05: REASON", as the window and vemo dhcp tell it.
+std::string DescribeDhcpRefusal(const DhcpRefusal& refusal);
+
 }  // namespace fl

@@ -129,9 +129,8 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
     // On the responder's worker: the notice is shown on the window thread. The
     // worker ends before the window goes, and a call queued for a window gone is dropped.
     dhcpResponder_.SetRefusalObserver([this](const DhcpRefusal& refusal) {
-        const QString notice =
-            QString::fromUtf8(text::kDhcpNoAddressNotice) +
-            QString::fromStdString(FormatDhcpClient(refusal.client) + ": " + refusal.reason);
+        const QString notice = QString::fromUtf8(text::kDhcpNoticePrefix) +
+                               QString::fromStdString(DescribeDhcpRefusal(refusal));
         QMetaObject::invokeMethod(
             this, [this, notice] { filterBar_->ShowNotice(notice); }, Qt::QueuedConnection);
     });
