@@ -78,13 +78,8 @@ TEST(FaultCli, EveryWaitingCommandEndsAtItsTimeoutWhileOneModuleFloodsTheSegment
     };
     // Several senders: one alone sends slower than vemo takes, and vemo then
     // finds a moment with nothing waiting.
-    std::vector<std::unique_ptr<fl::test::FloodSender>> flood;
-    for (int i = 0; i < kSenders; ++i) {
-        flood.push_back(std::make_unique<fl::test::FloodSender>(
-            a.netns_fd(), fl::test::Segment::kInterface,
-            fl::test::FloodMix{.distinct_macs = 1, .answers_only = true}));
-        ASSERT_TRUE(flood.back()->WaitStarted()) << flood.back()->error();
-    }
+    fl::test::FloodSenders flood(a, kSenders, {.distinct_macs = 1, .answers_only = true});
+    ASSERT_EQ(flood.error(), "");
     const Clock::time_point floodStart = Clock::now();
     for (const FloodedCommand& command : commands) {
         SCOPED_TRACE(command.name);
@@ -107,8 +102,7 @@ TEST(FaultCli, EveryWaitingCommandEndsAtItsTimeoutWhileOneModuleFloodsTheSegment
             EXPECT_EQ(Occurrences(run.out, command.expected), 1u) << run.out << run.error_text;
         }
     }
-    std::uint64_t answers = 0;
-    for (const auto& sender : flood) answers += sender->Stop().answers;
+    const std::uint64_t answers = flood.Stop().answers;
     const double seconds = std::chrono::duration<double>(Clock::now() - floodStart).count();
     std::printf("flood: %.0f answers/s\n", static_cast<double>(answers) / seconds);
     EXPECT_GT(answers, 0u);

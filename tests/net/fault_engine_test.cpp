@@ -204,24 +204,11 @@ TEST_F(FaultEngineTest, PortHeldOnOneAdapterEndsTheSlotsThereAndTheRestWorks) {
 // socket never runs dry while they send.
 class Flood {
   public:
-    Flood(const fl::test::Segment& segment, int senders, fl::test::FloodMix mix = {}) {
-        for (int i = 0; i < senders; ++i) {
-            senders_.push_back(std::make_unique<fl::test::FloodSender>(
-                segment.netns_fd(), fl::test::Segment::kInterface, mix));
-            if (!senders_.back()->WaitStarted()) error_ = senders_.back()->error();
-        }
-    }
-    const std::string& error() const { return error_; }
+    Flood(const fl::test::Segment& segment, int senders, fl::test::FloodMix mix = {})
+        : senders_(segment, senders, mix) {}
+    const std::string& error() const { return senders_.error(); }
     fl::test::FloodCounts Stop() {
-        fl::test::FloodCounts sum;
-        for (auto& sender : senders_) {
-            const fl::test::FloodCounts counts = sender->Stop();
-            sum.random += counts.random;
-            sum.oversized += counts.oversized;
-            sum.empty += counts.empty;
-            sum.answers += counts.answers;
-            sum.failed += counts.failed;
-        }
+        const fl::test::FloodCounts sum = senders_.Stop();
         std::printf("flood: %llu datagrams sent (%llu answers)\n",
                     static_cast<unsigned long long>(sum.Total()),
                     static_cast<unsigned long long>(sum.answers));
@@ -229,8 +216,7 @@ class Flood {
     }
 
   private:
-    std::vector<std::unique_ptr<fl::test::FloodSender>> senders_;
-    std::string error_;
+    fl::test::FloodSenders senders_;
 };
 
 constexpr int kFloodSenders = 3;

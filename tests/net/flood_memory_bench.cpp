@@ -34,28 +34,21 @@ constexpr double kMiB = 1024.0 * 1024.0;
 
 class OneModuleFlood {
   public:
-    explicit OneModuleFlood(const fl::test::Segment& segment) : start_(Clock::now()) {
-        for (int i = 0; i < kSenders; ++i) {
-            senders_.push_back(std::make_unique<fl::test::FloodSender>(
-                segment.netns_fd(), fl::test::Segment::kInterface,
-                fl::test::FloodMix{.distinct_macs = 1, .answers_only = true}));
-            if (!senders_.back()->WaitStarted()) error_ = senders_.back()->error();
-        }
-    }
-    const std::string& error() const { return error_; }
+    explicit OneModuleFlood(const fl::test::Segment& segment)
+        : start_(Clock::now()),
+          senders_(segment, kSenders, {.distinct_macs = 1, .answers_only = true}) {}
+    const std::string& error() const { return senders_.error(); }
     [[nodiscard]] bool Lasts() const { return Clock::now() - start_ < kFloodLength; }
     // Answers sent per second.
     double Stop() {
-        std::uint64_t answers = 0;
-        for (auto& sender : senders_) answers += sender->Stop().answers;
+        const std::uint64_t answers = senders_.Stop().answers;
         return static_cast<double>(answers) /
                std::chrono::duration<double>(Clock::now() - start_).count();
     }
 
   private:
     Clock::time_point start_;
-    std::vector<std::unique_ptr<fl::test::FloodSender>> senders_;
-    std::string error_;
+    fl::test::FloodSenders senders_;
 };
 
 std::atomic<std::uint64_t> g_events{0};

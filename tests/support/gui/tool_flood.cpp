@@ -148,14 +148,10 @@ ToolFloodResult FloodTheWindow(CMainDialog& window, LibraryBinding& library, con
             const std::uint64_t takes = g_takes.load();  // first: it never passes the answers
             r.largest_backlog = std::max(r.largest_backlog, g_answers.load() - takes);
         });
-        std::vector<std::unique_ptr<FloodSender>> floods;
-        for (int i = 0; i < senders; ++i) {
-            floods.push_back(
-                std::make_unique<FloodSender>(segment.netns_fd(), Segment::kInterface, mix));
-            if (!floods.back()->WaitStarted()) {
-                std::printf("flood sender failed: %s\n", floods.back()->error().c_str());
-                return r;
-            }
+        FloodSenders floods(segment, senders, mix);
+        if (!floods.error().empty()) {
+            std::printf("flood sender failed: %s\n", floods.error().c_str());
+            return r;
         }
         QElapsedTimer clock;
         clock.start();
@@ -163,14 +159,7 @@ ToolFloodResult FloodTheWindow(CMainDialog& window, LibraryBinding& library, con
             QTest::qWait(50);
             r.rss_peak = std::max(r.rss_peak, ResidentBytes());
         }
-        for (auto& flood : floods) {
-            const FloodCounts counts = flood->Stop();
-            r.sent.random += counts.random;
-            r.sent.oversized += counts.oversized;
-            r.sent.empty += counts.empty;
-            r.sent.answers += counts.answers;
-            r.sent.failed += counts.failed;
-        }
+        r.sent = floods.Stop();
         r.flood_ms = static_cast<double>(clock.elapsed());
         clock.restart();
         // What is still on its way is handled now.

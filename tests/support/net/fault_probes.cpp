@@ -15,6 +15,8 @@
 #include <sstream>
 #include <vector>
 
+#include "topology.h"
+
 namespace fl::test {
 namespace {
 
@@ -160,6 +162,20 @@ void FloodSender::Run() {
         send(answers[round % answers.size()], counts_.answers);
     }
     close(fd);
+}
+
+FloodSenders::FloodSenders(const Segment& segment, int senders, FloodMix mix) {
+    for (int i = 0; i < senders; ++i) {
+        senders_.push_back(
+            std::make_unique<FloodSender>(segment.netns_fd(), Segment::kInterface, mix));
+        if (!senders_.back()->WaitStarted() && error_.empty()) error_ = senders_.back()->error();
+    }
+}
+
+FloodCounts FloodSenders::Stop() {
+    FloodCounts sum;
+    for (auto& sender : senders_) sum += sender->Stop();
+    return sum;
 }
 
 }  // namespace fl::test

@@ -11,12 +11,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "process_probes.h"
 
 namespace fl::test {
+
+class Segment;
 
 // User plus system CPU time a thread of this process has used so far.
 std::chrono::milliseconds ThreadCpuTime(pid_t tid);
@@ -40,6 +44,14 @@ struct FloodCounts {
     std::uint64_t answers = 0;  // valid scan answers
     std::uint64_t failed = 0;   // sends the kernel refused (buffer full)
     std::uint64_t Total() const { return random + oversized + empty + answers; }
+    FloodCounts& operator+=(const FloodCounts& other) {
+        random += other.random;
+        oversized += other.oversized;
+        empty += other.empty;
+        answers += other.answers;
+        failed += other.failed;
+        return *this;
+    }
 };
 
 // The MAC text ("02-1A-2B-3D-00-05") of the n-th module of a flood.
@@ -75,6 +87,21 @@ class FloodSender {
     std::string error_;
     FloodCounts counts_;
     std::thread thread_;
+};
+
+// Several flood senders on a segment's side at once: one alone sends slower
+// than a receiver takes, which then finds moments with nothing waiting.
+class FloodSenders {
+  public:
+    FloodSenders(const Segment& segment, int senders, FloodMix mix = {});
+    // Why a sender did not start; empty when all did.
+    const std::string& error() const { return error_; }
+    // Stops them all: what they sent together.
+    FloodCounts Stop();
+
+  private:
+    std::vector<std::unique_ptr<FloodSender>> senders_;
+    std::string error_;
 };
 
 }  // namespace fl::test
