@@ -9,16 +9,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
 
+#include "dhcp_request.h"
 #include "topology.h"
 #include "udp_socket.h"
 
@@ -228,6 +234,117 @@ TEST_F(DhcpResponderNet, NoClientIsGivenTheAdaptersNetworkOrBroadcastAddress) {
               "bound ip=10.200.1.3 subnet=255.255.255.0 serverid=10.200.1.1 lease=86400\n"
               "bound ip=10.200.1.4 subnet=255.255.255.0 serverid=10.200.1.1 lease=86400\n");
 }
+
+// A cabinet switched on at once: every module's DISCOVER is answered within
+// the first retry time of a client (udhcpc waits 3 s), each with an address
+// of its own.
+TEST_F(DhcpResponderNet, ManyRequestsAtOnceAreAllAnswered) {
+    constexpr int kClients = 200;
+    fl::test::Segment& segment = topo_->AddSegment("d", "10.77.0");
+    const fl::test::DhcpClientPort port(segment);
+    fl::DhcpResponder responder;
+    ASSERT_TRUE(responder.Start());
+
+    for (int i = 0; i < kClients; ++i) {
+        const std::array<std::uint8_t, 6> mac{
+            0x02, 0x1A, 0x2B, 0x3C, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i + 1)};
+        ASSERT_TRUE(
+            port.Send(fl::test::DhcpDiscoverFor(mac, 0x1000u + static_cast<std::uint32_t>(i))))
+            << "request " << i;
+    }
+    std::map<std::uint32_t, fl::test::DhcpReplySeen> offers;  // by xid
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (offers.size() < kClients && std::chrono::steady_clock::now() < deadline) {
+        const auto datagram = port.Receive(100ms);
+        if (!datagram) continue;
+        const auto reply = fl::test::ReadDhcpReply(*datagram);
+        ASSERT_TRUE(reply.has_value());
+        EXPECT_EQ(reply->messageType, 2) << "an OFFER to xid " << reply->xid;
+        EXPECT_TRUE(offers.emplace(reply->xid, *reply).second)
+            << "two replies to xid " << reply->xid;
+    }
+    ASSERT_EQ(offers.size(), static_cast<std::size_t>(kClients)) << "waited 3 s for every OFFER";
+    std::set<std::array<std::uint8_t, 4>> addresses;
+    for (const auto& [xid, offer] : offers) {
+        const int i = static_cast<int>(xid) - 0x1000;
+        EXPECT_EQ(offer.client[4], i) << "xid " << xid;
+        EXPECT_EQ(offer.yiaddr,
+                  (std::array<std::uint8_t, 4>{10, 200, 1, static_cast<std::uint8_t>(i + 1)}))
+            << "each module its own MAC's address";
+        addresses.insert(offer.yiaddr);
+    }
+    EXPECT_EQ(addresses.size(), static_cast<std::size_t>(kClients));
+}
+
+// Stop returns while the worker waits for requests and while a flood keeps it
+// answering; either way the port is free afterwards. The wait has a bound far
+// past the 50 ms a stop may take, so a late scheduler can't fail it; the
+// stop's own time is measured by dhcp_bench.
+class DhcpResponderStop : public DhcpResponderNet, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DhcpResponderStop, StopEndsTheWorkerAndFreesThePort) {
+    const bool flooded = GetParam();
+    fl::test::Segment& segment = topo_->AddSegment("d", "10.77.0");
+    const fl::test::DhcpClientPort port(segment);
+    auto responder = std::make_unique<fl::DhcpResponder>();
+    ASSERT_TRUE(responder->Start());
+
+    std::atomic<bool> flooding{flooded};
+    std::thread flood;
+    if (flooded) {
+        // Bounded by its own deadline, in case the test ends early.
+        flood = std::thread([&port, &flooding] {
+            const auto deadline = std::chrono::steady_clock::now() + 20s;
+            const auto request = fl::test::DhcpDiscoverFor({0x02, 0x1A, 0x2B, 0x3C, 0x4D, 0x2A}, 7);
+            while (flooding.load() && std::chrono::steady_clock::now() < deadline) {
+                (void)port.Send(request);
+            }
+        });
+        // The worker is busy answering before it is told to stop.
+        int answered = 0;
+        const auto busy = std::chrono::steady_clock::now() + 5s;
+        while (answered < 1000 && std::chrono::steady_clock::now() < busy) {
+            if (port.Receive(100ms)) ++answered;
+        }
+        ASSERT_EQ(answered, 1000) << "waited 5 s for the flood to be answered";
+    } else {
+        // The worker waits for a request: one answered, then nothing.
+        ASSERT_TRUE(port.Send(fl::test::DhcpDiscoverFor({0x02, 0x1A, 0x2B, 0x3C, 0x4D, 0x2A}, 7)));
+        ASSERT_TRUE(port.Receive(3s).has_value()) << "waited 3 s for an OFFER";
+        std::this_thread::sleep_for(100ms);
+    }
+
+    std::promise<void> stopped;
+    std::future<void> done = stopped.get_future();
+    std::thread stopper([&] {
+        responder->Stop();
+        stopped.set_value();
+    });
+    const bool prompt = done.wait_for(1s) == std::future_status::ready;
+    flooding.store(false);
+    if (flood.joinable()) flood.join();
+    if (!prompt) {
+        // A worker that missed the stop may still be woken by a request.
+        ADD_FAILURE() << "waited 1 s for Stop to return " << (flooded ? "under a flood" : "idle");
+        (void)port.Send(fl::test::DhcpDiscoverFor({0x02, 0x1A, 0x2B, 0x3C, 0x4D, 0x2B}, 8));
+        if (done.wait_for(5s) != std::future_status::ready) {
+            std::fprintf(stderr, "Stop never returned\n");
+            std::abort();
+        }
+    }
+    stopper.join();
+    EXPECT_FALSE(responder->IsEnabled());
+    responder.reset();
+    port.Discard();
+
+    fl::DhcpResponder next;
+    EXPECT_TRUE(next.Start()) << "port 67 free after the stop";
+}
+
+INSTANTIATE_TEST_SUITE_P(IdleAndFlooded, DhcpResponderStop, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "Flooded" : "Idle";
+                         });
 
 TEST_F(DhcpResponderNet, PortTakenFailsTheOpenButTheResponderCountsAsOn) {
     auto holder = std::make_unique<fl::test::UdpSocket>(67);

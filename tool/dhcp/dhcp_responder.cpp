@@ -2,11 +2,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <array>
-#include <chrono>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -18,7 +20,9 @@ namespace {
 
 constexpr std::uint16_t kServerPort = 67;
 constexpr std::uint16_t kClientPort = 68;
-constexpr auto kPollInterval = std::chrono::milliseconds(50);
+// Room for a cabinet of modules switched on together (about 1.3 KB of buffer
+// per request): the kernel grants at most net.core.rmem_max.
+constexpr int kReceiveBuffer = 1 << 20;
 
 struct Arrival {
     int interfaceIndex = 0;
@@ -46,24 +50,30 @@ bool DhcpResponder::Start() {
     if (enabled_.load()) return true;
     const bool opened = Open();
     enabled_.store(true);
-    worker_ = std::thread([this] { RunWorker(); });
+    if (opened) worker_ = std::thread([this] { RunWorker(); });
     return opened;
 }
 
 void DhcpResponder::Stop() {
     if (!enabled_.load()) return;
-    {
-        std::lock_guard lock(wakeMutex_);
-        enabled_.store(false);
+    enabled_.store(false);
+    if (worker_.joinable()) {
+        const std::uint64_t one = 1;
+        // Only fails when the counter is full, and then the worker is woken already.
+        (void)!write(wake_, &one, sizeof one);
+        worker_.join();
     }
-    wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
     Close();
 }
 
 bool DhcpResponder::Open() {
+    const int wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wake < 0) return false;
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        close(wake);
+        return false;
+    }
     const int on = 1;
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -78,29 +88,37 @@ bool DhcpResponder::Open() {
         setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on) != 0 ||
         bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         close(fd);
+        close(wake);
         return false;
     }
+    // A smaller buffer than asked for still serves: not checked.
+    (void)setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kReceiveBuffer, sizeof kReceiveBuffer);
     socket_ = fd;
+    wake_ = wake;
     return true;
 }
 
 void DhcpResponder::Close() {
     if (socket_ >= 0) close(socket_);
+    if (wake_ >= 0) close(wake_);
     socket_ = -1;
+    wake_ = -1;
 }
 
 void DhcpResponder::RunWorker() {
-    std::unique_lock lock(wakeMutex_);
+    std::array<pollfd, 2> watched{{{socket_, POLLIN, 0}, {wake_, POLLIN, 0}}};
     while (enabled_.load()) {
-        lock.unlock();
-        Poll();
-        lock.lock();
-        wake_.wait_for(lock, kPollInterval, [this] { return !enabled_.load(); });
+        // Every waiting request is answered before the next wait, and the
+        // flag is read before each one: a flood can't hold up a stop.
+        while (enabled_.load() && AnswerOne()) {
+        }
+        if (!enabled_.load()) break;
+        // No timeout: Stop's write to the eventfd ends the wait.
+        if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR) break;
     }
 }
 
-int DhcpResponder::Poll() {
-    if (socket_ < 0) return 0;
+bool DhcpResponder::AnswerOne() {
     // Receiving without asking first how many bytes wait: an empty datagram
     // would report zero bytes forever and stall every request behind it.
     std::array<std::uint8_t, kDhcpMaxMessageSize> datagram{};
@@ -112,7 +130,10 @@ int DhcpResponder::Poll() {
     header.msg_control = control.data();
     header.msg_controllen = control.size();
     const ssize_t received = recvmsg(socket_, &header, MSG_DONTWAIT);
-    if (received < 0 || (header.msg_flags & MSG_TRUNC) != 0) return 0;
+    // EAGAIN: nothing waits. Any other error was the socket's pending one,
+    // which this receive has cleared; the next wait tells whether more came.
+    if (received < 0) return false;
+    if ((header.msg_flags & MSG_TRUNC) != 0) return true;
 
     const Arrival arrival = ReadArrival(header);
     Ipv4Bytes adapterAddress{};
@@ -123,7 +144,7 @@ int DhcpResponder::Poll() {
     if (decision.remember) memory_.Apply(*decision.remember);
     if (decision.refusal && refusalObserver_) refusalObserver_(*decision.refusal);
     const auto& reply = decision.reply;
-    if (!reply) return 0;
+    if (!reply) return true;
 
     // The reply leaves through the adapter the request came in on, from its
     // address: a plain send would follow the default route (or find none).
@@ -150,7 +171,7 @@ int DhcpResponder::Poll() {
     std::memcpy(CMSG_DATA(c), &route, sizeof route);
     const bool sent = sendmsg(socket_, &sendHeader, 0) == static_cast<ssize_t>(reply->size());
     if (observer_) observer_(*reply, arrival.interfaceIndex, sent);
-    return sent ? 1 : 0;
+    return true;
 }
 
 }  // namespace fl

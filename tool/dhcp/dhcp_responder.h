@@ -1,13 +1,12 @@
-// The internal DHCP responder: a socket on port 67 and a worker thread that
-// answers one request per poll, every 50 ms, while the responder is enabled.
+// The internal DHCP responder: a socket on port 67 and a worker thread that,
+// while the responder is enabled, waits until requests arrive and answers
+// every waiting one before it waits again.
 #pragma once
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -26,14 +25,15 @@ class DhcpResponder {
     DhcpResponder(const DhcpResponder&) = delete;
     DhcpResponder& operator=(const DhcpResponder&) = delete;
 
-    // Opens the socket, then enables the responder and starts the worker,
-    // whether or not the socket could be opened (without one it answers
-    // nothing until it is stopped and started again). Gives whether the socket
-    // opened; the caller tells the user when it did not. Does nothing and gives
-    // true when the responder is enabled already.
+    // Opens the socket, then enables the responder and, when the socket
+    // opened, starts the worker (without one it answers nothing until it is
+    // stopped and started again). Gives whether the socket opened; the caller
+    // tells the user when it did not. Does nothing and gives true when the
+    // responder is enabled already.
     bool Start();
-    // Clears the enabled flag, waits for the worker to end, then closes the
-    // socket, so the worker never touches a closed socket.
+    // Clears the enabled flag, wakes the worker and waits for it to end, then
+    // closes the socket, so the worker never touches a closed socket. The
+    // worker ends after the request it is answering, even while more wait.
     void Stop();
     bool IsEnabled() const { return enabled_.load(); }
 
@@ -53,8 +53,9 @@ class DhcpResponder {
   private:
     bool Open();
     void Close();
-    // Answers at most one waiting request; gives 1 when a reply was sent.
-    int Poll();
+    // Takes one waiting datagram and answers it when it asks for an answer;
+    // gives false when none was waiting.
+    bool AnswerOne();
     void RunWorker();
 
     ReplyObserver observer_;
@@ -65,9 +66,8 @@ class DhcpResponder {
     DhcpLeaseMemory memory_;
     std::atomic<bool> enabled_{false};
     int socket_ = -1;
+    int wake_ = -1;  // an eventfd that Stop writes to end the worker's wait
     std::thread worker_;
-    std::mutex wakeMutex_;
-    std::condition_variable wake_;  // cuts the 50 ms pause short when stopping
 };
 
 }  // namespace fl
