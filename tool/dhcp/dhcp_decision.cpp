@@ -35,19 +35,28 @@ class Addresses {
               const DhcpHardwareAddress& client, DhcpClock::time_point now)
         : adapter_(adapter), memory_(memory), client_(client), now_(now) {}
 
+    // Whether address n can be the client's. Without the reason's text: the
+    // search for an address asks this of up to 256 addresses per request.
+    [[nodiscard]] bool Usable(std::uint8_t n) const {
+        if (n == kNetwork || n == kBroadcast) return false;
+        if (InOurSubnet(adapter_) && adapter_[3] == n) return false;
+        const DhcpHolding* holder = memory_.Holder(n, now_);
+        return holder == nullptr ||
+               (holder->hold != DhcpHold::Declined && holder->client == client_);
+    }
+
     // Why address n can't be the client's; empty when it can.
     [[nodiscard]] std::string Unusable(std::uint8_t n) const {
+        if (Usable(n)) return {};
         if (n == kNetwork) return "is the subnet's network address";
         if (n == kBroadcast) return "is the subnet's broadcast address";
         if (InOurSubnet(adapter_) && adapter_[3] == n) return "is the responder's own address";
-        const DhcpHolding* holder = memory_.Holder(n, now_);
-        if (holder == nullptr) return {};
-        if (holder->hold == DhcpHold::Declined) {
-            return "is used by another host (" + FormatDhcpClient(holder->client) + " declined it)";
+        const DhcpHolding& holder = *memory_.Holder(n, now_);
+        if (holder.hold == DhcpHold::Declined) {
+            return "is used by another host (" + FormatDhcpClient(holder.client) + " declined it)";
         }
-        if (holder->client == client_) return {};
-        return std::string(holder->hold == DhcpHold::Leased ? "is leased" : "was just offered") +
-               " to " + FormatDhcpClient(holder->client);
+        return std::string(holder.hold == DhcpHold::Leased ? "is leased" : "was just offered") +
+               " to " + FormatDhcpClient(holder.client);
     }
 
     // The client's address: the one it holds already; else 10.200.1.n from
@@ -56,12 +65,12 @@ class Addresses {
     // address is leased or in use.
     [[nodiscard]] std::optional<std::uint8_t> Choose() const {
         if (const std::optional<std::uint8_t> held = memory_.AddressOf(client_, now_)) {
-            if (Unusable(*held).empty()) return held;
+            if (Usable(*held)) return held;
         }
         const std::uint8_t own = client_[5];
         for (int step = 0; step < 256; ++step) {
             const auto n = static_cast<std::uint8_t>(own + step);
-            if (Unusable(n).empty()) return n;
+            if (Usable(n)) return n;
         }
         return memory_.OldestOffer(now_);
     }
