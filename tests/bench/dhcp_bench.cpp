@@ -497,6 +497,9 @@ std::string FormatSection(const Report& r, bool& allMet) {
         "--write PATH` puts this section into PATH, `--quick` tries the benchmark "
         "itself).\n\n";
     out +=
+        "The responder's worker waits with `poll` on its socket and an eventfd that `Stop` "
+        "writes, and answers every waiting request before it waits again, reading the enabled "
+        "flag before each one.\n\n"
         "Set-up: a network namespace of the benchmark's own is the host, where the responder "
         "(`DhcpResponder`, in the benchmark's process) or the bare loop holds port 67; veth pairs "
         "join it to segment namespaces. Requests are DISCOVERs from a cabinet of " +
