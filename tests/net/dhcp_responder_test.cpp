@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -289,14 +289,13 @@ TEST_P(DhcpResponderStop, StopEndsTheWorkerAndFreesThePort) {
     auto responder = std::make_unique<fl::DhcpResponder>();
     ASSERT_TRUE(responder->Start());
 
-    std::atomic<bool> flooding{flooded};
-    std::thread flood;
+    // Ended by a stop request (also when the test returns early) or its own deadline.
+    std::jthread flood;
     if (flooded) {
-        // Bounded by its own deadline, in case the test ends early.
-        flood = std::thread([&port, &flooding] {
+        flood = std::jthread([&port](const std::stop_token& stop) {
             const auto deadline = std::chrono::steady_clock::now() + 20s;
             const auto request = fl::test::DhcpDiscoverFor({0x02, 0x1A, 0x2B, 0x3C, 0x4D, 0x2A}, 7);
-            while (flooding.load() && std::chrono::steady_clock::now() < deadline) {
+            while (!stop.stop_requested() && std::chrono::steady_clock::now() < deadline) {
                 (void)port.Send(request);
             }
         });
@@ -321,7 +320,7 @@ TEST_P(DhcpResponderStop, StopEndsTheWorkerAndFreesThePort) {
         stopped.set_value();
     });
     const bool prompt = done.wait_for(1s) == std::future_status::ready;
-    flooding.store(false);
+    flood.request_stop();
     if (flood.joinable()) flood.join();
     if (!prompt) {
         // A worker that missed the stop may still be woken by a request.
