@@ -5,6 +5,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/module_cells.h"
@@ -136,6 +139,60 @@ TEST_F(ToolSettingsNetTest, AModuleTheDhcpServerGaveNoAddressIsNamedInTheNoticeL
     EXPECT_EQ(notice->toolTip(), expected);
     EXPECT_FALSE(notice->isHidden());
     EXPECT_TRUE(messages.empty());
+}
+
+// Counts the queued calls delivered to an object.
+class QueuedCallCounter : public QObject {
+  public:
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MetaCall) ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A flood of requests the server refuses while the window is busy: the
+// notice line shows the newest refusal, and the window is handed the notices
+// through one queued call, not one per request.
+TEST_F(ToolSettingsNetTest, AFloodOfRefusalsQueuesOneNoticeForTheWindow) {
+    constexpr int kRequests = 3000;
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& other = topo->AddSegment("o", "10.78.0");
+    const fl::test::DhcpClientPort port(other);
+    auto window = OpenWindow();
+    auto* notice = window->findChild<QLabel*>("noticeLine");
+    ASSERT_NE(notice, nullptr);
+    ConfirmSettings(*window, [](CSettings* settings) { Tick(settings, "enableDhcp"); });
+    ASSERT_TRUE(window->DhcpResponderEnabled());
+    QCoreApplication::sendPostedEvents();
+    QueuedCallCounter counter;
+    window->installEventFilter(&counter);
+
+    // Each asks for an address that is not its own, 10.200.1.10 and up: a NAK
+    // and a refusal each. The window's thread handles no event meanwhile.
+    for (int i = 0; i < kRequests; ++i) {
+        const auto request = fl::test::DhcpRequestFor({0x02, 0x1A, 0x2B, 0x3C, 0x99, 0x05},
+                                                      static_cast<std::uint8_t>(10 + i % 200));
+        for (int tries = 0; !port.Send(request); ++tries) {
+            ASSERT_LT(tries, 1000) << "request " << i << " can't be sent";
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    int naks = 0;
+    while (naks < kRequests && port.Receive(3s)) ++naks;
+    ASSERT_EQ(naks, kRequests) << "waited for a NAK to every request";
+
+    QCoreApplication::sendPostedEvents();
+    window->removeEventFilter(&counter);
+    const int last = 10 + (kRequests - 1) % 200;
+    EXPECT_EQ(
+        notice->text(),
+        QStringLiteral("DHCP server: no address for 02-1A-2B-3C-99-05: it asked for "
+                       "10.200.1.%1, which is not the one it is given; it is given 10.200.1.5")
+            .arg(last));
+    EXPECT_LE(counter.count, 2) << "queued calls to the window for " << kRequests << " refusals";
 }
 
 TEST_F(ToolSettingsNetTest, APortTakenShowsTheFailureOnceAndTheSwitchStaysOn) {

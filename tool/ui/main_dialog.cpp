@@ -126,13 +126,18 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
     answerPause_->setTimerType(Qt::PreciseTimer);
     answerPause_->setInterval(kAnswerPause);
     connect(answerPause_, &QTimer::timeout, this, [this] { PostAnswerEvent(MacAddress{}); });
-    // On the responder's worker: the notice is shown on the window thread. The
+    // On the responder's worker: the newest notice is shown on the window
+    // thread, through one queued call however many refusals come meanwhile. The
     // worker ends before the window goes, and a call queued for a window gone is dropped.
     dhcpResponder_.SetRefusalObserver([this](const DhcpRefusal& refusal) {
-        const QString notice = QString::fromUtf8(text::kDhcpNoticePrefix) +
-                               QString::fromStdString(DescribeDhcpRefusal(refusal));
+        if (!dhcpNotice_.Offer(DescribeDhcpRefusal(refusal))) return;
         QMetaObject::invokeMethod(
-            this, [this, notice] { filterBar_->ShowNotice(notice); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                filterBar_->ShowNotice(QString::fromUtf8(text::kDhcpNoticePrefix) +
+                                       QString::fromStdString(dhcpNotice_.Take()));
+            },
+            Qt::QueuedConnection);
     });
 }
 

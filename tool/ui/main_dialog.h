@@ -19,6 +19,7 @@
 
 #include "core/answer_messages.h"
 #include "core/control_anchors.h"
+#include "core/latest_notice.h"
 #include "core/module_event.h"
 #include "core/module_event_gate.h"
 #include "dhcp/dhcp_responder.h"
@@ -161,6 +162,8 @@ class CMainDialog : public QDialog {
     // The adapter list and the choice of the adapter broadcasts leave through.
     AdapterSettings adapterSettings_;
     AdapterSource adapterSource_;
+    // What the DHCP responder refused last, on its way to the notice line.
+    LatestNotice dhcpNotice_;
     // Off at every start; its worker ends before the window object goes away.
     DhcpResponder dhcpResponder_;
 };
