@@ -88,6 +88,7 @@ void CModuleListCtrl::BeginChange(JournalEntry entry) {
     FinishChange(kOutcomeNoAnswer);
     pendingChange_ = std::move(entry);
     changeTimer_.start();
+    emit ChangeBegun(*pendingChange_);
 }
 
 std::optional<std::string> CModuleListCtrl::RecordChangeOutcome(const MacAddress& mac,
