@@ -33,7 +33,9 @@ void CEmptyTableHint::SetHint(const QString& text) {
 }
 
 bool CEmptyTableHint::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == table_.viewport() && event->type() == QEvent::Resize) Follow();
+    // A viewport sized while hidden gets its last size at showing without a resize.
+    const bool resized = event->type() == QEvent::Resize || event->type() == QEvent::Show;
+    if (watched == table_.viewport() && resized) Follow();
     return QLabel::eventFilter(watched, event);
 }
 

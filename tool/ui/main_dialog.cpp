@@ -64,6 +64,8 @@ constexpr std::chrono::milliseconds kAnswerPause(1);
 // drop count is looked at that often for a while after each scan.
 constexpr std::chrono::milliseconds kDropLook(500);
 constexpr std::chrono::seconds kDropWatch(5);
+// After the second a request's count goes down at.
+constexpr std::chrono::milliseconds kTickSlack(20);
 
 NoticeModule ModuleOfChange(const JournalEntry& entry) {
     NoticeModule module;
@@ -151,7 +153,8 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
     answerPause_->setTimerType(Qt::PreciseTimer);
     answerPause_->setInterval(kAnswerPause);
     connect(answerPause_, &QTimer::timeout, this, [this] { PostAnswerEvent(MacAddress{}); });
-    pendingTick_->setInterval(std::chrono::seconds(1));
+    pendingTick_->setSingleShot(true);
+    pendingTick_->setTimerType(Qt::PreciseTimer);
     connect(pendingTick_, &QTimer::timeout, this, &CMainDialog::TellTimeLeft);
     dropLook_->setInterval(kDropLook);
     connect(dropLook_, &QTimer::timeout, this, &CMainDialog::LookForDrops);
@@ -437,22 +440,28 @@ void CMainDialog::OnChangeBegun(const JournalEntry& entry) {
     pendingEnd_ = std::chrono::steady_clock::now() + moduleList_->AnswerWait();
     filterBar_->ShowNotice(QString::fromStdString(PendingRequestNotice(
         pendingModule_, WholeSeconds(pendingEnd_ - std::chrono::steady_clock::now()))));
-    pendingTick_->start();
+    waitTold_ = true;
+    pendingTick_->start(moduleList_->AnswerWait() % std::chrono::seconds(1) + kTickSlack);
 }
 
 void CMainDialog::TellTimeLeft() {
     const auto left = pendingEnd_ - std::chrono::steady_clock::now();
+    const int seconds = WholeSeconds(left);
     filterBar_->Notices().Reword(
-        QString::fromStdString(PendingRequestNotice(pendingModule_, WholeSeconds(left))));
+        QString::fromStdString(PendingRequestNotice(pendingModule_, seconds)));
+    // The next look just after the count goes down, so no second is told twice or skipped.
+    const auto untilNext = left - (std::chrono::seconds(seconds) - std::chrono::seconds(1));
+    pendingTick_->start(std::chrono::ceil<std::chrono::milliseconds>(untilNext) + kTickSlack);
 }
 
 void CMainDialog::OnChangeFinished(const MacAddress& mac, const QString& outcome) {
-    const bool told = pendingTick_->isActive() && SameMac(mac, pendingMac_);
+    const bool told = waitTold_ && SameMac(mac, pendingMac_);
+    waitTold_ = false;
     pendingTick_->stop();
     if (!told) return;
     if (outcome == QLatin1String(kOutcomeNoAnswer)) {
         // Ended early by the next request, whose wait is told next.
-        if (std::chrono::steady_clock::now() < pendingEnd_) return;
+        if (std::chrono::steady_clock::now() + kTickSlack < pendingEnd_) return;
         const int waited = WholeSeconds(moduleList_->AnswerWait());
         filterBar_->ShowNotice(QString::fromStdString(NoAnswerNotice(pendingModule_, waited)));
     } else if (outcome == QLatin1String(text::kInvalidPassword)) {

@@ -179,7 +179,8 @@ class CMainDialog : public QDialog {
     std::optional<std::uint64_t> dropsAtScan_;
     std::uint64_t dropsTold_ = 0;
     std::chrono::steady_clock::time_point dropWatchEnd_{};
-    // The configure request whose wait the notice line tells.
+    // The configure request whose wait the notice line tells, while it does.
+    bool waitTold_ = false;
     NoticeModule pendingModule_;
     MacAddress pendingMac_{};
     std::chrono::steady_clock::time_point pendingEnd_{};
