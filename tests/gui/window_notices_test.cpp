@@ -268,6 +268,7 @@ TEST(NoticeLine, KeepsTheLastFiveWithTheirTimeNewestFirstAndRewordsOnlyTheLatest
     QWidget parent;
     fl::CNoticeLine line(&parent);
     EXPECT_TRUE(line.isHidden()) << "nothing to tell yet";
+    EXPECT_TRUE(line.findChild<QLabel*>("noticeLine")->isHidden());
     const QTime before = QTime::currentTime();
     for (int i = 1; i <= 7; ++i) line.Show(QStringLiteral("notice %1").arg(i));
     EXPECT_FALSE(line.isHidden());

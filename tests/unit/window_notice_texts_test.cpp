@@ -1,10 +1,10 @@
 // What the main window's notices and its empty table's hint say.
-#include "core/window_notices.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "core/window_notices.h"
 
 namespace {
 

@@ -176,6 +176,8 @@ void CMainDialog::SetExitButtonText(const QString& text) { exitButtonText_ = tex
 
 void CMainDialog::SetHandOffMode(bool handOff) { moduleList_->SetSeveralSelectable(!handOff); }
 
+void CMainDialog::ShowNotice(const QString& text) { filterBar_->ShowNotice(text); }
+
 int CMainDialog::exec() {
     if (!initialised_ && !OnInitDialog()) return kCancel;
     return QDialog::exec();

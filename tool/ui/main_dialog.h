@@ -76,6 +76,8 @@ class CMainDialog : public QDialog {
 
     [[nodiscard]] CModuleListCtrl* ModuleList() const { return moduleList_; }
     [[nodiscard]] CModuleFilterBar* FilterBar() const { return filterBar_; }
+    // Tells text in the window's notice line; also before the window opens.
+    void ShowNotice(const QString& text);
 
     // Fills the adapter list at start-up; false when the list can't be built.
     // The system's interfaces unless a test sets another source before OnInitDialog.

@@ -22,6 +22,7 @@ CNoticeLine::CNoticeLine(QWidget* parent)
     label_->setAccessibleName(QString::fromUtf8(text::kNoticeAccessibleName));
     // Cut at the line's end rather than widening it over the buttons.
     label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label_->hide();
     actionButton_->setObjectName("noticeAction");
     actionButton_->hide();
     historyButton_->setObjectName("noticeHistory");
@@ -54,6 +55,7 @@ void CNoticeLine::Show(const QString& text, const QString& actionText,
     actionButton_->setText(actionText);
     actionButton_->setVisible(static_cast<bool>(action_));
     ShowText(text);
+    label_->show();
     show();
     // Said as it comes, wherever the focus is.
     QAccessibleEvent alert(label_, QAccessible::Alert);
