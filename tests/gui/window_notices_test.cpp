@@ -90,13 +90,14 @@ class WindowNoticesTest : public fl::test::StandinWindowTest {
     }
     // Double-clicks the module's row; the dialog types what type says, then Set.
     void Configure(const std::function<void(CConfigureDialog&)>& type) {
+        const std::size_t sent = Configures().size();
         answer.Next<CConfigureDialog>([&](CConfigureDialog& dialog) {
             if (type) type(dialog);
             QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
                               Qt::LeftButton);
         });
         DoubleClick(*table, CellCenter(*table, table->RowShowingMac(kNamed.mac), fl::kColumnIp));
-        ASSERT_EQ(Configures().size(), 1u) << "the request sent";
+        ASSERT_EQ(Configures().size(), sent + 1) << "the request sent";
     }
     QString Shown() const { return window->findChild<QLabel*>("noticeLine")->text(); }
 
@@ -136,6 +137,20 @@ TEST_F(WindowNoticesTest, ARequestTellsItsTimeLeftThenThatItGotNoAnswerNamingThe
     ASSERT_EQ(journal.size(), 1u);
     EXPECT_EQ(journal[0].outcome, fl::kOutcomeNoAnswer);
     EXPECT_EQ(notices->Recent().size(), 2u);
+}
+
+// The journal ends the first request as unanswered when the next is sent;
+// the notice line tells the next one's wait, not a no-answer it never waited out.
+TEST_F(WindowNoticesTest, ARequestCutShortByTheNextIsNotToldAsUnanswered) {
+    ASSERT_NO_FATAL_FAILURE(OpenListed());
+    table->SetAnswerWait(5s);
+    ASSERT_NO_FATAL_FAILURE(Configure({}));
+    ASSERT_NO_FATAL_FAILURE(Configure({}));
+    const std::vector<std::string> expected(2, fl::PendingRequestNotice(kNamed, 5));
+    EXPECT_EQ(Notices(*window), expected);
+    const std::vector<fl::JournalEntry> journal = JournalEntries();
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0].outcome, fl::kOutcomeNoAnswer);
 }
 
 TEST_F(WindowNoticesTest, AnAnswerEndsTheWaitAndTheNoticeSaysWhatTheModuleAnswered) {
