@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <QtGlobal>
 #include <utility>
 
 #include "core/strings.h"
@@ -57,9 +58,15 @@ void CNoticeLine::Show(const QString& text, const QString& actionText,
     ShowText(text);
     label_->show();
     show();
-    // Said as it comes, wherever the focus is.
+    // Said as it comes, wherever the focus is: an announcement where Qt has
+    // one (6.8 on), an alert on the label before.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent announcement(label_, text);
+    QAccessible::updateAccessibility(&announcement);
+#else
     QAccessibleEvent alert(label_, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
+#endif
 }
 
 void CNoticeLine::Reword(const QString& text) {
