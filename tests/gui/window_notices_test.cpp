@@ -247,6 +247,38 @@ TEST_F(WindowNoticesTest, AfterInvalidPasswordTheNoticeReopensTheDialogWithWhatW
     EXPECT_EQ(Configures().size(), 1u) << "cancelled: nothing more sent";
 }
 
+// Offered for a module that is gone from the table: it says so and offers
+// it again, and once a scan lists the module the typed values come back.
+TEST_F(WindowNoticesTest, ConfigureAgainForAModuleNoLongerListedWaitsForTheNextScan) {
+    ASSERT_NO_FATAL_FAILURE(OpenListed());
+    ASSERT_NO_FATAL_FAILURE(Configure([](CConfigureDialog& dialog) {
+        auto* hostname = dialog.findChild<QLineEdit*>(QStringLiteral("hostnameField"));
+        hostname->selectAll();
+        QTest::keyClicks(hostname, "line9");
+    }));
+    control_.postEvent(VEMO_EVENT_INVALID_PASSWORD, &module.mac);
+    ASSERT_TRUE(WaitUntil([&] { return !messages.empty(); }, 5000)) << "the box";
+    QTest::mouseClick(window->findChild<QPushButton*>("scanButton"), Qt::LeftButton);
+    ASSERT_EQ(table->TotalRowCount(), 0) << "the module does not answer the scan";
+
+    auto* again = window->findChild<QPushButton*>("noticeAction");
+    QTest::mouseClick(again, Qt::LeftButton);
+    EXPECT_EQ(answer.Seen<CConfigureDialog>(), 1) << "no dialog for a module not listed";
+    EXPECT_EQ(Shown(), QString::fromStdString(fl::NotListedNotice(kNamed)));
+    ASSERT_FALSE(again->isHidden()) << "still offered";
+
+    control_.postAnswer(&module);
+    ASSERT_TRUE(WaitUntil([&] { return table->RowCount() == 1; })) << "listed again";
+    QString hostname;
+    answer.Next<CConfigureDialog>([&](CConfigureDialog& dialog) {
+        hostname = dialog.findChild<QLineEdit*>(QStringLiteral("hostnameField"))->text();
+        dialog.reject();
+    });
+    QTest::mouseClick(again, Qt::LeftButton);
+    EXPECT_EQ(answer.Seen<CConfigureDialog>(), 2);
+    EXPECT_EQ(hostname, QStringLiteral("line9"));
+}
+
 TEST_F(WindowNoticesTest, TheEmptyTableShowsAHintUntilTheFirstRowAndAgainWhenEmptied) {
     ASSERT_NO_FATAL_FAILURE(Open(*window));
     auto* hint = table->viewport()->findChild<fl::CEmptyTableHint*>("emptyTableHint");

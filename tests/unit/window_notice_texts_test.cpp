@@ -42,6 +42,10 @@ TEST(WindowNotices, ARequestsNoticesNameTheModuleTheTimeAndWhatToCheck) {
               "line3 (02-1A-2B-3C-4D-5E, 192.168.0.20) answered the configure request: "
               "Reconfigured.");
     EXPECT_EQ(fl::RefusedPasswordNotice(module).rfind("line3 (", 0), 0u);
+    const std::string gone = fl::NotListedNotice(module);
+    EXPECT_EQ(gone.rfind("line3 (02-1A-2B-3C-4D-5E, 192.168.0.20) is not listed any more.", 0), 0u)
+        << gone;
+    EXPECT_NE(gone.find("Press Scan"), std::string::npos) << gone;
 }
 
 TEST(WindowNotices, DroppedAnswersAreCountedWithTheBufferAndTheLimitToRaise) {

@@ -35,6 +35,12 @@ std::string RefusedPasswordNotice(const NoticeModule& module) {
            "with the right password.";
 }
 
+std::string NotListedNotice(const NoticeModule& module) {
+    return NameModule(module) +
+           " is not listed any more. Press Scan; once it is listed again, configure it again "
+           "with the values typed.";
+}
+
 std::string DroppedAnswersNotice(std::uint64_t dropped, std::int32_t granted) {
     std::string notice = "While the scan's answers arrived, the kernel dropped " +
                          std::to_string(dropped) + " UDP datagrams for a full receive buffer";

@@ -31,6 +31,9 @@ std::string AnswerNotice(const NoticeModule& module, const std::string& outcome)
 // The module refused the password: the values typed are kept for another try.
 std::string RefusedPasswordNotice(const NoticeModule& module);
 
+// The values typed for the module are kept, but it is not listed any more.
+std::string NotListedNotice(const NoticeModule& module);
+
 // dropped datagrams (more than 0) were lost for a full receive buffer while
 // a scan's answers arrived; granted: the buffer's size, 0 when not known.
 std::string DroppedAnswersNotice(std::uint64_t dropped, std::int32_t granted);

@@ -468,13 +468,21 @@ void CMainDialog::OnChangeFinished(const MacAddress& mac, const QString& outcome
         filterBar_->ShowNotice(QString::fromStdString(NoAnswerNotice(pendingModule_, waited)));
     } else if (outcome == QLatin1String(text::kInvalidPassword)) {
         // The box says it as before; the notice offers the typed values again.
-        filterBar_->Notices().Show(QString::fromStdString(RefusedPasswordNotice(pendingModule_)),
-                                   QString::fromUtf8(text::kConfigureAgainButton),
-                                   [this, mac] { moduleList_->ConfigureAgain(mac); });
+        OfferConfigureAgain(RefusedPasswordNotice(pendingModule_), pendingModule_, mac);
     } else {
         filterBar_->ShowNotice(
             QString::fromStdString(AnswerNotice(pendingModule_, outcome.toStdString())));
     }
+}
+
+void CMainDialog::OfferConfigureAgain(const std::string& notice, const NoticeModule& module,
+                                      const MacAddress& mac) {
+    filterBar_->Notices().Show(QString::fromStdString(notice),
+                               QString::fromUtf8(text::kConfigureAgainButton), [this, module, mac] {
+                                   if (moduleList_->ConfigureAgain(mac)) return;
+                                   // Still offered, for when a scan lists it again.
+                                   OfferConfigureAgain(NotListedNotice(module), module, mac);
+                               });
 }
 
 void CMainDialog::WarnOnceOfSmallReceiveBuffer() {

@@ -126,6 +126,10 @@ class CMainDialog : public QDialog {
     void OnChangeBegun(const JournalEntry& entry);
     void TellTimeLeft();
     void OnChangeFinished(const MacAddress& mac, const QString& outcome);
+    // Tells notice with the button that opens the configure dialog with
+    // what was typed for mac's module.
+    void OfferConfigureAgain(const std::string& notice, const NoticeModule& module,
+                             const MacAddress& mac);
     // Capture: measures the controls' distances; apply: moves them to the client size.
     void LayoutControls(bool capture);
     void OnDestroy();
