@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/receive_buffer_check.h"
 #include "core/strings.h"
 #include "event_loop_wait.h"
 #include "modal_answerer.h"
@@ -139,20 +140,22 @@ TEST_F(MainDialogSettingsTest, WithoutAFileEveryAdapterGetsAnEndpointBeforeTheEn
     EXPECT_FALSE(dialog_.DhcpResponderEnabled());
 }
 
+// Said in the notice line, not in a box over a window not shown yet.
 TEST_F(MainDialogSettingsTest, ASmallReceiveBufferIsToldOnceAndALargeOneNever) {
     // Stock Debian's cap as the kernel reports it, and what a raised cap gives.
     control_.setReceiveBufferSize(425984);
     Open();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning);
-    EXPECT_EQ(messages[0].icon, fl::MessageIcon::Exclamation);
-    EXPECT_NE(messages[0].text.find("425984 bytes"), std::string::npos) << messages[0].text;
-    EXPECT_NE(messages[0].text.find("sudo sysctl -w net.core.rmem_max=4194304"), std::string::npos)
-        << messages[0].text;
-    // Every OK in Settings reopens the endpoints: still only the one box.
+    EXPECT_TRUE(messages.empty()) << "no box";
+    ASSERT_EQ(Notices(dialog_).size(), 1u);
+    const std::string notice = Notices(dialog_)[0];
+    EXPECT_EQ(notice, fl::ReceiveBufferWarning(425984));
+    EXPECT_NE(notice.find("425984 bytes"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("sudo sysctl -w net.core.rmem_max=4194304"), std::string::npos) << notice;
+    // Every OK in Settings reopens the endpoints: still only the one notice.
     RunSettings([](CSettings*) {}, "okButton");
     RunSettings([](CSettings*) {}, "okButton");
-    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(Notices(dialog_).size(), 1u);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(MainDialogSettingsTest, ALargeEnoughReceiveBufferIsNotMentioned) {
@@ -160,6 +163,7 @@ TEST_F(MainDialogSettingsTest, ALargeEnoughReceiveBufferIsNotMentioned) {
     Open();
     RunSettings([](CSettings*) {}, "okButton");
     EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(Notices(dialog_).empty());
 }
 
 TEST_F(MainDialogSettingsTest, AStoredAdapterIsTheOnlyEndpointAndCancelChangesNothing) {
@@ -284,14 +288,13 @@ TEST_F(MainDialogSettingsTest, WithNoAdapterAndOneToBeUsedTheWindowSaysNothingCa
         CMainDialog window(binding, Options());
         window.SetAdapterSource([&](fl::AdapterSettings&) { return c.listBuilt; });
         ASSERT_TRUE(window.OnInitDialog());
+        // The list that can't be built stays a box; that nothing can be scanned is a notice.
         std::vector<std::string> texts;
         for (const fl::ShownMessage& shown : messages) texts.push_back(shown.text);
         std::vector<std::string> expected;
         if (!c.listBuilt) expected.push_back(fl::text::kNoAdapterList);
-        expected.push_back(fl::text::kNoAdapterToScan);
         EXPECT_EQ(texts, expected);
-        EXPECT_EQ(messages.back().caption, fl::text::kCaptionError);
-        EXPECT_EQ(messages.back().icon, fl::MessageIcon::Error);
+        EXPECT_EQ(Notices(window), std::vector<std::string>{fl::text::kNoAdapterToScan});
         EXPECT_EQ(NetworkDeviceCalls(), (Calls{{0, ""}}));
     }
 
@@ -302,7 +305,7 @@ TEST_F(MainDialogSettingsTest, WithNoAdapterAndOneToBeUsedTheWindowSaysNothingCa
     window.SetAdapterSource([](fl::AdapterSettings&) { return true; });
     WriteSettingsFile("KZT\0"s);
     ASSERT_TRUE(window.OnInitDialog());
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(Notices(window).empty());
     bool answered = false;
     fl::test::ModalAnswerer answer;
     answer.Next<CSettings>([&](CSettings& settings) {
@@ -312,8 +315,8 @@ TEST_F(MainDialogSettingsTest, WithNoAdapterAndOneToBeUsedTheWindowSaysNothingCa
     });
     QTest::mouseClick(window.findChild<QPushButton*>("settingsButton"), Qt::LeftButton);
     ASSERT_TRUE(answered);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, fl::text::kNoAdapterToScan);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(Notices(window), std::vector<std::string>{fl::text::kNoAdapterToScan});
 }
 
 }  // namespace

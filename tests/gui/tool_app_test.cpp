@@ -181,18 +181,19 @@ TEST_F(ToolAppTest, HandOffWithoutUsablePortSaysSoAndRunsNormally) {
     for (const char* port : {static_cast<const char*>(nullptr), "none", "0", "65536"}) {
         messages.clear();
         QString buttonText;
+        std::vector<std::string> notices;
         WhenOpen(IsOpen, [&](CMainDialog& window) {
             buttonText = ExitButtonText(window);
+            notices = Notices(window);
             window.findChild<QPushButton*>("exitButton")->click();
         });
         std::vector<const char*> arguments{"SOCKETCOMM"};
         if (port != nullptr) arguments.push_back(port);
         EXPECT_EQ(Run(arguments), 0);
         const std::string shownPort = port != nullptr ? port : "(missing)";
-        ASSERT_EQ(messages.size(), 1u) << shownPort;
-        EXPECT_EQ(messages[0].text, fl::text::kHandOffWithoutPort) << shownPort;
-        EXPECT_EQ(messages[0].caption, fl::text::kProgramName) << shownPort;
-        EXPECT_EQ(messages[0].icon, fl::MessageIcon::Exclamation) << shownPort;
+        // In the window's notice line, not in a box before the window exists.
+        EXPECT_TRUE(messages.empty()) << shownPort;
+        EXPECT_EQ(notices, std::vector<std::string>{fl::text::kHandOffWithoutPort}) << shownPort;
         EXPECT_EQ(buttonText, QStringLiteral("Exit")) << shownPort;
     }
 }

@@ -83,12 +83,12 @@ TEST_F(AdapterAliasTest, WindowListsTheModulesBehindTheAliasAndTheSecondAddress)
     const AliasNetwork net(*topo);
     auto window = OpenWindow();
     fl::test::ExpectRows(*window, net.found);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, std::string(fl::text::kAdaptersUnusable) + "\n" +
-                                    net.c.host_interface() + " (" + net.c.host_address() +
-                                    "): UDP port 3250 is in use on " + net.c.host_address() +
-                                    fl::text::kPortInUseHint);
-    EXPECT_EQ(messages[0].icon, fl::MessageIcon::Error);
+    EXPECT_TRUE(messages.empty()) << "no box";
+    EXPECT_EQ(Notices(*window),
+              std::vector<std::string>{std::string(fl::text::kAdaptersUnusable) + "\n" +
+                                       net.c.host_interface() + " (" + net.c.host_address() +
+                                       "): UDP port 3250 is in use on " + net.c.host_address() +
+                                       "\n" + std::string(fl::text::kPortInUseHint).substr(1)});
 
     // The alias alone: its own endpoint hears the modules of its subnet.
     bool chosen = false;
@@ -103,7 +103,7 @@ TEST_F(AdapterAliasTest, WindowListsTheModulesBehindTheAliasAndTheSecondAddress)
     });
     ASSERT_TRUE(chosen);
     fl::test::ExpectRows(*window, SimulatedMacs(1, 2));
-    EXPECT_EQ(messages.size(), 1u) << "nothing more to say";
+    EXPECT_EQ(Notices(*window).size(), 1u) << "nothing more to say";
 }
 
 TEST_F(AdapterAliasTest, VemoScanListsTheModulesBehindTheAliasAndTheSecondAddress) {

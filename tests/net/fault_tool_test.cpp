@@ -13,21 +13,26 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/tool_app.h"
 #include "core/module_cells.h"
+#include "core/receive_buffer_check.h"
 #include "core/strings.h"
+#include "core/window_notices.h"
 #include "event_loop_wait.h"
 #include "fault_probes.h"
 #include "modal_answerer.h"
 #include "packet_capture.h"
 #include "platform/library_binding.h"
+#include "platform/udp_drop_count.h"
 #include "settings/adapter_trouble.h"
 #include "spoofer.h"
 #include "tool_flood.h"
@@ -132,6 +137,52 @@ TEST_F(FaultToolTest, ExitDuringAFloodStopsTheLibraryPromptlyAndDropsWhatIsOnIts
     EXPECT_TRUE(messages.empty());
 }
 
+// With the receive buffer the kernel grants at the stock cap (the shim linked
+// into this test imitates it), a flood right after a scan overflows it: the
+// notice line says how many datagrams were dropped and what raises the limit.
+TEST_F(FaultToolTest, AnswersDroppedForAFullReceiveBufferAreCountedInTheNoticeLine) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    constexpr int kStockCap = 212992;
+    ASSERT_EQ(setenv("FL_TEST_RCVBUF_CAP", std::to_string(kStockCap).c_str(), 1), 0);
+    auto window = OpenWindow();
+    unsetenv("FL_TEST_RCVBUF_CAP");
+    const std::int32_t granted = library.getReceiveBufferSize();
+    ASSERT_EQ(granted, 2 * kStockCap) << "the shim did not cap the library's buffer";
+    EXPECT_EQ(Notices(*window), std::vector<std::string>{fl::ReceiveBufferWarning(granted)})
+        << "the small buffer is told, once, at start";
+
+    const std::optional<std::uint64_t> before = fl::ReadUdpReceiveBufferErrors();
+    ASSERT_TRUE(before) << "/proc/net/snmp has no RcvbufErrors";
+    ClickScan(*window);
+    {
+        fl::test::FloodSenders flood(a, 4);
+        ASSERT_TRUE(flood.error().empty()) << flood.error();
+        QTest::qWait(1500);
+        flood.Stop();
+    }
+    const std::string lead = "the kernel dropped ";
+    const auto dropNotice = [&]() -> std::string {
+        for (const std::string& notice : Notices(*window)) {
+            if (notice.find(lead) != std::string::npos) return notice;
+        }
+        return {};
+    };
+    ASSERT_TRUE(WaitUntil([&] { return !dropNotice().empty(); }, 6000))
+        << "no notice of dropped answers within the 5 s watch after the scan";
+    // The count settles once the flood is over and the watch has looked again.
+    QTest::qWait(1200);
+    const std::optional<std::uint64_t> after = fl::ReadUdpReceiveBufferErrors();
+    ASSERT_TRUE(after);
+    ASSERT_GT(*after, *before) << "the flood overflowed nothing";
+    std::printf("datagrams dropped during the flood: %llu\n",
+                static_cast<unsigned long long>(*after - *before));
+    const std::string notice = dropNotice();
+    EXPECT_EQ(notice, fl::DroppedAnswersNotice(*after - *before, granted)) << notice;
+    EXPECT_NE(notice.find("net.core.rmem_max"), std::string::npos);
+    EXPECT_TRUE(messages.empty()) << "no box";
+}
+
 TEST_F(FaultToolTest, AdapterThatVanishesAndReturnsIsListedAgainAfterSettingsOk) {
     FL_TOPOLOGY_OR_SKIP(topo);
     fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
@@ -166,16 +217,17 @@ TEST_F(FaultToolTest, AdapterThatVanishesAndReturnsIsListedAgainAfterSettingsOk)
     EXPECT_LT(cpuUsed, 50ms);
 
     // Settings OK while it is gone: its endpoint can't be opened, it takes no
-    // slot, and the adapter after it is still used. The user is told which and why.
-    EXPECT_TRUE(messages.empty());
+    // slot, and the adapter after it is still used. The user is told which and
+    // why, in the notice line.
+    EXPECT_TRUE(Notices(*window).empty());
     ConfirmSettings(*window);
     ExpectRows(*window, SimulatedMacs(101, 2));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, std::string(fl::text::kAdaptersUnusable) + "\n" +
-                                    a.host_interface() + " (" + a.host_address() +
-                                    "): no adapter has the address " + a.host_address() +
-                                    " any more");
-    EXPECT_EQ(messages[0].caption, fl::text::kCaptionError);
+    EXPECT_EQ(Notices(*window),
+              std::vector<std::string>{std::string(fl::text::kAdaptersUnusable) + "\n" +
+                                       a.host_interface() + " (" + a.host_address() +
+                                       "): no adapter has the address " + a.host_address() +
+                                       " any more"});
+    EXPECT_TRUE(messages.empty()) << "no box";
     ClickScan(*window);
     ExpectRows(*window, SimulatedMacs(101, 2));
 
@@ -183,18 +235,18 @@ TEST_F(FaultToolTest, AdapterThatVanishesAndReturnsIsListedAgainAfterSettingsOk)
     topo->ReplugSegment(a);
     ConfirmSettings(*window);
     ExpectRows(*window, all);
-    EXPECT_EQ(messages.size(), 1u) << "nothing more to say";
+    EXPECT_EQ(Notices(*window).size(), 1u) << "nothing more to say";
 }
 
-// The message the window shows when these adapters' port is taken.
+// The notice the window shows when these adapters' port is taken: each
+// adapter named, then once who may hold the port.
 std::string PortTakenMessage(const std::vector<const fl::test::Segment*>& segments) {
     std::string message = fl::text::kAdaptersUnusable;
     for (const fl::test::Segment* segment : segments) {
         message += "\n" + segment->host_interface() + " (" + segment->host_address() +
-                   "): UDP port 3250 is in use on " + segment->host_address() +
-                   fl::text::kPortInUseHint;
+                   "): UDP port 3250 is in use on " + segment->host_address();
     }
-    return message;
+    return message + "\n" + std::string(fl::text::kPortInUseHint).substr(1);
 }
 
 TEST_F(FaultToolTest, PortHeldOnOneAdapterIsNamedOnceAndTheAdaptersAfterItAreScanned) {
@@ -209,20 +261,20 @@ TEST_F(FaultToolTest, PortHeldOnOneAdapterIsNamedOnceAndTheAdaptersAfterItAreSca
     auto holder = std::make_unique<fl::test::UdpSocket>(3250, b.host_interface());
 
     // Adapters fl-a, fl-b, fl-c: fl-b can't be opened, fl-c takes the slot it left.
+    // In the notice line; no box over a window not shown yet.
     auto window = OpenWindow();
     ExpectRows(*window, aAndC);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, PortTakenMessage({&b}));
-    EXPECT_EQ(messages[0].caption, fl::text::kCaptionError);
-    EXPECT_EQ(messages[0].icon, fl::MessageIcon::Error);
+    EXPECT_TRUE(messages.empty()) << "no box";
+    EXPECT_EQ(Notices(*window), std::vector<std::string>{PortTakenMessage({&b})});
     ClickScan(*window);
     ExpectRows(*window, aAndC);
-    EXPECT_EQ(messages.size(), 1u) << "said once, not at every scan";
+    EXPECT_EQ(Notices(*window).size(), 1u) << "said once, not at every scan";
 
     holder.reset();
     ConfirmSettings(*window);
     ExpectRows(*window, Union({SimulatedMacs(1, 2), SimulatedMacs(101, 2), SimulatedMacs(201, 2)}));
-    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(Notices(*window).size(), 1u);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(FaultToolTest, ASecondInstanceSaysThatThePortIsInUseOnEveryAdapter) {
@@ -241,16 +293,22 @@ TEST_F(FaultToolTest, ASecondInstanceSaysThatThePortIsInUseOnEveryAdapter) {
         20000))
         << "the first instance never opened its endpoints";
 
+    // Both adapters named in one notice, the hint at the other instance said once.
     auto window = OpenWindow();
     ExpectRows(*window, {});
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, PortTakenMessage({&a, &b}));
-    EXPECT_NE(messages[0].text.find("another instance of Fendal Ladrin"), std::string::npos);
+    EXPECT_TRUE(messages.empty()) << "no box";
+    const std::vector<std::string> notices = Notices(*window);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], PortTakenMessage({&a, &b}));
+    const std::string other = "another instance of Fendal Ladrin";
+    EXPECT_NE(notices[0].find(other), std::string::npos);
+    EXPECT_EQ(notices[0].find(other), notices[0].rfind(other)) << "the hint once";
 
     first.reset();  // the first instance ends
     ConfirmSettings(*window);
     ExpectRows(*window, Union({SimulatedMacs(1, 1), SimulatedMacs(101, 1)}));
-    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(Notices(*window).size(), 1u);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(FaultToolTest, HandOffToAPortNobodyListensOnEndsNormally) {

@@ -6,6 +6,7 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <deque>
 #include <set>
 #include <string>
@@ -159,6 +160,92 @@ TEST(AdapterTrouble, TheMessageNamesEachFailedAdapterAndWhatStoodInTheWay) {
     EXPECT_EQ(fl::AdapterChoiceMessage(settings, outcome, probe),
               std::string(fl::text::kAdaptersUnusable) +
                   "\neth1 (192.168.0.10): " + fl::text::kEndpointFailed);
+}
+
+// The window's message names every adapter, and says once who may hold the
+// port, after all of them, however many it concerns.
+TEST(AdapterTrouble, TheWindowsMessageGivesThePortHintOnceAfterTheAdapters) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> inUse;  // the others: no address any more
+        std::vector<std::uint32_t> failed;
+        std::string expected;
+    };
+    const std::string hint = std::string(fl::text::kPortInUseHint).substr(1);
+    const std::string lead = std::string(fl::text::kAdaptersUnusable) + "\n";
+    const Case cases[] = {
+        {"two in use",
+         {"10.0.0.5", "192.168.0.10"},
+         {0, 1},
+         lead + "eth0 (10.0.0.5): UDP port 3250 is in use on 10.0.0.5\n" +
+             "eth1 (192.168.0.10): UDP port 3250 is in use on 192.168.0.10\n" + hint},
+        {"one in use, one gone",
+         {"192.168.0.10"},
+         {1, 2},
+         lead + "eth1 (192.168.0.10): UDP port 3250 is in use on 192.168.0.10\n" +
+             "wlan0 (172.16.1.1): no adapter has the address 172.16.1.1 any more\n" + hint},
+        {"none in use",
+         {},
+         {2},
+         lead + "wlan0 (172.16.1.1): no adapter has the address 172.16.1.1 any more"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fl::AdapterTroubleProbe probe = [&c](const std::string& address) {
+            const bool inUse = std::find(c.inUse.begin(), c.inUse.end(), address) != c.inUse.end();
+            return inUse ? fl::AdapterTrouble::PortInUse : fl::AdapterTrouble::AddressGone;
+        };
+        fl::AdapterChoiceOutcome outcome;
+        outcome.failed = c.failed;
+        const std::string message = fl::AdapterChoiceMessage(ThreeAdapters(), outcome, probe);
+        EXPECT_EQ(message, c.expected);
+        EXPECT_EQ(message.find(hint), message.rfind(hint)) << "the hint at most once";
+        // vemo keeps the hint on each line.
+        for (const std::string& line :
+             fl::DescribeFailedAdapters(ThreeAdapters(), outcome, probe)) {
+            EXPECT_EQ(line.find(fl::text::kPortInUseHint) != std::string::npos,
+                      line.find("in use") != std::string::npos)
+                << line;
+        }
+    }
+}
+
+TEST(AdapterTrouble, TheScannedAdaptersAreTheChosenOrEveryListedOneLessTheFailed) {
+    struct Case {
+        const char* name;
+        bool specific;
+        std::int32_t index;
+        std::vector<std::uint32_t> failed;
+        bool missing;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"every adapter",
+         false,
+         0,
+         {},
+         false,
+         {"eth0 (10.0.0.5)", "eth1 (192.168.0.10)", "wlan0 (172.16.1.1)"}},
+        {"every adapter, one failed",
+         false,
+         2,
+         {1},
+         false,
+         {"eth0 (10.0.0.5)", "wlan0 (172.16.1.1)"}},
+        {"the chosen one", true, 1, {}, false, {"eth1 (192.168.0.10)"}},
+        {"the chosen one failed", true, 1, {1}, false, {}},
+        {"the chosen one missing", true, 7, {}, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fl::AdapterSettings settings = ThreeAdapters();
+        settings.useSpecificAdapter = c.specific;
+        settings.adapterIndex = c.index;
+        fl::AdapterChoiceOutcome outcome;
+        outcome.failed = c.failed;
+        outcome.chosenAdapterMissing = c.missing;
+        EXPECT_EQ(fl::ScannedAdapters(settings, outcome), c.expected);
+    }
 }
 
 TEST(AdapterTrouble, NothingToSayWhenEveryEndpointOpenedAndNoScanWithoutAnAdapter) {

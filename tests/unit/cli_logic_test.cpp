@@ -11,10 +11,10 @@
 #include "cli/arguments.h"
 #include "cli/module_listing.h"
 #include "cli/terminal_safe.h"
-#include "cli/udp_drop_count.h"
 #include "core/module_cells.h"
 #include "core/module_export.h"
 #include "core/receive_buffer_check.h"
+#include "platform/udp_drop_count.h"
 #include "scan_response_builder.h"
 
 namespace {
@@ -245,10 +245,10 @@ TEST(CliDropCount, ReadsUdpRcvbufErrorsAndNothingElse) {
         {"empty", "", std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(fl::cli::ParseUdpReceiveBufferErrors(c.snmp), c.count) << c.why;
+        EXPECT_EQ(fl::ParseUdpReceiveBufferErrors(c.snmp), c.count) << c.why;
     }
     // This machine's own file has the counter.
-    EXPECT_TRUE(fl::cli::ReadUdpReceiveBufferErrors().has_value());
+    EXPECT_TRUE(fl::ReadUdpReceiveBufferErrors().has_value());
 }
 
 TEST(ReceiveBufferCheck, WarnsBelowWhatALargeSegmentNeedsAndNamesTheFix) {

@@ -1,11 +1,11 @@
 #include "app/tool_app.h"
 
+#include <QString>
 #include <utility>
 
 #include "core/strings.h"
 #include "platform/hand_off.h"
 #include "ui/main_dialog.h"
-#include "ui/message_box.h"
 
 namespace fl {
 
@@ -14,14 +14,14 @@ CToolApp::CToolApp(LibraryBinding& library, ToolOptions options)
 
 int CToolApp::InitInstance(int argc, const char* const* argv) {
     const ToolArguments arguments = ParseToolArguments(argc, argv);
-    if (arguments.mode == StartMode::HandOffWithoutPort) {
-        ShowMessage(options_.answerMessage, nullptr, text::kProgramName, text::kHandOffWithoutPort,
-                    MessageIcon::Exclamation);
-    }
     const bool handOff = arguments.mode == StartMode::HandOff;
 
     // Lives for the whole routine: the selection is read after the window is gone.
     CMainDialog dialog(library_, options_);
+    // Said in the window, not in a box before any window exists.
+    if (arguments.mode == StartMode::HandOffWithoutPort) {
+        dialog.ShowNotice(QString::fromUtf8(text::kHandOffWithoutPort));
+    }
     dialog.SetExitButtonText(handOff ? "OK" : "Exit");
     dialog.SetHandOffMode(handOff);
     const int result = dialog.exec();

@@ -9,13 +9,13 @@
 #include <unordered_map>
 #include <utility>
 
-#include "cli/udp_drop_count.h"
 #include "core/answer_contradiction.h"
 #include "core/configure_request.h"
 #include "core/module_table.h"
 #include "core/receive_buffer_check.h"
 #include "core/strings.h"
 #include "platform/library_binding.h"
+#include "platform/udp_drop_count.h"
 #include "settings/adapter_choice.h"
 #include "settings/adapter_list.h"
 #include "settings/adapter_trouble.h"

@@ -59,6 +59,13 @@ inline constexpr const char* kModuleColumns =
 // The filter beside the buttons.
 inline constexpr const char* kFilterPlaceholder = "Filter (Ctrl+F)";
 inline constexpr const char* kFilterAccessibleName = "Filter the modules";
+// The notice line below the table and its drop-down of the last notices.
+inline constexpr const char* kNoticeAccessibleName = "Notice";
+inline constexpr const char* kNoticeHistoryName = "Last notices";
+// The notice's button after a refused password: the configure dialog again.
+inline constexpr const char* kConfigureAgainButton = "Configure again...";
+// Over the empty module table.
+inline constexpr const char* kEmptyTableHintName = "No modules";
 
 // The configure dialog and the module menu.
 inline constexpr const char* kConfigureTitlePrefix = "Configure: ";

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -43,10 +44,12 @@ unsigned int InterfaceHolding(in_addr address) {
     return index;
 }
 
-std::string TroubleText(const AdapterEntry& adapter, AdapterTrouble trouble) {
+// hint: whether a port in use is followed by the hint at who may hold it.
+std::string TroubleText(const AdapterEntry& adapter, AdapterTrouble trouble, bool hint) {
     switch (trouble) {
         case AdapterTrouble::PortInUse:
-            return "UDP port 3250 is in use on " + adapter.address + text::kPortInUseHint;
+            return "UDP port 3250 is in use on " + adapter.address +
+                   (hint ? text::kPortInUseHint : "");
         case AdapterTrouble::AddressGone:
             return "no adapter has the address " + adapter.address + " any more";
         case AdapterTrouble::Unknown:
@@ -80,27 +83,67 @@ AdapterTrouble ProbeAdapterTrouble(const std::string& address) {
     return trouble;
 }
 
-std::vector<std::string> DescribeFailedAdapters(const AdapterSettings& settings,
-                                                const AdapterChoiceOutcome& outcome,
-                                                const AdapterTroubleProbe& probe) {
+namespace {
+
+// One line per failed adapter; portInUse tells whether any held the port.
+std::vector<std::string> FailedAdapterLines(const AdapterSettings& settings,
+                                            const AdapterChoiceOutcome& outcome,
+                                            const AdapterTroubleProbe& probe, bool hintEach,
+                                            bool& portInUse) {
     std::vector<std::string> lines;
+    portInUse = false;
     for (std::uint32_t index : outcome.failed) {
         if (index >= kMaxAdapters) continue;
         const AdapterEntry& adapter = settings.adapters[index];
+        const AdapterTrouble trouble = probe(adapter.address);
+        portInUse = portInUse || trouble == AdapterTrouble::PortInUse;
         lines.push_back(adapter.description + " (" + adapter.address +
-                        "): " + TroubleText(adapter, probe(adapter.address)));
+                        "): " + TroubleText(adapter, trouble, hintEach));
     }
     return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> DescribeFailedAdapters(const AdapterSettings& settings,
+                                                const AdapterChoiceOutcome& outcome,
+                                                const AdapterTroubleProbe& probe) {
+    bool portInUse = false;
+    return FailedAdapterLines(settings, outcome, probe, true, portInUse);
+}
+
+std::vector<std::string> ScannedAdapters(const AdapterSettings& settings,
+                                         const AdapterChoiceOutcome& outcome) {
+    std::vector<std::string> scanned;
+    if (outcome.chosenAdapterMissing) return scanned;
+    const auto failed = [&outcome](std::uint32_t index) {
+        return std::find(outcome.failed.begin(), outcome.failed.end(), index) !=
+               outcome.failed.end();
+    };
+    const std::uint32_t count = std::min<std::uint32_t>(settings.adapterCount, kMaxAdapters);
+    for (std::uint32_t index = 0; index < count; ++index) {
+        if (settings.useSpecificAdapter &&
+            index != static_cast<std::uint32_t>(settings.adapterIndex))
+            continue;
+        if (failed(index)) continue;
+        const AdapterEntry& adapter = settings.adapters[index];
+        scanned.push_back(adapter.description + " (" + adapter.address + ")");
+    }
+    return scanned;
 }
 
 std::string AdapterChoiceMessage(const AdapterSettings& settings,
                                  const AdapterChoiceOutcome& outcome,
                                  const AdapterTroubleProbe& probe) {
     if (outcome.chosenAdapterMissing) return text::kNoAdapterToScan;
-    const std::vector<std::string> lines = DescribeFailedAdapters(settings, outcome, probe);
+    bool portInUse = false;
+    const std::vector<std::string> lines =
+        FailedAdapterLines(settings, outcome, probe, false, portInUse);
     if (lines.empty()) return {};
     std::string message = text::kAdaptersUnusable;
     for (const std::string& line : lines) message += "\n" + line;
+    // Once, however many adapters it concerns; the hint opens with a blank.
+    if (portInUse) message += "\n" + std::string(text::kPortInUseHint).substr(1);
     return message;
 }
 

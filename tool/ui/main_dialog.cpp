@@ -15,7 +15,9 @@
 #include "core/module_cells.h"
 #include "core/receive_buffer_check.h"
 #include "core/strings.h"
+#include "core/window_notices.h"
 #include "platform/library_binding.h"
+#include "platform/udp_drop_count.h"
 #include "settings/adapter_choice.h"
 #include "settings/adapter_list.h"
 #include "settings/adapter_trouble.h"
@@ -23,11 +25,13 @@
 #include "settings/settings_file.h"
 #include "settings/settings_path.h"
 #include "ui/about_dialog.h"
+#include "ui/empty_table_hint.h"
 #include "ui/layout_scale.h"
 #include "ui/message_box.h"
 #include "ui/module_event_message.h"
 #include "ui/module_filter_bar.h"
 #include "ui/module_list_ctrl.h"
+#include "ui/notice_line.h"
 #include "ui/program_icon.h"
 #include "ui/settings_dialog.h"
 
@@ -56,6 +60,26 @@ constexpr ModuleEventGate::BatchBudgets kAnswerBudgets{std::chrono::milliseconds
                                                        std::chrono::milliseconds(500)};
 constexpr std::chrono::milliseconds kAnswerPause(1);
 
+// A scan's answers arrive within a second, a flood of them too; the kernel's
+// drop count is looked at that often for a while after each scan.
+constexpr std::chrono::milliseconds kDropLook(500);
+constexpr std::chrono::seconds kDropWatch(5);
+// After the second a request's count goes down at.
+constexpr std::chrono::milliseconds kTickSlack(20);
+
+NoticeModule ModuleOfChange(const JournalEntry& entry) {
+    NoticeModule module;
+    module.hostname = entry.before.hostname.value_or("");
+    module.mac = FormatMac(entry.mac);
+    if (entry.before.ip) module.ip = FormatAddress(*entry.before.ip);
+    return module;
+}
+
+int WholeSeconds(std::chrono::steady_clock::duration d) {
+    // Rounded up: "1 s left" until the wait is over.
+    return static_cast<int>(std::chrono::ceil<std::chrono::seconds>(d).count());
+}
+
 ControlRect ToControlRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 QRect ToQRect(const ControlRect& r) { return QRect(r.x, r.y, r.width, r.height); }
 ClientSize ToClientSize(const QSize& s) { return {s.width(), s.height()}; }
@@ -80,6 +104,9 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
       aboutAction_(new QAction(QString::fromUtf8(text::kAboutEntry), this)),
       refreshTimer_(new QTimer(this)),
       answerPause_(new QTimer(this)),
+      pendingTick_(new QTimer(this)),
+      dropLook_(new QTimer(this)),
+      emptyHint_(new CEmptyTableHint(*moduleList_)),
       exitButtonText_(QString::fromUtf8("Exit")),
       answerMessages_([this](AnswerMessage message) {
           ShowMessage(options_.answerMessage, this, text::kCaptionWarning,
@@ -126,6 +153,13 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
     answerPause_->setTimerType(Qt::PreciseTimer);
     answerPause_->setInterval(kAnswerPause);
     connect(answerPause_, &QTimer::timeout, this, [this] { PostAnswerEvent(MacAddress{}); });
+    pendingTick_->setSingleShot(true);
+    pendingTick_->setTimerType(Qt::PreciseTimer);
+    connect(pendingTick_, &QTimer::timeout, this, &CMainDialog::TellTimeLeft);
+    dropLook_->setInterval(kDropLook);
+    connect(dropLook_, &QTimer::timeout, this, &CMainDialog::LookForDrops);
+    connect(moduleList_, &CModuleListCtrl::ChangeBegun, this, &CMainDialog::OnChangeBegun);
+    connect(moduleList_, &CModuleListCtrl::ChangeFinished, this, &CMainDialog::OnChangeFinished);
     // On the responder's worker: the newest notice is shown on the window
     // thread, through one queued call however many refusals come meanwhile. The
     // worker ends before the window goes, and a call queued for a window gone is dropped.
@@ -146,6 +180,8 @@ CMainDialog::~CMainDialog() { OnDestroy(); }
 void CMainDialog::SetExitButtonText(const QString& text) { exitButtonText_ = text; }
 
 void CMainDialog::SetHandOffMode(bool handOff) { moduleList_->SetSeveralSelectable(!handOff); }
+
+void CMainDialog::ShowNotice(const QString& text) { filterBar_->ShowNotice(text); }
 
 int CMainDialog::exec() {
     if (!initialised_ && !OnInitDialog()) return kCancel;
@@ -190,7 +226,7 @@ bool CMainDialog::OnInitDialog() {
     library_.registerCallBack(&CMainDialog::ForwardModuleEvent);
     library_.start();
     moduleList_->ClearModuleTable();
-    library_.sendModuleScan();
+    SendScan();
     ApplyLiveView();
     // After the scan, so the other adapters' modules are listed meanwhile.
     ShowAdapterTrouble(adapterTrouble);
@@ -280,7 +316,7 @@ void CMainDialog::OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t a
         // emptying the table would end the request.
         if (contradiction && !moduleList_->RequestPending() && !moduleList_->AssignmentOpen()) {
             moduleList_->ClearModuleTable();
-            library_.sendModuleScan();
+            SendScan();
         }
         return;
     }
@@ -289,7 +325,7 @@ void CMainDialog::OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t a
     switch (event.kind) {
         case VEMO_EVENT_RECONFIGURED:
             moduleList_->ClearModuleTable();
-            library_.sendModuleScan();
+            SendScan();
             break;
         case VEMO_EVENT_INVALID_PASSWORD:
             if (!shownInPlace) answerMessages_.Raise(AnswerMessage::InvalidPassword);
@@ -304,7 +340,7 @@ void CMainDialog::OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t a
 
 void CMainDialog::OnScan() {
     moduleList_->ClearModuleTable();
-    if (libraryBound_) library_.sendModuleScan();
+    if (libraryBound_) SendScan();
 }
 
 void CMainDialog::OnExit() {
@@ -328,7 +364,7 @@ void CMainDialog::OnSettings() {
     const std::string adapterTrouble = ApplyAdapterChoice();
     WarnOnceOfSmallReceiveBuffer();
     moduleList_->ClearModuleTable();
-    library_.sendModuleScan();
+    SendScan();
     if (settings.enableDhcp && !dhcpResponder_.IsEnabled()) {
         if (!dhcpResponder_.Start()) {
             ShowMessage(options_.answerMessage, this, text::kProgramName, text::kDhcpInitFailed,
@@ -363,28 +399,104 @@ void CMainDialog::ApplyLiveView() {
 void CMainDialog::OnRefresh() {
     if (!libraryBound_) return;
     moduleList_->EndLiveRound();
-    library_.sendModuleScan();
+    SendScan();
 }
 
 std::string CMainDialog::ApplyAdapterChoice() {
     const AdapterChoiceOutcome outcome =
         fl::ApplyAdapterChoice(adapterSettings_, library_.setNetworkDevice);
+    emptyHint_->SetHint(
+        QString::fromStdString(EmptyTableHint(ScannedAdapters(adapterSettings_, outcome))));
     return AdapterChoiceMessage(adapterSettings_, outcome, ProbeAdapterTrouble);
 }
 
 void CMainDialog::ShowAdapterTrouble(const std::string& message) {
     if (message.empty()) return;
-    ShowMessage(options_.answerMessage, this, text::kCaptionError, message.c_str(),
-                MessageIcon::Error);
+    filterBar_->ShowNotice(QString::fromStdString(message));
+}
+
+void CMainDialog::SendScan() {
+    library_.sendModuleScan();
+    // Counted from this scan on; the count of the scan before it was told already.
+    dropsAtScan_ = ReadUdpReceiveBufferErrors();
+    dropsTold_ = 0;
+    dropWatchEnd_ = std::chrono::steady_clock::now() + kDropWatch;
+    if (dropsAtScan_) dropLook_->start();
+}
+
+void CMainDialog::LookForDrops() {
+    const std::optional<std::uint64_t> now = ReadUdpReceiveBufferErrors();
+    if (std::chrono::steady_clock::now() >= dropWatchEnd_) dropLook_->stop();
+    if (!now || !dropsAtScan_ || *now <= *dropsAtScan_ + dropsTold_) return;
+    const bool first = dropsTold_ == 0;
+    dropsTold_ = *now - *dropsAtScan_;
+    const QString notice = QString::fromStdString(DroppedAnswersNotice(dropsTold_, bufferGranted_));
+    // One notice a scan, its count kept up to date.
+    if (first) {
+        filterBar_->ShowNotice(notice);
+    } else {
+        filterBar_->Notices().Reword(notice);
+    }
+}
+
+void CMainDialog::OnChangeBegun(const JournalEntry& entry) {
+    // "Assign addresses..." shows each module's wait in its own rows.
+    if (moduleList_->AssignmentOpen()) return;
+    pendingModule_ = ModuleOfChange(entry);
+    pendingMac_ = entry.mac;
+    pendingEnd_ = std::chrono::steady_clock::now() + moduleList_->AnswerWait();
+    filterBar_->ShowNotice(QString::fromStdString(PendingRequestNotice(
+        pendingModule_, WholeSeconds(pendingEnd_ - std::chrono::steady_clock::now()))));
+    waitTold_ = true;
+    pendingTick_->start(moduleList_->AnswerWait() % std::chrono::seconds(1) + kTickSlack);
+}
+
+void CMainDialog::TellTimeLeft() {
+    const auto left = pendingEnd_ - std::chrono::steady_clock::now();
+    const int seconds = WholeSeconds(left);
+    filterBar_->Notices().Reword(
+        QString::fromStdString(PendingRequestNotice(pendingModule_, seconds)));
+    // The next look just after the count goes down, so no second is told twice or skipped.
+    const auto untilNext = left - (std::chrono::seconds(seconds) - std::chrono::seconds(1));
+    pendingTick_->start(std::chrono::ceil<std::chrono::milliseconds>(untilNext) + kTickSlack);
+}
+
+void CMainDialog::OnChangeFinished(const MacAddress& mac, const QString& outcome) {
+    const bool told = waitTold_ && SameMac(mac, pendingMac_);
+    waitTold_ = false;
+    pendingTick_->stop();
+    if (!told) return;
+    if (outcome == QLatin1String(kOutcomeNoAnswer)) {
+        // Ended early by the next request, whose wait is told next.
+        if (std::chrono::steady_clock::now() + kTickSlack < pendingEnd_) return;
+        const int waited = WholeSeconds(moduleList_->AnswerWait());
+        filterBar_->ShowNotice(QString::fromStdString(NoAnswerNotice(pendingModule_, waited)));
+    } else if (outcome == QLatin1String(text::kInvalidPassword)) {
+        // The box says it as before; the notice offers the typed values again.
+        OfferConfigureAgain(RefusedPasswordNotice(pendingModule_), pendingModule_, mac);
+    } else {
+        filterBar_->ShowNotice(
+            QString::fromStdString(AnswerNotice(pendingModule_, outcome.toStdString())));
+    }
+}
+
+void CMainDialog::OfferConfigureAgain(const std::string& notice, const NoticeModule& module,
+                                      const MacAddress& mac) {
+    filterBar_->Notices().Show(QString::fromStdString(notice),
+                               QString::fromUtf8(text::kConfigureAgainButton), [this, module, mac] {
+                                   if (moduleList_->ConfigureAgain(mac)) return;
+                                   // Still offered, for when a scan lists it again.
+                                   OfferConfigureAgain(NotListedNotice(module), module, mac);
+                               });
 }
 
 void CMainDialog::WarnOnceOfSmallReceiveBuffer() {
     if (receiveBufferWarned_ || library_.getReceiveBufferSize == nullptr) return;
     const std::int32_t granted = library_.getReceiveBufferSize();
+    bufferGranted_ = granted;
     if (!ReceiveBufferTooSmall(granted)) return;
     receiveBufferWarned_ = true;
-    ShowMessage(options_.answerMessage, this, text::kCaptionWarning,
-                ReceiveBufferWarning(granted).c_str(), MessageIcon::Exclamation);
+    filterBar_->ShowNotice(QString::fromStdString(ReceiveBufferWarning(granted)));
 }
 
 void CMainDialog::OnAbout() {
@@ -436,6 +548,10 @@ void CMainDialog::OnDestroy() {
     eventTarget_.compare_exchange_strong(self, nullptr);
     refreshTimer_->stop();
     answerPause_->stop();
+    pendingTick_->stop();
+    dropLook_->stop();
+    // The table ends its request as it goes, after this window's members.
+    disconnect(moduleList_, nullptr, this, nullptr);
     dhcpResponder_.Stop();
     moduleList_->ClearModuleTable();
     if (libraryBound_) {

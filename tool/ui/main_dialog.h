@@ -12,8 +12,10 @@
 #include <QString>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -22,9 +24,11 @@
 #include "core/latest_notice.h"
 #include "core/module_event.h"
 #include "core/module_event_gate.h"
+#include "core/window_notices.h"
 #include "dhcp/dhcp_responder.h"
 #include "platform/library_binding.h"
 #include "settings/adapter_settings.h"
+#include "settings/change_journal.h"
 #include "ui/tool_options.h"
 #include "vemo/vemo.h"
 
@@ -34,6 +38,7 @@ class QTimer;
 
 namespace fl {
 
+class CEmptyTableHint;
 class CModuleFilterBar;
 class CModuleListCtrl;
 
@@ -71,6 +76,9 @@ class CMainDialog : public QDialog {
     [[nodiscard]] const char* SelectedMac() const { return selectedMac_.data(); }
 
     [[nodiscard]] CModuleListCtrl* ModuleList() const { return moduleList_; }
+    [[nodiscard]] CModuleFilterBar* FilterBar() const { return filterBar_; }
+    // Tells text in the window's notice line; also before the window opens.
+    void ShowNotice(const QString& text);
 
     // Fills the adapter list at start-up; false when the list can't be built.
     // The system's interfaces unless a test sets another source before OnInitDialog.
@@ -105,11 +113,24 @@ class CMainDialog : public QDialog {
     void OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t answersBefore);
     // Posts a scan-answer event to this window (the gate asked for it).
     void PostAnswerEvent(const MacAddress& mac);
-    // Opens the endpoints as the settings say. Gives the message that names
-    // the adapters that can't be used and why; empty when all could.
+    // Opens the endpoints as the settings say and tells the empty table's
+    // hint which adapters are scanned. Gives the message that names the
+    // adapters that can't be used and why; empty when all could.
     std::string ApplyAdapterChoice();
-    // That message in one box, unless it is empty.
+    // That message in the notice line, unless it is empty.
     void ShowAdapterTrouble(const std::string& message);
+    // Sends a scan and watches the kernel's drop count for its answers a while.
+    void SendScan();
+    // Tells in the notice line how many datagrams were dropped since the scan.
+    void LookForDrops();
+    // A configure request's wait, its seconds left and its end, in the notice line.
+    void OnChangeBegun(const JournalEntry& entry);
+    void TellTimeLeft();
+    void OnChangeFinished(const MacAddress& mac, const QString& outcome);
+    // Tells notice with the button that opens the configure dialog with
+    // what was typed for mac's module.
+    void OfferConfigureAgain(const std::string& notice, const NoticeModule& module,
+                             const MacAddress& mac);
     // Capture: measures the controls' distances; apply: moves them to the client size.
     void LayoutControls(bool capture);
     void OnDestroy();
@@ -118,8 +139,8 @@ class CMainDialog : public QDialog {
     // The live view's tick: ends the scan round and sends the next scan,
     // leaving the table as it is.
     void OnRefresh();
-    // Once per run: tells the user when the kernel granted the library's
-    // sockets too small a receive buffer for a large segment.
+    // Once per run: tells the user in the notice line when the kernel
+    // granted the library's sockets too small a receive buffer for a large segment.
     void WarnOnceOfSmallReceiveBuffer();
 
     // The window that ForwardModuleEvent posts to; null while none is open.
@@ -137,6 +158,11 @@ class CMainDialog : public QDialog {
     QTimer* refreshTimer_;
     // Between two looks at a burst that is still arriving.
     QTimer* answerPause_;
+    // Ticks while a configure request's answer is awaited, for its time left.
+    QTimer* pendingTick_;
+    // Looks at the kernel's drop count for a while after each scan.
+    QTimer* dropLook_;
+    CEmptyTableHint* emptyHint_;
     int refreshSeconds_ = 0;
     QString exitButtonText_;
     std::array<char, 18> selectedIp_{};
@@ -153,6 +179,18 @@ class CMainDialog : public QDialog {
     bool libraryBound_ = false;
     bool ended_ = false;
     bool receiveBufferWarned_ = false;
+    std::int32_t bufferGranted_ = 0;  // the receive buffer granted, 0 when not known
+
+    // The kernel's drop count when the last scan went out, and how many
+    // drops since were told; nothing when it can't be read.
+    std::optional<std::uint64_t> dropsAtScan_;
+    std::uint64_t dropsTold_ = 0;
+    std::chrono::steady_clock::time_point dropWatchEnd_{};
+    // The configure request whose wait the notice line tells, while it does.
+    bool waitTold_ = false;
+    NoticeModule pendingModule_;
+    MacAddress pendingMac_{};
+    std::chrono::steady_clock::time_point pendingEnd_{};
 
     // Scan answers announced by the library and taken by this window.
     ModuleEventGate eventGate_;

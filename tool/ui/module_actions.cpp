@@ -69,6 +69,20 @@ std::vector<JournalEntry> JournalOrNothing() {
 
 }  // namespace
 
+bool CModuleListCtrl::ConfigureAgain(const MacAddress& mac) {
+    if (!typed_ || !SameMac(typed_->first, mac)) return false;
+    const int row = RowShowingMac(FormatMac(mac));
+    if (row < 0) return false;
+    const ConfigureDialogValues typed = typed_->second;
+    ConfigureModuleWith(row, [&typed](ConfigureDialogValues& values) {
+        // Whether the Password field opens stays the module's own answer's.
+        const int passwordProtected = values.passwordProtected;
+        values = typed;
+        values.passwordProtected = passwordProtected;
+    });
+    return true;
+}
+
 void CModuleListCtrl::RestorePreviousSettings(int row) {
     const std::optional<ScanResponse> record = FindRecordForRow(row);
     if (!record) return;
@@ -129,6 +143,10 @@ AddressProbe CModuleListCtrl::Probe() const {
 bool CModuleListCtrl::SendConfigure(const ScanResponse& record, ConfigureDialogValues& values) {
     ConfigureRequest request = BuildConfigureRequest(record, values);
     WipeSecrets(values);
+    // Kept for another try after a refused password; a new password is a
+    // secret too, so its tick goes with it.
+    typed_.emplace(record.mac, values);
+    typed_->second.changePassword = 0;
     SetPendingRequest(request.mac);
     const bool sent = library_ != nullptr && library_->sendConfigure != nullptr;
     if (sent) {

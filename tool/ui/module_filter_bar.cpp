@@ -8,6 +8,7 @@
 #include "core/row_filter.h"
 #include "core/strings.h"
 #include "ui/module_list_ctrl.h"
+#include "ui/notice_line.h"
 
 namespace fl {
 
@@ -16,17 +17,14 @@ CModuleFilterBar::CModuleFilterBar(CModuleListCtrl& list, QWidget* parent)
       list_(list),
       field_(new QLineEdit(this)),
       count_(new QLabel(this)),
-      notice_(new QLabel(this)) {
+      notice_(new CNoticeLine(this)) {
     field_->setObjectName("moduleFilter");
     field_->setPlaceholderText(QString::fromUtf8(text::kFilterPlaceholder));
     field_->setAccessibleName(QString::fromUtf8(text::kFilterAccessibleName));
     field_->setClearButtonEnabled(true);
     count_->setObjectName("moduleCount");
-    notice_->setObjectName("noticeLine");
-    notice_->setTextFormat(Qt::PlainText);
     // Cut at the bar's end rather than widening it over the buttons.
     notice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    notice_->hide();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(field_, 3);
@@ -56,12 +54,7 @@ void CModuleFilterBar::FocusFilter() {
 
 void CModuleFilterBar::ClearFilter() { field_->clear(); }
 
-void CModuleFilterBar::ShowNotice(const QString& text) {
-    notice_->setText(text);
-    notice_->setToolTip(text);
-    notice_->setAccessibleDescription(text);
-    notice_->show();
-}
+void CModuleFilterBar::ShowNotice(const QString& text) { notice_->Show(text); }
 
 void CModuleFilterBar::ShowCount() {
     count_->setText(

@@ -1,8 +1,7 @@
 // The filter of the main window's table: a text field that keeps the rows
 // with a cell holding its text, and beside it "N of M modules". Ctrl+F and
 // Escape work anywhere in its window. After them, once there is one, the
-// window's notice line: the latest thing the window has to tell that is no
-// reason for a box (what the DHCP server refused), whole in its tooltip.
+// window's notice line (notice_line.h).
 #pragma once
 
 #include <QWidget>
@@ -13,6 +12,7 @@ class QLineEdit;
 namespace fl {
 
 class CModuleListCtrl;
+class CNoticeLine;
 
 class CModuleFilterBar : public QWidget {
     Q_OBJECT
@@ -25,6 +25,7 @@ class CModuleFilterBar : public QWidget {
     void ClearFilter();
     // Shows text in the notice line, in place of the notice before.
     void ShowNotice(const QString& text);
+    [[nodiscard]] CNoticeLine& Notices() const { return *notice_; }
 
   private:
     void ShowCount();
@@ -32,7 +33,7 @@ class CModuleFilterBar : public QWidget {
     CModuleListCtrl& list_;
     QLineEdit* field_;
     QLabel* count_;
-    QLabel* notice_;
+    CNoticeLine* notice_;
 };
 
 }  // namespace fl

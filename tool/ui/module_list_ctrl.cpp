@@ -32,6 +32,8 @@ CModuleListCtrl::CModuleListCtrl(TextComparer compareText, QWidget* parent)
     setHeader(header_);
     setModel(filter_);
     changeTimer_.setSingleShot(true);
+    // Never early: the window tells a request cut short by the next from one that had its wait.
+    changeTimer_.setTimerType(Qt::PreciseTimer);
     changeTimer_.setInterval(kDefaultAnswerWait);
     connect(&changeTimer_, &QTimer::timeout, this, [this] { FinishChange(kOutcomeNoAnswer); });
     // A report list: flat rows, one selected at most (until the window allows
@@ -88,6 +90,7 @@ void CModuleListCtrl::BeginChange(JournalEntry entry) {
     FinishChange(kOutcomeNoAnswer);
     pendingChange_ = std::move(entry);
     changeTimer_.start();
+    emit ChangeBegun(*pendingChange_);
 }
 
 std::optional<std::string> CModuleListCtrl::RecordChangeOutcome(const MacAddress& mac,

@@ -130,9 +130,16 @@ class CModuleListCtrl : public QTreeView {
         changeTimer_.setInterval(wait);
         contradiction_ = AnswerContradiction(wait);
     }
+    [[nodiscard]] std::chrono::milliseconds AnswerWait() const {
+        return changeTimer_.intervalAsDuration();
+    }
 
     // The module actions on a row (module_actions.cpp).
     void ConfigureModule(int row);
+    // The configure dialog of mac's module again, with what was typed for
+    // the request sent to it last (no password). False when the module is
+    // no longer listed or nothing typed for it is kept.
+    bool ConfigureAgain(const MacAddress& mac);
     // "Assign addresses..." for the modules of these MAC texts that are still
     // listed, in the table's order; at least two of them.
     void AssignAddresses(const std::vector<std::string>& macTexts);
@@ -165,6 +172,8 @@ class CModuleListCtrl : public QTreeView {
     [[nodiscard]] std::optional<ScanResponse> FindRecordForRow(int row) const;
 
   signals:
+    // A configure request was sent and its answer is awaited for AnswerWait().
+    void ChangeBegun(const JournalEntry& entry);
     // Rows were shown, hidden, added or removed: RowCount() or TotalRowCount() may differ.
     void ShownRowsChanged();
     // The request sent last to mac got its outcome, as the journal now holds
@@ -198,6 +207,8 @@ class CModuleListCtrl : public QTreeView {
     int answeredKind_ = 0;  // the event that ended answeredChange_
     AnswerContradiction contradiction_;
     bool assignmentOpen_ = false;
+    // What was typed for the request sent last, passwords wiped, and its module.
+    std::optional<std::pair<MacAddress, ConfigureDialogValues>> typed_;
 
     void BeginChange(JournalEntry entry);
     // ConfigureModule with the dialog's input changed by fill before it opens.

@@ -8,6 +8,8 @@
 #include <system_error>
 
 #include "settings/settings_path.h"
+#include "ui/module_filter_bar.h"
+#include "ui/notice_line.h"
 
 namespace fl::test {
 
@@ -65,6 +67,14 @@ std::vector<JournalEntry> WindowTest::JournalEntries() {
     const std::optional<JournalContents> journal = ReadJournal(ChangeJournalPath(), error);
     EXPECT_TRUE(journal) << error;
     return journal ? journal->entries : std::vector<JournalEntry>{};
+}
+
+std::vector<std::string> WindowTest::Notices(const CMainDialog& window) {
+    std::vector<std::string> texts;
+    for (const CNoticeLine::Notice& notice : window.FilterBar()->Notices().Recent()) {
+        texts.push_back(notice.text.toStdString());
+    }
+    return texts;
 }
 
 }  // namespace fl::test

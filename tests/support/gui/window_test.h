@@ -42,6 +42,8 @@ class WindowTest : public ::testing::Test {
     // The entries of the change journal in this test's state folder; one that
     // can't be read fails the test.
     static std::vector<JournalEntry> JournalEntries();
+    // The texts the window's notice line keeps, newest first.
+    static std::vector<std::string> Notices(const CMainDialog& window);
 
     std::unique_ptr<ScratchFolder> scratch_;
     std::string configHome_;  // the scratch folder: XDG_CONFIG_HOME and XDG_STATE_HOME

@@ -1,4 +1,4 @@
-#include "cli/udp_drop_count.h"
+#include "platform/udp_drop_count.h"
 
 #include <charconv>
 #include <fstream>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace fl::cli {
+namespace fl {
 namespace {
 
 // The words after the "Udp:" of a line (UdpLite: lines are another table).
@@ -63,4 +63,4 @@ std::optional<std::uint64_t> ReadUdpReceiveBufferErrors() {
     return ParseUdpReceiveBufferErrors(text.str());
 }
 
-}  // namespace fl::cli
+}  // namespace fl

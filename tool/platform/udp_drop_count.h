@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace fl::cli {
+namespace fl {
 
 // The Udp RcvbufErrors value from the text of /proc/net/snmp; nothing when
 // the text has no such column or value.
@@ -16,4 +16,4 @@ std::optional<std::uint64_t> ParseUdpReceiveBufferErrors(std::string_view snmp);
 // The value now; nothing when the file can't be read.
 std::optional<std::uint64_t> ReadUdpReceiveBufferErrors();
 
-}  // namespace fl::cli
+}  // namespace fl
