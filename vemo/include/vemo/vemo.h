@@ -215,8 +215,8 @@ VEMO_API int32_t VEMO_Stop(void);
 /*
  * VEMO_RegisterCallBack: stores the callback, replacing the one registered
  * before by either function; NULL removes it. Gives back the value it was
- * given. Takes no lock: from inside the callback too it takes effect from the
- * next event. A delivery already under way on the receive thread may still
+ * given. Never waits for the engine lock: from inside the callback too it
+ * takes effect from the next event. A delivery already under way on the receive thread may still
  * finish with the callback it had; once VEMO_Stop has returned none runs.
  */
 VEMO_API ResponseCallback VEMO_RegisterCallBack(ResponseCallback callback);
@@ -289,9 +289,9 @@ VEMO_API int32_t VEMO_GetReceiveBufferSize(void);
  * VEMO_RegisterCallBack(NULL) removes it. The library only hands context back,
  * never reads it. 1 when stored; 0 when the library has no engine (it could
  * not be created at load), and then nothing changes. Otherwise as
- * VEMO_RegisterCallBack: no lock, allowed inside the callback, and a delivery
- * under way may still finish with the callback and context it had, so keep
- * the context alive until VEMO_Stop has returned.
+ * VEMO_RegisterCallBack: no wait for the engine lock, allowed inside the
+ * callback, and a delivery under way may still finish with the callback and
+ * context it had, so keep the context alive until VEMO_Stop has returned.
  */
 VEMO_API int32_t VEMO_RegisterCallBackWithContext(ResponseCallbackWithContext callback,
                                                   void* context);
