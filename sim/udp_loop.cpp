@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "descriptor/owned_fd.h"
+
 namespace fl::sim {
 namespace {
 
@@ -41,20 +43,6 @@ struct Outgoing {
     bool operator>(const Outgoing& other) const {
         return due != other.due ? due > other.due : order > other.order;
     }
-};
-
-class Fd {
-  public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    [[nodiscard]] int Get() const { return fd_; }
-
-  private:
-    int fd_;
 };
 
 void Complain(const char* what) {
@@ -253,12 +241,12 @@ class Loop {
 }  // namespace
 
 int RunUdpLoop(Simulator& simulator, const LoopSettings& settings, const LoopOutput& output) {
-    const Fd signals(OpenSignals());
+    const OwnedFd signals(OpenSignals());
     if (signals.Get() < 0) {
         Complain("signalfd");
         return 1;
     }
-    const Fd socketFd(OpenSocket(settings.port));
+    const OwnedFd socketFd(OpenSocket(settings.port));
     if (socketFd.Get() < 0) return 1;
     output.ready();
     Loop loop(simulator, settings, output, socketFd.Get(), signals.Get());

@@ -131,10 +131,11 @@ class MainDialogSettingsTest : public fl::test::StandinWindowTest {
 TEST_F(MainDialogSettingsTest, WithoutAFileEveryAdapterGetsAnEndpointBeforeTheEngineStarts) {
     Open();
     EXPECT_EQ(NetworkDeviceCalls(), (Calls{{0, kAddressA}, {1, kAddressB}}));
-    EXPECT_EQ(CallSequence().rfind("VEMO_SetNetworkDevice\nVEMO_SetNetworkDevice\n"
-                                   "VEMO_RegisterCallBack\nVEMO_Start\nVEMO_SendModuleScan\n",
-                                   0),
-              0u)
+    EXPECT_EQ(
+        CallSequence().rfind("VEMO_SetNetworkDevice\nVEMO_SetNetworkDevice\n"
+                             "VEMO_RegisterCallBackWithContext\nVEMO_Start\nVEMO_SendModuleScan\n",
+                             0),
+        0u)
         << CallSequence();
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(dialog_.DhcpResponderEnabled());
@@ -266,7 +267,8 @@ TEST_F(MainDialogSettingsTest, AnAdapterListThatCantBeBuiltIsReportedAndStartUpG
     EXPECT_EQ(messages[0].caption, fl::text::kCaptionError);
     EXPECT_EQ(messages[0].icon, fl::MessageIcon::Error);
     EXPECT_EQ(NetworkDeviceCalls(), Calls{});
-    EXPECT_EQ(CallSequence(), "VEMO_RegisterCallBack\nVEMO_Start\nVEMO_SendModuleScan\n");
+    EXPECT_EQ(CallSequence(),
+              "VEMO_RegisterCallBackWithContext\nVEMO_Start\nVEMO_SendModuleScan\n");
 
     const DialogSeen seen = RunSettings([](CSettings*) {}, "okButton");
     EXPECT_TRUE(seen.items.isEmpty());

@@ -115,11 +115,16 @@ TEST_F(MainDialogTest, OpeningStartsTheLibraryAndListsTheModulesWithoutAScanClic
     EXPECT_EQ(table().model()->headerData(6, Qt::Horizontal).toString(), QString("MAC"));
 
     EXPECT_EQ(Column(table(), fl::kColumnIp), (std::vector<std::string>{"10.0.0.2", "10.0.0.10"}));
-    EXPECT_EQ(Calls().rfind("VEMO_RegisterCallBack\nVEMO_Start\nVEMO_SendModuleScan\n", 0), 0u)
+    EXPECT_EQ(
+        Calls().rfind("VEMO_RegisterCallBackWithContext\nVEMO_Start\nVEMO_SendModuleScan\n", 0), 0u)
         << Calls();
     EXPECT_EQ(CallCount("VEMO_GetResponse"), 2u);
     EXPECT_EQ(CallCount("DllGetVersion"), 0u);  // must exist, never called
-    EXPECT_EQ(control_.registeredCallback(), &CMainDialog::ForwardModuleEvent);
+    // The window reaches itself through the context it registered, not a global.
+    void* context = nullptr;
+    EXPECT_EQ(control_.registeredContextCallback(&context), &CMainDialog::ForwardModuleEvent);
+    EXPECT_EQ(context, &dialog);
+    EXPECT_EQ(control_.registeredCallback(), nullptr);
     EXPECT_TRUE(messages.empty());
 }
 
@@ -507,10 +512,12 @@ TEST_F(MainDialogTest, ClosingEndsLikeOkWithoutTakingTheSelectionAndUnloadsTheLi
     EXPECT_EQ(control_.isRunning(), 0);
     EXPECT_EQ(library.handle, nullptr);
     EXPECT_EQ(table().RowCount(), 0);
-    // A late event reaches no window and calls nothing.
-    CMainDialog::ForwardModuleEvent(VEMO_EVENT_SCAN_ANSWER, &kMacA);
-    Settle();
-    EXPECT_EQ(Calls(), calls);
+    // The window took its callback back before the stop: no later event can reach it.
+    void* context = &dialog;
+    EXPECT_EQ(control_.registeredContextCallback(&context), nullptr);
+    EXPECT_EQ(context, nullptr);
+    EXPECT_NE(calls.find("VEMO_RegisterCallBackWithContext\nVEMO_Stop\n"), std::string::npos)
+        << calls;
 }
 
 TEST_F(MainDialogTest, ExitTakesTheSelectedRowsTextsAndEndsWithOk) {
@@ -749,6 +756,8 @@ TEST(MainDialogLibraryCheck, AWrongOrDamagedLibraryEndsTheWindowWithCancel) {
         {FL_STANDIN_PATH_STANDIN_NO_WINK, fl::text::kErrorLoadingLibrary, fl::text::kCaptionError,
          fl::MessageIcon::Error},
         {FL_STANDIN_PATH_STANDIN_NO_GETVERSION, fl::text::kErrorLoadingLibrary,
+         fl::text::kCaptionError, fl::MessageIcon::Error},
+        {FL_STANDIN_PATH_STANDIN_NO_CONTEXT_CALLBACK, fl::text::kErrorLoadingLibrary,
          fl::text::kCaptionError, fl::MessageIcon::Error},
     };
     for (const Case& c : cases) {

@@ -312,8 +312,9 @@ TEST_F(PackageInstall, EveryFileInItsPackageWithComputedDepends) {
         }
     }
 
-    // The library's control files: its symbols are exactly its exports, and
-    // ldconfig runs from a trigger, not from scripts.
+    // The library's control files: its symbols are exactly its exports, each
+    // with its version node (and the nodes themselves), and ldconfig runs from
+    // a trigger, not from scripts.
     const std::string control = scratch_.path() + "/libvemo2-control";
     ASSERT_EQ(RunTool({"/usr/bin/dpkg-deb", "--control", debs_["libvemo2"], control}).exit_code, 0);
     EXPECT_EQ(ReadFile(control + "/triggers"), "activate-noawait ldconfig\n");
@@ -327,15 +328,22 @@ TEST_F(PackageInstall, EveryFileInItsPackageWithComputedDepends) {
         const std::vector<std::string> words = Words(line);
         ASSERT_EQ(words.size(), 2u) << line;
         EXPECT_EQ(words[1], FL_PROJECT_VERSION_TEXT) << line;
-        listed.insert(words[0].substr(0, words[0].find('@')));
+        listed.insert(words[0]);
     }
     const auto exported = RunTool({"/usr/bin/nm", "--dynamic", "--defined-only", "--format=posix",
                                    libTree + "/libvemo.so." FL_PROJECT_VERSION_TEXT});
     ASSERT_EQ(exported.exit_code, 0) << exported.error_text;
+    // nm writes a function as name@@node and a node's own symbol as its bare
+    // name; the symbols file writes both as name@node.
     std::set<std::string> exports;
-    for (const std::string& line : exported.lines) exports.insert(Words(line).at(0));
+    for (const std::string& line : exported.lines) {
+        const std::string symbol = Words(line).at(0);
+        const std::size_t at = symbol.find("@@");
+        exports.insert(at == std::string::npos ? symbol + "@" + symbol
+                                               : symbol.substr(0, at) + symbol.substr(at + 1));
+    }
     EXPECT_EQ(listed, exports);
-    EXPECT_EQ(listed.size(), 10u);
+    EXPECT_EQ(listed.size(), 14u);  // 11 functions in 3 version nodes
 
     // The vemo package's script is valid shell.
     const std::string vemoControl = scratch_.path() + "/vemo-control";

@@ -47,8 +47,12 @@ VEMO_API int32_t Standin_GetWink(uint32_t index, MacAddress* mac);
 VEMO_API uint32_t Standin_QueuedAnswers(void);
 // 1 between VEMO_Start and VEMO_Stop.
 VEMO_API int32_t Standin_IsRunning(void);
-// The callback last registered (NULL when none).
+// The callback last registered by VEMO_RegisterCallBack (NULL when none, or
+// when VEMO_RegisterCallBackWithContext replaced it).
 VEMO_API ResponseCallback Standin_RegisteredCallback(void);
+// The same for VEMO_RegisterCallBackWithContext; *context (when not NULL)
+// gets the context registered with it.
+VEMO_API ResponseCallbackWithContext Standin_RegisteredContextCallback(void** context);
 // What VEMO_GetReceiveBufferSize gives from now on (until a reset: twice
 // VEMO_RECEIVE_BUFFER_WANTED, what a process with CAP_NET_ADMIN gets). Those
 // calls are not in the call log.
@@ -73,6 +77,7 @@ struct StandinControl {
     decltype(&Standin_QueuedAnswers) queuedAnswers = nullptr;
     decltype(&Standin_IsRunning) isRunning = nullptr;
     decltype(&Standin_RegisteredCallback) registeredCallback = nullptr;
+    decltype(&Standin_RegisteredContextCallback) registeredContextCallback = nullptr;
     decltype(&Standin_SetReceiveBufferSize) setReceiveBufferSize = nullptr;
 
     // True when handle is a scripted stand-in and every control export was found.
@@ -92,6 +97,7 @@ struct StandinControl {
                Find(handle, "Standin_QueuedAnswers", queuedAnswers) &&
                Find(handle, "Standin_IsRunning", isRunning) &&
                Find(handle, "Standin_RegisteredCallback", registeredCallback) &&
+               Find(handle, "Standin_RegisteredContextCallback", registeredContextCallback) &&
                Find(handle, "Standin_SetReceiveBufferSize", setReceiveBufferSize);
     }
 

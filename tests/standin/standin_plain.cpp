@@ -1,4 +1,4 @@
-// A stand-in for the discovery library with the nine exports doing nothing:
+// A stand-in for the discovery library with its exports doing nothing:
 // enough for the tool to check, bind and unbind it. Exports can be left out
 // to make a damaged file.
 #include "vemo/vemo.h"
@@ -19,6 +19,9 @@ extern "C" {
 VEMO_API int32_t VEMO_Start(void) { return 1; }
 VEMO_API int32_t VEMO_Stop(void) { return 1; }
 VEMO_API ResponseCallback VEMO_RegisterCallBack(ResponseCallback callback) { return callback; }
+#ifndef STANDIN_OMIT_VEMO_RegisterCallBackWithContext
+VEMO_API int32_t VEMO_RegisterCallBackWithContext(ResponseCallbackWithContext, void*) { return 1; }
+#endif
 VEMO_API int32_t VEMO_SendModuleScan(void) { return 1; }
 VEMO_API int32_t VEMO_GetResponse(ScanResponse*) { return 0; }
 VEMO_API int32_t VEMO_SendConfigure(const ConfigureRequest*) { return 1; }

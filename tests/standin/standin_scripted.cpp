@@ -64,11 +64,23 @@ class ScriptedEngine {
         return 1;
     }
 
+    // One callback at a time, as in the real library: either form replaces the other.
     ResponseCallback Register(ResponseCallback callback) {
         std::unique_lock lock(mutex_);
         Record("VEMO_RegisterCallBack");
         callback_ = callback;
+        contextCallback_ = nullptr;
+        context_ = nullptr;
         return callback;
+    }
+
+    int32_t Register(ResponseCallbackWithContext callback, void* context) {
+        std::unique_lock lock(mutex_);
+        Record("VEMO_RegisterCallBackWithContext");
+        callback_ = nullptr;
+        contextCallback_ = callback;
+        context_ = callback != nullptr ? context : nullptr;
+        return 1;
     }
 
     int32_t Scan() {
@@ -223,6 +235,12 @@ class ScriptedEngine {
         return callback_;
     }
 
+    ResponseCallbackWithContext ContextCallback(void** context) {
+        std::unique_lock lock(mutex_);
+        if (context != nullptr) *context = context_;
+        return contextCallback_;
+    }
+
   private:
     void Record(const char* name) { calls_.emplace_back(name); }
 
@@ -242,6 +260,7 @@ class ScriptedEngine {
             pending_.pop_front();
             if (event.answer) answers_.push_back(*event.answer);
             if (callback_ != nullptr) callback_(event.kind, &event.mac);
+            if (contextCallback_ != nullptr) contextCallback_(event.kind, &event.mac, context_);
         }
         delivered_.notify_all();
     }
@@ -262,6 +281,8 @@ class ScriptedEngine {
     bool stopRequested_ = false;
     bool synchronous_ = false;
     ResponseCallback callback_ = nullptr;
+    ResponseCallbackWithContext contextCallback_ = nullptr;
+    void* context_ = nullptr;
     int32_t configureReply_ = 0;
     std::vector<ScanResponse> modules_;
     std::deque<ScanResponse> answers_;
@@ -288,6 +309,12 @@ VEMO_API int32_t VEMO_Stop(void) { return g_engine.Stop(); }
 VEMO_API ResponseCallback VEMO_RegisterCallBack(ResponseCallback callback) {
     return g_engine.Register(callback);
 }
+#ifndef STANDIN_OMIT_VEMO_RegisterCallBackWithContext
+VEMO_API int32_t VEMO_RegisterCallBackWithContext(ResponseCallbackWithContext callback,
+                                                  void* context) {
+    return g_engine.Register(callback, context);
+}
+#endif
 VEMO_API int32_t VEMO_SendModuleScan(void) { return g_engine.Scan(); }
 VEMO_API int32_t VEMO_GetResponse(ScanResponse* response) { return g_engine.GetResponse(response); }
 VEMO_API int32_t VEMO_SendConfigure(const ConfigureRequest* request) {
@@ -351,6 +378,9 @@ VEMO_API int32_t Standin_GetWink(uint32_t index, MacAddress* mac) {
 VEMO_API uint32_t Standin_QueuedAnswers(void) { return g_engine.QueuedAnswers(); }
 VEMO_API int32_t Standin_IsRunning(void) { return g_engine.IsRunning() ? 1 : 0; }
 VEMO_API ResponseCallback Standin_RegisteredCallback(void) { return g_engine.Callback(); }
+VEMO_API ResponseCallbackWithContext Standin_RegisteredContextCallback(void** context) {
+    return g_engine.ContextCallback(context);
+}
 VEMO_API int32_t VEMO_GetReceiveBufferSize(void) { return g_receiveBuffer; }
 VEMO_API void Standin_SetReceiveBufferSize(int32_t bytes) { g_receiveBuffer = bytes; }
 

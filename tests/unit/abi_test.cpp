@@ -1,5 +1,7 @@
 // The library file as a loader and the tool see it, read without loading it:
-// exactly the nine exports and the receive-buffer query, the SONAME, and the version note.
+// exactly the nine exports and the extensions, each in its version node, the
+// SONAME, and the version note. And a program built against the header,
+// which must export nothing of it.
 #include <elf.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -83,6 +86,86 @@ std::optional<Elf64_Shdr> FindSection(const ElfFile& elf, std::uint32_t type,
     return std::nullopt;
 }
 
+// A symbol the dynamic symbol table defines for others to use.
+struct DynamicSymbol {
+    std::string name;
+    unsigned type;
+    unsigned visibility;
+    std::string version;  // the version node it is bound to; empty when unversioned
+};
+
+// Names of the version definitions by their index, the file's own (base) one left out,
+// and each one's parent (the node it inherits), empty for none.
+struct VersionNodes {
+    std::map<std::uint16_t, std::string> names;
+    std::map<std::string, std::string> parents;
+};
+
+VersionNodes ReadVersionNodes(const ElfFile& elf) {
+    VersionNodes nodes;
+    const auto verdef = FindSection(elf, SHT_GNU_verdef);
+    if (!verdef) return nodes;
+    const auto sections = elf.Sections();
+    if (verdef->sh_link >= sections.size()) return nodes;
+    const Elf64_Shdr& strings = sections[verdef->sh_link];
+    std::uint64_t at = verdef->sh_offset;
+    for (std::uint64_t i = 0; i < verdef->sh_info; ++i) {
+        Elf64_Verdef definition{};
+        if (!elf.Read(at, definition)) return {};
+        std::vector<std::string> names;  // its own name, then its parent's
+        std::uint64_t auxAt = at + definition.vd_aux;
+        for (std::uint16_t a = 0; a < definition.vd_cnt; ++a) {
+            Elf64_Verdaux aux{};
+            if (!elf.Read(auxAt, aux)) return {};
+            names.push_back(elf.String(strings, aux.vda_name));
+            auxAt += aux.vda_next;
+        }
+        if ((definition.vd_flags & VER_FLG_BASE) == 0 && !names.empty()) {
+            nodes.names[definition.vd_ndx] = names[0];
+            nodes.parents[names[0]] = names.size() > 1 ? names[1] : "";
+        }
+        if (definition.vd_next == 0) break;
+        at += definition.vd_next;
+    }
+    return nodes;
+}
+
+// Every defined symbol of the dynamic symbol table that is not local.
+std::vector<DynamicSymbol> DefinedDynamicSymbols(const ElfFile& elf) {
+    std::vector<DynamicSymbol> symbols;
+    const auto dynsym = FindSection(elf, SHT_DYNSYM);
+    if (!dynsym) {
+        ADD_FAILURE() << "no dynamic symbol table";
+        return symbols;
+    }
+    const auto sections = elf.Sections();
+    if (dynsym->sh_link >= sections.size()) {
+        ADD_FAILURE() << "no string table for the dynamic symbols";
+        return symbols;
+    }
+    const Elf64_Shdr& names = sections[dynsym->sh_link];
+    const auto versym = FindSection(elf, SHT_GNU_versym);
+    const VersionNodes nodes = ReadVersionNodes(elf);
+    for (std::uint64_t index = 0; (index + 1) * sizeof(Elf64_Sym) <= dynsym->sh_size; ++index) {
+        Elf64_Sym symbol{};
+        if (!elf.Read(dynsym->sh_offset + index * sizeof(Elf64_Sym), symbol)) {
+            ADD_FAILURE() << "dynamic symbol " << index << " lies past the end of the file";
+            return symbols;
+        }
+        if (symbol.st_shndx == SHN_UNDEF || ELF64_ST_BIND(symbol.st_info) == STB_LOCAL) continue;
+        DynamicSymbol defined{names.sh_type == SHT_STRTAB ? elf.String(names, symbol.st_name) : "",
+                              ELF64_ST_TYPE(symbol.st_info), ELF64_ST_VISIBILITY(symbol.st_other),
+                              ""};
+        Elf64_Half version = 0;
+        if (versym && elf.Read(versym->sh_offset + index * sizeof(Elf64_Half), version)) {
+            const auto node = nodes.names.find(version & 0x7fff);
+            if (node != nodes.names.end()) defined.version = node->second;
+        }
+        symbols.push_back(defined);
+    }
+    return symbols;
+}
+
 class LibraryFile : public ::testing::Test {
   protected:
     // The name the tool loads; the link resolves to the versioned file.
@@ -91,35 +174,40 @@ class LibraryFile : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(elf_.Valid()) << VEMO_LIBRARY_FILE; }
 };
 
-TEST_F(LibraryFile, ExportsExactlyTheNineFunctions) {
-    const auto dynsym = FindSection(elf_, SHT_DYNSYM);
-    ASSERT_TRUE(dynsym);
-    const auto sections = elf_.Sections();
-    ASSERT_LT(dynsym->sh_link, sections.size());
-    const Elf64_Shdr& names = sections[dynsym->sh_link];
-
-    std::set<std::string> defined;
-    for (std::uint64_t at = 0; at + sizeof(Elf64_Sym) <= dynsym->sh_size; at += sizeof(Elf64_Sym)) {
-        Elf64_Sym symbol{};
-        ASSERT_TRUE(elf_.Read(dynsym->sh_offset + at, symbol));
-        if (symbol.st_shndx == SHN_UNDEF || ELF64_ST_BIND(symbol.st_info) == STB_LOCAL) continue;
-        const std::string name =
-            names.sh_type == SHT_STRTAB ? elf_.String(names, symbol.st_name) : "";
-        EXPECT_EQ(ELF64_ST_TYPE(symbol.st_info), STT_FUNC) << name;
-        EXPECT_EQ(ELF64_ST_VISIBILITY(symbol.st_other), STV_DEFAULT) << name;
-        defined.insert(name);
+// The nine functions form the first node; each extension came later, in a
+// node of its own that inherits the one before.
+TEST_F(LibraryFile, ExportsTheNineFunctionsAndTheExtensionsEachInItsVersionNode) {
+    std::map<std::string, std::string> functions;  // name -> version node
+    std::set<std::string> nodeSymbols;             // the nodes' own absolute symbols
+    for (const DynamicSymbol& symbol : DefinedDynamicSymbols(elf_)) {
+        EXPECT_EQ(symbol.visibility, STV_DEFAULT) << symbol.name;
+        if (symbol.type == STT_FUNC) {
+            functions[symbol.name] = symbol.version;
+        } else if (symbol.type == STT_OBJECT && symbol.name == symbol.version) {
+            nodeSymbols.insert(symbol.name);
+        } else {
+            ADD_FAILURE() << "exports " << symbol.name << " of type " << symbol.type;
+        }
     }
-    const std::set<std::string> expected = {"VEMO_Start",
-                                            "VEMO_Stop",
-                                            "VEMO_RegisterCallBack",
-                                            "VEMO_SendModuleScan",
-                                            "VEMO_GetResponse",
-                                            "VEMO_SendConfigure",
-                                            "VEMO_SetNetworkDevice",
-                                            "VEMO_SendWink",
-                                            "DllGetVersion",
-                                            "VEMO_GetReceiveBufferSize"};
-    EXPECT_EQ(defined, expected);
+    const std::map<std::string, std::string> expected = {
+        {"VEMO_Start", "VEMO_2.1"},
+        {"VEMO_Stop", "VEMO_2.1"},
+        {"VEMO_RegisterCallBack", "VEMO_2.1"},
+        {"VEMO_SendModuleScan", "VEMO_2.1"},
+        {"VEMO_GetResponse", "VEMO_2.1"},
+        {"VEMO_SendConfigure", "VEMO_2.1"},
+        {"VEMO_SetNetworkDevice", "VEMO_2.1"},
+        {"VEMO_SendWink", "VEMO_2.1"},
+        {"DllGetVersion", "VEMO_2.1"},
+        {"VEMO_GetReceiveBufferSize", "VEMO_2.1.1"},
+        {"VEMO_RegisterCallBackWithContext", "VEMO_2.1.2"},
+    };
+    EXPECT_EQ(functions, expected);
+    const std::map<std::string, std::string> parents = {
+        {"VEMO_2.1", ""}, {"VEMO_2.1.1", "VEMO_2.1"}, {"VEMO_2.1.2", "VEMO_2.1.1"}};
+    EXPECT_EQ(ReadVersionNodes(elf_).parents, parents);
+    // The linker may or may not give each node a symbol of its own; none other is allowed.
+    for (const std::string& node : nodeSymbols) EXPECT_EQ(parents.count(node), 1u) << node;
 }
 
 TEST_F(LibraryFile, NamesItselfLibvemoSo2) {
@@ -163,6 +251,19 @@ TEST_F(LibraryFile, CarriesFileAndProductVersion2111) {
     }
     ASSERT_EQ(descriptors.size(), 1u);
     EXPECT_EQ(descriptors[0], std::string("FileVersion=2.1.1.1\nProductVersion=2.1.1.1\n\0", 44));
+}
+
+// A program that includes vemo.h and even defines functions of that name,
+// built with hidden visibility, keeps them to itself: the header marks
+// declarations for export only in the library's own build.
+TEST(HeaderConsumer, ExportsNothingOfTheHeader) {
+    const ElfFile consumer(VEMO_HEADER_CONSUMER_FILE);
+    ASSERT_TRUE(consumer.Valid()) << VEMO_HEADER_CONSUMER_FILE;
+    std::vector<std::string> exported;
+    for (const DynamicSymbol& symbol : DefinedDynamicSymbols(consumer)) {
+        exported.push_back(symbol.name);
+    }
+    EXPECT_EQ(exported, std::vector<std::string>{});
 }
 
 }  // namespace

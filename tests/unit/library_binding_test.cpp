@@ -76,6 +76,7 @@ void ExpectAllEmpty(const fl::LibraryBinding& binding) {
     EXPECT_EQ(binding.sendConfigure, nullptr);
     EXPECT_EQ(binding.setNetworkDevice, nullptr);
     EXPECT_EQ(binding.sendWink, nullptr);
+    EXPECT_EQ(binding.registerCallBackWithContext, nullptr);
     EXPECT_EQ(binding.getReceiveBufferSize, nullptr);
 }
 
@@ -99,6 +100,7 @@ const StandinCase kStandins[] = {
     {"no_note", FL_STANDIN_PATH_STANDIN_NO_NOTE, nullptr, false, true},
     {"no_wink", FL_STANDIN_PATH_STANDIN_NO_WINK, "2.1.1.1", true, false},
     {"no_getversion", FL_STANDIN_PATH_STANDIN_NO_GETVERSION, "2.1.1.1", true, false},
+    {"no_context_callback", FL_STANDIN_PATH_STANDIN_NO_CONTEXT_CALLBACK, "2.1.1.1", true, false},
     {"scripted", FL_STANDIN_PATH_STANDIN_SCRIPTED, "2.1.1.1", true, true, true},
 };
 
@@ -135,6 +137,7 @@ TEST_P(StandinTest, BindingIsAllOrNothing) {
         EXPECT_NE(binding.sendConfigure, nullptr);
         EXPECT_NE(binding.setNetworkDevice, nullptr);
         EXPECT_NE(binding.sendWink, nullptr);
+        EXPECT_NE(binding.registerCallBackWithContext, nullptr);
         // Optional: a library without it binds all the same.
         EXPECT_EQ(binding.getReceiveBufferSize != nullptr, c.reportsReceiveBuffer);
         EXPECT_TRUE(IsLoaded(c.path));

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/dhcp_choice.h"
 #include "core/field_text.h"
 #include "core/password_values.h"
 #include "crypto/md5.h"
@@ -37,11 +38,7 @@ ConfigureDialogValues MakeDialogValues(const ScanResponse& record) {
     take(record.dns2_valid, record.dns2, values.secondaryDns, values.secondaryDnsValid);
     values.hostnameValid = record.hn_valid == 1 ? 1 : 0;
     if (values.hostnameValid == 1) CopyText(values.hostnameText, FieldText(record.hn));
-    if (record.dhcp_valid == 0) {
-        values.dhcpChoice = -1;
-    } else {
-        values.dhcpChoice = record.dhcp == 0 ? 1 : 0;
-    }
+    values.dhcpChoice = RadioIndexOf(DhcpChoiceOfRecord(record));
     values.passwordProtected = record.pswd_valid != 0 && record.pswd != 0 ? 1 : 0;
     return values;
 }
@@ -56,7 +53,7 @@ ConfigureRequest BuildConfigureRequest(const ScanResponse& record,
     request.gw = values.gateway;
     request.dns1 = values.primaryDns;
     request.dns2 = values.secondaryDns;
-    request.dhcp = values.dhcpChoice == 0 ? 1 : 0;
+    request.dhcp = RequestDhcpByte(DhcpChoiceFromRadioIndex(values.dhcpChoice));
     CopyText(request.hn, FieldText(values.hostnameText));
 
     const bool seeded = record.seed_valid == 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/dhcp_choice.h"
 #include "core/field_text.h"
 
 namespace fl {
@@ -28,7 +29,7 @@ ConfigureDialogValues ApplySettingChanges(const ScanResponse& record,
         std::memcpy(values.hostnameText, changes.hostname->data(), length);
         values.hostnameText[length] = '\0';
     }
-    if (changes.dhcp) values.dhcpChoice = *changes.dhcp ? 0 : 1;
+    if (changes.dhcp) values.dhcpChoice = RadioIndexOf(DhcpChoiceOf(*changes.dhcp));
     return values;
 }
 

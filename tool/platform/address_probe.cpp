@@ -19,24 +19,12 @@
 #include <thread>
 #include <utility>
 
+#include "descriptor/owned_fd.h"
+
 namespace fl {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class Fd {
-  public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    [[nodiscard]] int Get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 sockaddr_in SocketAddress(std::uint32_t address, std::uint16_t port) {
     sockaddr_in to{};
@@ -98,7 +86,7 @@ ProbeReport CouldNotRun(ProbeMethod method, std::string failure) {
 
 // Nothing when this user may not open a ping socket.
 std::optional<ProbeReport> Ping(std::uint32_t address, std::chrono::milliseconds timeout) {
-    const Fd fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP));
+    const OwnedFd fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP));
     if (fd.Get() < 0) {
         const int error = errno;
         if (ClassifyPingSocketError(error) == PingSocketError::NotAllowed) return std::nullopt;
@@ -172,7 +160,7 @@ ProbeReport ProbeAddressByNeighbourTable(std::uint32_t address, std::chrono::mil
     };
     if (std::optional<ProbeReport> done = lookUp()) return *done;
     // One datagram to the discard port makes the kernel resolve the address.
-    const Fd fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    const OwnedFd fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     if (fd.Get() < 0)
         return CouldNotRun(kTable, Failure("no socket to resolve the address", errno));
     const sockaddr_in to = SocketAddress(address, 9);

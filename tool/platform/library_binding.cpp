@@ -119,15 +119,16 @@ bool BindLibrary(const std::string& path, LibraryBinding& binding) {
 
     LibraryBinding bound;
     bound.handle = handle;
-    const bool complete = LookUp(handle, "DllGetVersion", bound.getVersion) &&
-                          LookUp(handle, "VEMO_Start", bound.start) &&
-                          LookUp(handle, "VEMO_Stop", bound.stop) &&
-                          LookUp(handle, "VEMO_RegisterCallBack", bound.registerCallBack) &&
-                          LookUp(handle, "VEMO_SendModuleScan", bound.sendModuleScan) &&
-                          LookUp(handle, "VEMO_GetResponse", bound.getResponse) &&
-                          LookUp(handle, "VEMO_SendConfigure", bound.sendConfigure) &&
-                          LookUp(handle, "VEMO_SetNetworkDevice", bound.setNetworkDevice) &&
-                          LookUp(handle, "VEMO_SendWink", bound.sendWink);
+    const bool complete =
+        LookUp(handle, "DllGetVersion", bound.getVersion) &&
+        LookUp(handle, "VEMO_Start", bound.start) && LookUp(handle, "VEMO_Stop", bound.stop) &&
+        LookUp(handle, "VEMO_RegisterCallBack", bound.registerCallBack) &&
+        LookUp(handle, "VEMO_SendModuleScan", bound.sendModuleScan) &&
+        LookUp(handle, "VEMO_GetResponse", bound.getResponse) &&
+        LookUp(handle, "VEMO_SendConfigure", bound.sendConfigure) &&
+        LookUp(handle, "VEMO_SetNetworkDevice", bound.setNetworkDevice) &&
+        LookUp(handle, "VEMO_SendWink", bound.sendWink) &&
+        LookUp(handle, "VEMO_RegisterCallBackWithContext", bound.registerCallBackWithContext);
     if (!complete) {
         ::dlclose(handle);
         return false;

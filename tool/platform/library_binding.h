@@ -1,5 +1,6 @@
 // The tool's view of the discovery library: which file it is, the version that
-// file records, the nine entry points every window calls through, and the
+// file records, the nine entry points every window calls through, the
+// callback registration with a context that the window needs as well, and the
 // optional ones a library may lack.
 //
 // The library is loaded at run time, never linked, so a wrong or damaged file
@@ -16,9 +17,10 @@ namespace fl {
 // The file name the tool looks for; resolved to one absolute path before use.
 inline constexpr const char* kLibraryFileName = "libvemo.so.2";
 
-// Every member null until BindLibrary succeeds; then the nine are set, and
-// an optional entry point is set when the library has it. The window that
-// binds it hands it to the widgets that call the library.
+// Every member null until BindLibrary succeeds; then the nine and
+// registerCallBackWithContext are set, and an optional entry point is set when
+// the library has it. The window that binds it hands it to the widgets that
+// call the library.
 struct LibraryBinding {
     void* handle = nullptr;
     DllGetVersionFn getVersion = nullptr;  // must exist; only vemo --version calls it
@@ -30,6 +32,9 @@ struct LibraryBinding {
     VEMO_SendConfigureFn sendConfigure = nullptr;
     VEMO_SetNetworkDeviceFn setNetworkDevice = nullptr;
     VEMO_SendWinkFn sendWink = nullptr;
+    // Required as well: it ships with the nine, and the window has no other way
+    // to its callback's context.
+    VEMO_RegisterCallBackWithContextFn registerCallBackWithContext = nullptr;
     VEMO_GetReceiveBufferSizeFn getReceiveBufferSize = nullptr;  // optional
 };
 
@@ -57,9 +62,9 @@ bool ParseVersionNumbers(const char* text, int& major, int& minor, int& build);
 // compared). A version that cannot be read counts as wrong.
 bool CheckLibraryVersion(const std::string& path);
 
-// Loads the file at path into binding and looks up the nine exports: all or
-// nothing; then the optional ones. A relative path is refused, since the
-// loader would look for it in the current directory or the system's folders.
+// Loads the file at path into binding and looks up the nine exports and
+// VEMO_RegisterCallBackWithContext: all or nothing; then the optional ones. A relative path is
+// refused, since the loader would look for it in the current directory or the system's folders.
 // True at once when binding is bound already.
 bool BindLibrary(const std::string& path, LibraryBinding& binding);
 

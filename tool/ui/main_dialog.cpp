@@ -37,8 +37,6 @@
 
 namespace fl {
 
-std::atomic<CMainDialog*> CMainDialog::eventTarget_{nullptr};
-
 namespace {
 
 // The window's layout for its design font (see layout_scale.h): a 416 x 185
@@ -211,7 +209,6 @@ bool CMainDialog::OnInitDialog() {
     libraryBound_ = true;
 
     moduleList_->AddColumns(text::kModuleColumns);
-    eventTarget_.store(this);
     // The library opened its endpoint on any address when it was loaded; the
     // settings decide which endpoints it has from now on.
     if (!adapterSource_(adapterSettings_)) {
@@ -223,7 +220,7 @@ bool CMainDialog::OnInitDialog() {
     const std::string adapterTrouble = ApplyAdapterChoice();
     WarnOnceOfSmallReceiveBuffer();
     moduleList_->SetFindingContext({SystemAdapterSubnets(), false});
-    library_.registerCallBack(&CMainDialog::ForwardModuleEvent);
+    library_.registerCallBackWithContext(&CMainDialog::ForwardModuleEvent, this);
     library_.start();
     moduleList_->ClearModuleTable();
     SendScan();
@@ -233,9 +230,9 @@ bool CMainDialog::OnInitDialog() {
     return true;
 }
 
-void CMainDialog::ForwardModuleEvent(std::int32_t kind, const MacAddress* mac) {
+void CMainDialog::ForwardModuleEvent(std::int32_t kind, const MacAddress* mac, void* window) {
     // The window stays until the engine is stopped, which waits for this call.
-    CMainDialog* target = eventTarget_.load();
+    auto* target = static_cast<CMainDialog*>(window);
     if (target == nullptr || mac == nullptr) return;
     if (kind == VEMO_EVENT_SCAN_ANSWER) {
         if (target->eventGate_.AnnounceAnswer()) target->PostAnswerEvent(*mac);
@@ -543,9 +540,9 @@ void CMainDialog::done(int result) {
 void CMainDialog::OnDestroy() {
     if (ended_) return;
     ended_ = true;
-    // No event is posted from here on; the engine stops only afterwards.
-    CMainDialog* self = this;
-    eventTarget_.compare_exchange_strong(self, nullptr);
+    // The library forgets this window; an event already being delivered is
+    // waited for by the stop below, and what it posted is removed after it.
+    if (libraryBound_) library_.registerCallBackWithContext(nullptr, nullptr);
     refreshTimer_->stop();
     answerPause_->stop();
     pendingTick_->stop();

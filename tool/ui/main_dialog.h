@@ -11,7 +11,6 @@
 #include <QDialog>
 #include <QString>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -89,10 +88,11 @@ class CMainDialog : public QDialog {
     // Seconds between the live view's scans; 0 while it is off.
     [[nodiscard]] int RefreshSeconds() const { return refreshSeconds_; }
 
-    // The library's callback, on its receive thread: counts a scan answer and
-    // posts an event to the open window, if any, when it has none outstanding
-    // for answers; posts every event of another kind. Touches nothing else.
-    static void ForwardModuleEvent(std::int32_t kind, const MacAddress* mac);
+    // The library's callback, on its receive thread, registered with its
+    // window as the context: counts a scan answer and posts an event to the
+    // window when it has none outstanding for answers; posts every event of
+    // another kind. Touches nothing else.
+    static void ForwardModuleEvent(std::int32_t kind, const MacAddress* mac, void* window);
 
   protected:
     bool event(QEvent* event) override;
@@ -142,9 +142,6 @@ class CMainDialog : public QDialog {
     // Once per run: tells the user in the notice line when the kernel
     // granted the library's sockets too small a receive buffer for a large segment.
     void WarnOnceOfSmallReceiveBuffer();
-
-    // The window that ForwardModuleEvent posts to; null while none is open.
-    static std::atomic<CMainDialog*> eventTarget_;
 
     LibraryBinding& library_;
     ToolOptions options_;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/configure_request.h"
+#include "core/dhcp_choice.h"
 #include "core/module_cells.h"
 #include "core/record_lookup.h"
 #include "core/strings.h"
@@ -58,7 +59,7 @@ void RestoreValues(const JournalValues& earlier, ConfigureDialogValues& values) 
         std::memcpy(values.hostnameText, earlier.hostname->c_str(), earlier.hostname->size() + 1);
         values.hostnameValid = 1;
     }
-    if (earlier.dhcp) values.dhcpChoice = *earlier.dhcp ? 0 : 1;
+    if (earlier.dhcp) values.dhcpChoice = RadioIndexOf(DhcpChoiceOf(*earlier.dhcp));
 }
 
 std::vector<JournalEntry> JournalOrNothing() {

@@ -26,10 +26,10 @@ namespace {
 // Counts what the library announces before the window's own callback sees it.
 std::atomic<std::uint64_t> g_posted{0};
 std::atomic<std::uint64_t> g_answers{0};  // of kind 1
-void CountingForward(std::int32_t kind, const MacAddress* mac) {
+void CountingForward(std::int32_t kind, const MacAddress* mac, void* window) {
     g_posted.fetch_add(1, std::memory_order_relaxed);
     if (kind == VEMO_EVENT_SCAN_ANSWER) g_answers.fetch_add(1, std::memory_order_relaxed);
-    CMainDialog::ForwardModuleEvent(kind, mac);
+    CMainDialog::ForwardModuleEvent(kind, mac, window);
 }
 
 // Times the window's calls of VEMO_GetResponse (the binding is a table of
@@ -138,7 +138,7 @@ ToolFloodResult FloodTheWindow(CMainDialog& window, LibraryBinding& library, con
     g_empty_takes = 0;
     g_library_get_response = library.getResponse;
     library.getResponse = &TimedGetResponse;
-    library.registerCallBack(&CountingForward);
+    library.registerCallBackWithContext(&CountingForward, &window);
     QTest::qWait(100);
     r.heap_before = HeapInUse();
     r.rss_before = r.rss_peak = ResidentBytes();
@@ -177,7 +177,7 @@ ToolFloodResult FloodTheWindow(CMainDialog& window, LibraryBinding& library, con
     r.handled = counter.handled;
     r.rows = static_cast<std::size_t>(window.ModuleList()->RowCount());
     window.removeEventFilter(&counter);
-    library.registerCallBack(&CMainDialog::ForwardModuleEvent);
+    library.registerCallBackWithContext(&CMainDialog::ForwardModuleEvent, &window);
     library.getResponse = g_library_get_response;
     r.longest_take_ms = static_cast<double>(g_longest_take_ns.load()) / 1e6;
     r.empty_takes = g_empty_takes.load();

@@ -48,12 +48,13 @@ VemoExports::VemoExports(const std::string& path) {
     Resolve(handle_, "VEMO_SendWink", SendWink, error_);
     Resolve(handle_, "DllGetVersion", GetVersion, error_);
     Resolve(handle_, "VEMO_GetReceiveBufferSize", GetReceiveBufferSize, error_);
+    Resolve(handle_, "VEMO_RegisterCallBackWithContext", RegisterCallBackWithContext, error_);
 }
 
 VemoExports::~VemoExports() {
     if (handle_ == nullptr) return;
     if (Stop != nullptr) Stop();
-    if (RegisterCallBack != nullptr) RegisterCallBack(nullptr);
+    if (RegisterCallBack != nullptr) RegisterCallBack(nullptr);  // removes either form
     UnloadWithoutStop();
 }
 

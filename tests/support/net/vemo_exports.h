@@ -45,6 +45,7 @@ class VemoExports {
     VEMO_SendWinkFn SendWink = nullptr;
     DllGetVersionFn GetVersion = nullptr;
     VEMO_GetReceiveBufferSizeFn GetReceiveBufferSize = nullptr;
+    VEMO_RegisterCallBackWithContextFn RegisterCallBackWithContext = nullptr;
 
   private:
     void* handle_ = nullptr;

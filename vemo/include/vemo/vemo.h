@@ -1,10 +1,19 @@
 /*
  * vemo: discovery of the network modules on the local Ethernet segments.
  *
- * Plain C interface. Records cross this boundary as fixed-size structures whose
- * byte layout is part of the contract; every size and offset is checked below.
- * Every export returns 1 for success and 0 for failure unless its comment says
- * otherwise. Nothing throws.
+ * Plain C interface, readable by C99, C11 and C++ compilers. Records cross this
+ * boundary as fixed-size structures whose byte layout is part of the contract;
+ * every size and offset is checked below. Every export returns 1 for success
+ * and 0 for failure unless its comment says otherwise. Nothing throws.
+ *
+ * One engine serves the whole process: every caller of every thread shares its
+ * endpoints, its answer queue and its one callback. Each function may be called
+ * from any thread, also from inside the callback unless its comment says
+ * otherwise. The engine lock (recursive) guards the endpoints and the queue; a
+ * function that needs it waits at most 1000 ms for it and, when it can't have
+ * it by then, changes nothing and gives 0. The callback runs with that lock
+ * held, so a caller's thread that needs the lock waits until the callback
+ * returns: a callback must never wait for such a thread.
  */
 #ifndef VEMO_VEMO_H
 #define VEMO_VEMO_H
@@ -12,10 +21,16 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* Marks the exports while the library itself (or a stand-in for it) is built;
+   everyone else gets plain declarations and exports nothing of this header. */
+#if defined(VEMO_BUILDING_LIBRARY)
 #if defined(_WIN32)
 #define VEMO_API __declspec(dllexport)
 #else
 #define VEMO_API __attribute__((visibility("default")))
+#endif
+#else
+#define VEMO_API
 #endif
 
 #ifdef __cplusplus
@@ -60,10 +75,13 @@ typedef enum ModuleEventKind {
 } ModuleEventKind;
 
 /*
- * Called on the library's receive thread with the engine lock held. The MAC
- * bytes are valid only during the call. Return promptly.
+ * Called on the library's receive thread with the engine lock held, once per
+ * event (kind is a ModuleEventKind), in the order the datagrams arrived. The
+ * MAC bytes are valid only during the call. Return promptly.
  */
 typedef void (*ResponseCallback)(int32_t kind, const MacAddress* mac);
+/* The same, also given the context it was registered with. */
+typedef void (*ResponseCallbackWithContext)(int32_t kind, const MacAddress* mac, void* context);
 
 /*
  * One parsed scan answer. Before parsing every byte is 0xFF; a field whose key
@@ -143,8 +161,15 @@ typedef struct DllVersionInfo {
 
 #ifdef __cplusplus
 #define VEMO_STATIC_ASSERT(cond, msg) static_assert(cond, msg)
-#else
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define VEMO_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
+#else
+/* C99 has no static assertion of its own (only some C libraries lend one):
+   an array of negative size stops the build. */
+#define VEMO_STATIC_ASSERT_NAME(line) VEMO_STATIC_ASSERT_NAME2(line)
+#define VEMO_STATIC_ASSERT_NAME2(line) vemo_static_assert_##line
+#define VEMO_STATIC_ASSERT(cond, msg) \
+    typedef char VEMO_STATIC_ASSERT_NAME(__LINE__)[(cond) ? 1 : -1]
 #endif
 
 VEMO_STATIC_ASSERT(sizeof(MacAddress) == 6, "MacAddress is 6 bytes");
@@ -171,34 +196,105 @@ VEMO_STATIC_ASSERT(offsetof(ConfigureRequest, dns1) == 408, "dns1 at 408");
 VEMO_STATIC_ASSERT(offsetof(ConfigureRequest, dns2) == 412, "dns2 at 412");
 VEMO_STATIC_ASSERT(sizeof(DllVersionInfo) == 20, "DllVersionInfo is five 32-bit fields");
 
-/* 1 when started; 0 when it runs already or a resource can't be created. */
-VEMO_API int32_t VEMO_Start(void);
-/* Waits for the receive thread to end. Always 1. */
-VEMO_API int32_t VEMO_Stop(void);
-/* Stores the callback (NULL removes it); gives back the value it was given. */
-VEMO_API ResponseCallback VEMO_RegisterCallBack(ResponseCallback callback);
-/* 1 when the scan went out from every open endpoint (also when there is none). */
-VEMO_API int32_t VEMO_SendModuleScan(void);
-/* 1 when the oldest queued answer was copied to *response and removed; 0 when none. */
-VEMO_API int32_t VEMO_GetResponse(ScanResponse* response);
-/* 1 once the request has been handed to the endpoints. */
-VEMO_API int32_t VEMO_SendConfigure(const ConfigureRequest* request);
-/* Opens the endpoint at slot on the local IPv4 address (dotted text), or on any address
-   when NULL. */
-VEMO_API int32_t VEMO_SetNetworkDevice(uint32_t slot, const char* address);
-/* 1 once the wink has been handed to the endpoints. */
-VEMO_API int32_t VEMO_SendWink(const MacAddress* mac);
-/* Sets major, minor, build and platform to 2, 1, 1, 1; gives 0. */
-VEMO_API int32_t DllGetVersion(DllVersionInfo* info);
 /*
- * The smallest receive buffer the kernel granted to the sockets of the open
- * endpoints, in bytes as it reports them; 0 when no endpoint is open. Below
+ * VEMO_Start: starts the receive thread. 1 when started; 0 when the engine
+ * runs already, the engine lock could not be had, or the thread or its waiter
+ * can't be created, and then nothing runs. A start discards the answers still
+ * queued from an earlier run. Inside the callback: 0, nothing changes.
+ */
+VEMO_API int32_t VEMO_Start(void);
+/*
+ * VEMO_Stop: ends the receive thread and waits until it has ended, so no
+ * callback runs once it returns. Queued answers stay for VEMO_GetResponse.
+ * Always 1, also when the engine doesn't run. Inside the callback it only asks
+ * the thread to end and returns at once: the thread ends after the callback,
+ * without delivering the rest of its batch. Call it before unloading the
+ * library.
+ */
+VEMO_API int32_t VEMO_Stop(void);
+/*
+ * VEMO_RegisterCallBack: stores the callback, replacing the one registered
+ * before by either function; NULL removes it. Gives back the value it was
+ * given. Never waits for the engine lock: from inside the callback too it
+ * takes effect from the next event. A delivery already under way on the receive thread may still
+ * finish with the callback it had; once VEMO_Stop has returned none runs.
+ */
+VEMO_API ResponseCallback VEMO_RegisterCallBack(ResponseCallback callback);
+/*
+ * VEMO_SendModuleScan: broadcasts a scan request from every open endpoint in
+ * slot order. 1 when it went out from every one (also when there is none);
+ * 0 when a send failed (the others still sent) or the engine lock could not be
+ * had (nothing sent).
+ */
+VEMO_API int32_t VEMO_SendModuleScan(void);
+/*
+ * VEMO_GetResponse: 1 when the oldest queued answer was copied to *response
+ * and removed; 0 when none is queued, response is NULL or the engine lock could
+ * not be had, and then *response and the queue are left as they were. Take one
+ * record for each event of kind VEMO_EVENT_SCAN_ANSWER: inside the callback
+ * the event's own record is queued already.
+ */
+VEMO_API int32_t VEMO_GetResponse(ScanResponse* response);
+/*
+ * VEMO_SendConfigure: broadcasts the request from the open endpoints in slot
+ * order, stopping at the first failed send. 1 once it has been handed to the
+ * endpoints, a failed send included; 0 when request is NULL, a text of it is
+ * too long for the request, or the engine lock could not be had: then nothing
+ * is sent.
+ */
+VEMO_API int32_t VEMO_SendConfigure(const ConfigureRequest* request);
+/*
+ * VEMO_SetNetworkDevice: opens the endpoint at slot on the local IPv4 address
+ * (dotted text), or on any address when NULL, closing the endpoint at slot and
+ * every one behind it first. 1 when it was opened. 0 with nothing changed when
+ * slot is 64 or more, beyond the open endpoints (slots are filled from 0
+ * without gaps) or the engine lock could not be had; 0 with the endpoints from
+ * slot on closed and the ones before it kept when the endpoint can't be opened.
+ */
+VEMO_API int32_t VEMO_SetNetworkDevice(uint32_t slot, const char* address);
+/*
+ * VEMO_SendWink: broadcasts a wink for the module mac from the open endpoints,
+ * like VEMO_SendConfigure. 1 once handed to the endpoints, a failed send
+ * included; 0 when mac is NULL or the engine lock could not be had, and then
+ * nothing is sent.
+ */
+VEMO_API int32_t VEMO_SendWink(const MacAddress* mac);
+/*
+ * DllGetVersion: sets major, minor, build and platform to 2, 1, 1, 1 and gives
+ * 0. The size field is neither read nor written; a NULL info is left alone.
+ * Takes no lock.
+ */
+VEMO_API int32_t DllGetVersion(DllVersionInfo* info);
+
+/*
+ * Extensions: not among the nine functions a caller must find. A program that
+ * loads the library at run time looks each one up and decides what a library
+ * without it means.
+ */
+
+/*
+ * VEMO_GetReceiveBufferSize: the smallest receive buffer the kernel granted
+ * to the sockets of the open endpoints, in bytes as it reports them; 0 when no
+ * endpoint is open or the engine lock could not be had. Changes nothing. Below
  * VEMO_RECEIVE_BUFFER_WANTED a large segment's answers arriving at once may be
- * dropped by the kernel before the library can read them. Not one of the nine
- * functions a caller must find: look it up as optional, since a library
- * without it works all the same.
+ * dropped by the kernel before the library can read them. A library without
+ * it works all the same.
  */
 VEMO_API int32_t VEMO_GetReceiveBufferSize(void);
+/*
+ * VEMO_RegisterCallBackWithContext: stores the callback and the context it is
+ * called with, replacing the callback registered before by either function;
+ * a NULL callback removes it (and the context is not kept). So there is one
+ * callback at a time: VEMO_RegisterCallBack replaces this one in turn, and
+ * VEMO_RegisterCallBack(NULL) removes it. The library only hands context back,
+ * never reads it. 1 when stored; 0 when the library has no engine (it could
+ * not be created at load), and then nothing changes. Otherwise as
+ * VEMO_RegisterCallBack: no wait for the engine lock, allowed inside the
+ * callback, and a delivery under way may still finish with the callback and
+ * context it had, so keep the context alive until VEMO_Stop has returned.
+ */
+VEMO_API int32_t VEMO_RegisterCallBackWithContext(ResponseCallbackWithContext callback,
+                                                  void* context);
 
 /* The signatures as a program that loads the library resolves them. */
 typedef int32_t (*VEMO_StartFn)(void);
@@ -211,6 +307,7 @@ typedef int32_t (*VEMO_SetNetworkDeviceFn)(uint32_t, const char*);
 typedef int32_t (*VEMO_SendWinkFn)(const MacAddress*);
 typedef int32_t (*DllGetVersionFn)(DllVersionInfo*);
 typedef int32_t (*VEMO_GetReceiveBufferSizeFn)(void);
+typedef int32_t (*VEMO_RegisterCallBackWithContextFn)(ResponseCallbackWithContext, void*);
 
 #ifdef __cplusplus
 }

@@ -113,9 +113,14 @@ void Engine::JoinReceiveThread() {
     if (receive_thread_.joinable()) receive_thread_.join();
 }
 
-ResponseCallback Engine::RegisterCallback(ResponseCallback callback) noexcept {
-    callback_ = callback;
-    return callback;
+void Engine::RegisterCallback(ResponseCallback callback) noexcept {
+    const std::lock_guard guard(callback_lock_);
+    callback_ = {callback, nullptr, nullptr};
+}
+
+void Engine::RegisterCallback(ResponseCallbackWithContext callback, void* context) noexcept {
+    const std::lock_guard guard(callback_lock_);
+    callback_ = {nullptr, callback, callback != nullptr ? context : nullptr};
 }
 
 // The receive thread works in batches of up to DatagramBatch::kCapacity
@@ -250,10 +255,14 @@ void Engine::LetWaitingCallersIn() const noexcept {
 }
 
 void Engine::Deliver(std::int32_t kind, MacAddress mac) noexcept {
-    const ResponseCallback callback = callback_;
-    if (callback == nullptr) return;
+    CallbackRegistration callback;
+    {
+        const std::lock_guard guard(callback_lock_);
+        callback = callback_;
+    }
     try {
-        callback(kind, &mac);
+        if (callback.plain != nullptr) callback.plain(kind, &mac);
+        if (callback.withContext != nullptr) callback.withContext(kind, &mac, callback.context);
     } catch (...) {
         // A throwing callback must not end the receive thread or the process.
     }

@@ -38,7 +38,10 @@ class Engine {
     // Waits for the receive thread to end. Asked from inside the callback it
     // only requests the end, since the thread can't wait for itself.
     void Stop();
-    ResponseCallback RegisterCallback(ResponseCallback callback) noexcept;
+    // One callback at a time: each registration replaces the one before,
+    // of either form; a null callback removes it.
+    void RegisterCallback(ResponseCallback callback) noexcept;
+    void RegisterCallback(ResponseCallbackWithContext callback, void* context) noexcept;
 
     // True when the scan went out from every open endpoint (also with none).
     bool SendModuleScan();
@@ -67,6 +70,12 @@ class Engine {
         bool queued;
     };
     enum class SendPolicy { ContinueAfterFailure, StopAtFirstFailure };
+    // The registered callback in one of its two forms, at most one set.
+    struct CallbackRegistration {
+        ResponseCallback plain = nullptr;
+        ResponseCallbackWithContext withContext = nullptr;
+        void* context = nullptr;
+    };
     using EngineLock = std::unique_lock<std::recursive_timed_mutex>;
 
     EngineLock TryLock();
@@ -105,7 +114,10 @@ class Engine {
     // broadcast socket it reads 2 * slot + 1) when the last one filled up.
     std::size_t resume_socket_ = 0;
 
-    std::atomic<ResponseCallback> callback_{nullptr};
+    // Read at every event. Its own lock, not lock_: registering never waits
+    // for a poll pass, and the callback and its context change together.
+    std::mutex callback_lock_;
+    CallbackRegistration callback_;
     // Callers (not the receive thread) waiting for lock_. The lock is not
     // fair: under a flood the receive thread would take it back at once, and
     // a caller would wait its whole second, so it lets them in between batches.

@@ -38,8 +38,16 @@ VEMO_API int32_t VEMO_Stop(void) {
 
 VEMO_API ResponseCallback VEMO_RegisterCallBack(ResponseCallback callback) {
     vemo::Engine* engine = vemo::LoadedEngine();
-    if (engine != nullptr) (void)engine->RegisterCallback(callback);
+    if (engine != nullptr) engine->RegisterCallback(callback);
     return callback;
+}
+
+VEMO_API int32_t VEMO_RegisterCallBackWithContext(ResponseCallbackWithContext callback,
+                                                  void* context) {
+    vemo::Engine* engine = vemo::LoadedEngine();
+    if (engine == nullptr) return 0;
+    engine->RegisterCallback(callback, context);
+    return 1;
 }
 
 VEMO_API int32_t VEMO_SendModuleScan(void) {
