@@ -133,9 +133,14 @@ TEST(ModuleExport, ACopiedRowIsItsCellsBetweenTabsWithNoTabOrLineEndInside) {
                               .Dhcp(1)
                               .Version(1, 5, 3)
                               .FbType("IO\tNode\r\n16")
+                              .Hn("station-\n7")
                               .Build());
-    EXPECT_EQ(fl::TabSeparatedCells(table, 0),
+    EXPECT_EQ(fl::TabSeparatedCells(table, 0, {0, 1, 2, 3, 4, 5, 6}),
               "192.168.0.10\t255.255.255.0\tN/A\tOn\t1.05.3\tIO Node  16\t02-1A-2B-3C-4D-5E");
+    // The columns the window shows, in its order.
+    EXPECT_EQ(fl::TabSeparatedCells(table, 0, {fl::kColumnMac, fl::kColumnHostName, fl::kColumnIp}),
+              "02-1A-2B-3C-4D-5E\tstation- 7\t192.168.0.10");
+    EXPECT_EQ(fl::TabSeparatedCells(table, 0, {}), "");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "core/module_cells.h"
+#include "core/module_fields.h"
 #include "core/receive_buffer_check.h"
 #include "core/strings.h"
 #include "platform/library_binding.h"
@@ -23,6 +24,7 @@
 #include "settings/settings_file.h"
 #include "settings/settings_path.h"
 #include "ui/about_dialog.h"
+#include "ui/column_layout_store.h"
 #include "ui/layout_scale.h"
 #include "ui/message_box.h"
 #include "ui/module_event_message.h"
@@ -169,7 +171,12 @@ bool CMainDialog::OnInitDialog() {
     }
     libraryBound_ = true;
 
-    moduleList_->AddColumns(text::kModuleColumns);
+    // Every column the tool knows, as the user last arranged them; the first
+    // seven are the ones of text::kModuleColumns.
+    moduleList_->AddColumns(ColumnSpec());
+    moduleList_->ApplyColumnLayout(LoadColumnLayout(kModuleColumnCount));
+    connect(moduleList_, &CModuleListCtrl::ColumnLayoutChanged, this,
+            [this] { SaveColumnLayout(moduleList_->CurrentColumnLayout()); });
     eventTarget_.store(this);
     // The library opened its endpoint on any address when it was loaded; the
     // settings decide which endpoints it has from now on.

@@ -59,14 +59,16 @@ bool ModuleTableModel::AddModuleAnswer(const ScanResponse& record) {
     if (!row) {
         // Only listed modules are counted: a flood of made-up MACs must not grow the rounds.
         if (!liveView_ || table_.Find(record.mac) == nullptr) return false;
-        const bool back = rounds_.Heard(record.mac, std::time(nullptr));
+        const std::time_t now = std::time(nullptr);
+        const bool back = rounds_.Heard(record.mac, now);
+        const bool seenChanged = table_.MarkHeard(record.mac, now).has_value();
         const std::optional<std::uint32_t> oldAddress = AddressOf(record.mac);
         std::optional<std::size_t> position = table_.UpdateRow(record);
         if (position && oldAddress != AddressOf(record.mac)) {
             // Its old and new address groups both see a change.
             FindingsChanged();
         }
-        if (!position && back) position = table_.PositionOf(record.mac);
+        if (!position && (back || seenChanged)) position = table_.PositionOf(record.mac);
         if (position) RowChanged(*position);
         return false;
     }
