@@ -183,7 +183,8 @@ TEST_F(MainDialogSettingsTest, AStoredAdapterIsTheOnlyEndpointAndCancelChangesNo
     EXPECT_TRUE(seen.useSpecificAdapterTicked);
     EXPECT_TRUE(seen.comboEnabled);
     EXPECT_EQ(seen.comboSelection, 1);
-    EXPECT_EQ(seen.items, (QStringList{"eth0", "eth1"}));
+    EXPECT_EQ(seen.items, (QStringList{QString::fromUtf8("eth0 \u2014 10.0.0.5"),
+                                       QString::fromUtf8("eth1 \u2014 192.168.0.10")}));
     EXPECT_FALSE(seen.dhcpTicked);
 
     EXPECT_EQ(NetworkDeviceCalls().size(), 1u) << "no endpoint reopened";

@@ -65,7 +65,10 @@ TEST_F(ToolSettingsNetTest, TheChosenAdapterAloneIsScannedAndTheChoiceOutlivesAR
     ConfirmSettings(*window, [&](CSettings* settings) {
         Tick(settings, "useSpecificAdapter");
         auto* combo = settings->findChild<QComboBox*>("adapterCombo");
-        const int index = combo->findText(QString::fromStdString(a.host_interface()));
+        // Listed as "name — address/prefix".
+        const int index = combo->findText(
+            QString::fromStdString(a.host_interface() + " \u2014 " + a.host_address() + "/"),
+            Qt::MatchStartsWith);
         ASSERT_GE(index, 0) << a.host_interface();
         combo->setCurrentIndex(index);
     });
