@@ -863,6 +863,41 @@ TEST_F(ModuleActionsTest, HistoryShowsTheJournalsHiddenCharactersMarked) {
                   QStringLiteral("ahpla -> line3"));
 }
 
+// The name a module had when it was changed, else the one it was given, else
+// the one it reports now in the table; none for a module no longer listed.
+TEST_F(ModuleActionsTest, HistoryNamesEachEntryByTheJournalsHostNameElseByTheListedModule) {
+    fl::JournalEntry named =
+        Earlier(0x5E, "2026-12-01T08:00:00Z", Ipv4(192, 168, 0, 5), "alpha", "Reconfigured");
+    fl::JournalEntry renamed =
+        Earlier(0x01, "2026-12-02T08:00:00Z", Ipv4(192, 168, 0, 6), "", "Reconfigured");
+    renamed.sent.hostname = "beta";
+    fl::JournalEntry unnamed =
+        Earlier(0x77, "2026-12-03T08:00:00Z", Ipv4(192, 168, 0, 7), "", "no answer");
+    unnamed.before.hostname.reset();
+    unnamed.sent.hostname.reset();
+    fl::JournalEntry gone = unnamed;
+    gone.mac = fl::test::ModuleMac(0x99);
+    gone.time = "2026-12-04T08:00:00Z";
+    WriteJournal({named, renamed, unnamed, gone});
+    std::vector<QString> names;
+    answer.Always<QMenu>([](QMenu& menu) { fl::test::ChooseMenuEntry(menu, "History..."); });
+    answer.Next<fl::CHistoryDialog>([&](fl::CHistoryDialog& history) {
+        history.findChild<QLineEdit*>(QStringLiteral("historyFilter"))->clear();
+        for (int row = 0; row < history.RowCount(); ++row) {
+            names.push_back(history.RowText(row, fl::CHistoryDialog::kColumnMac) + " " +
+                            history.RowText(row, fl::CHistoryDialog::kColumnHostName));
+        }
+        history.accept();
+    });
+    RightClick(*table,
+               CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+    ASSERT_EQ(answer.Seen<fl::CHistoryDialog>(), 1);
+    EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("02-1A-2B-3C-4D-99 "),
+                                           QStringLiteral("02-1A-2B-3C-4D-77 line3"),
+                                           QStringLiteral("02-1A-2B-3C-4D-01 beta"),
+                                           QStringLiteral("02-1A-2B-3C-4D-5E alpha")}));
+}
+
 TEST_F(ModuleActionsTest, HistoryListsTheJournalNewestFirstFilteredByTheClickedModule) {
     WriteJournal(
         {Earlier(0x5E, "2026-12-01T08:00:00Z", Ipv4(192, 168, 0, 5), "alpha", "Reconfigured"),
