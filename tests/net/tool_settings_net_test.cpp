@@ -64,13 +64,7 @@ TEST_F(ToolSettingsNetTest, TheChosenAdapterAloneIsScannedAndTheChoiceOutlivesAR
 
     ConfirmSettings(*window, [&](CSettings* settings) {
         Tick(settings, "useSpecificAdapter");
-        auto* combo = settings->findChild<QComboBox*>("adapterCombo");
-        // Listed as "name — address/prefix".
-        const int index = combo->findText(
-            QString::fromStdString(a.host_interface() + " \u2014 " + a.host_address() + "/"),
-            Qt::MatchStartsWith);
-        ASSERT_GE(index, 0) << a.host_interface();
-        combo->setCurrentIndex(index);
+        ASSERT_GE(fl::test::ChooseAdapter(settings, a.host_interface()), 0) << a.host_interface();
     });
     ExpectRows(*window, macsOfA);
     EXPECT_EQ(SettingsFile(), "KZT\0"s + a.host_address());
