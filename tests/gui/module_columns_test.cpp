@@ -77,10 +77,10 @@ class ModuleColumnsTest : public fl::test::StandinWindowTest {
     }
 
     // A window with every module listed.
-    std::unique_ptr<fl::CMainDialog> ListingWindow() {
+    std::unique_ptr<fl::CMainDialog> ListingWindow(int count = 3) {
         std::unique_ptr<fl::CMainDialog> window = OpenWindow();
-        EXPECT_TRUE(WaitUntil([&] { return window->ModuleList()->TotalRowCount() == 3; }))
-            << "waited for the three modules to be listed";
+        EXPECT_TRUE(WaitUntil([&] { return window->ModuleList()->TotalRowCount() == count; }))
+            << "waited for " << count << " modules to be listed";
         return window;
     }
 
@@ -214,6 +214,47 @@ TEST_F(ModuleColumnsTest, TheHandOffTakesTheIpAndMacTextsWhateverColumnsAreShown
         EXPECT_STREQ(window->SelectedIp(), "10.0.0.12");
         EXPECT_STREQ(window->SelectedMac(), "02-1A-2B-3C-4D-12");
     }
+}
+
+// A row's findings stay in sight: in the IP cell while it is shown, else in
+// the first cell shown, wherever the IP column was moved to.
+TEST_F(ModuleColumnsTest, TheFindingsGoToTheFirstShownCellWhileTheIpColumnIsHidden) {
+    const ScanResponse twin = Station(0x31, Ipv4(10, 0, 0, 7), "twin");  // station-7's address
+    control_.addModule(&twin);
+    auto window = ListingWindow(4);
+    CModuleListCtrl* table = window->ModuleList();
+    const int row = table->RowShowingMac("02-1A-2B-3C-4D-31");
+    ASSERT_GE(row, 0);
+    const auto marked = [&](int column) {
+        const QModelIndex cell = table->model()->index(row, column);
+        return !table->model()->data(cell, Qt::DecorationRole).isNull() &&
+               table->model()->data(cell, Qt::ToolTipRole).toString().contains("02-1A-2B-3C-4D-07");
+    };
+    struct Case {
+        const char* what;
+        std::vector<int> shown;
+        int marked;
+    };
+    const std::vector<Case> cases = {
+        {"the default", fl::DefaultColumnLayout().shown, fl::kColumnIp},
+        {"IP moved last", {fl::kColumnMac, fl::kColumnType, fl::kColumnIp}, fl::kColumnIp},
+        {"IP hidden", {fl::kColumnHostName, fl::kColumnMac}, fl::kColumnHostName},
+        {"IP hidden, MAC first", {fl::kColumnMac, fl::kColumnHostName}, fl::kColumnMac},
+    };
+    for (const Case& c : cases) {
+        table->ApplyColumnLayout({c.shown, {}});
+        for (int column = 0; column < fl::kModuleColumnCount; ++column)
+            EXPECT_EQ(marked(column), column == c.marked) << c.what << ", column " << column;
+    }
+    // Moved by the user: the first shown cell now.
+    QHeaderView* header = table->SortHeader();
+    header->moveSection(header->visualIndex(fl::kColumnHostName), 0);
+    EXPECT_TRUE(marked(fl::kColumnHostName));
+    EXPECT_FALSE(marked(fl::kColumnMac));
+    // Shown again from the menu: back in the IP cell.
+    table->SetColumnShown(fl::kColumnIp, true);
+    EXPECT_TRUE(marked(fl::kColumnIp));
+    EXPECT_FALSE(marked(fl::kColumnHostName));
 }
 
 TEST_F(ModuleColumnsTest, CopiedRowsHoldTheShownColumnsInTheirOrder) {

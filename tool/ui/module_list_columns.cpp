@@ -32,6 +32,16 @@ void CModuleListCtrl::ApplyColumnLayout(const ColumnLayout& layout) {
         header_->setSectionHidden(column, !shown);
     }
     layingOutColumns_ = false;
+    PlaceFindings();
+}
+
+void CModuleListCtrl::PlaceFindings() {
+    // In the IP cell, where the user looks for the address they are about;
+    // while it is hidden, in the first cell shown.
+    const std::vector<int> shown = CurrentColumnLayout().shown;
+    if (shown.empty()) return;
+    const bool ipShown = std::find(shown.begin(), shown.end(), kColumnIp) != shown.end();
+    model_->SetFindingsColumn(ipShown ? kColumnIp : shown.front());
 }
 
 ColumnLayout CModuleListCtrl::CurrentColumnLayout() const {
@@ -57,6 +67,7 @@ void CModuleListCtrl::SetColumnShown(int column, bool shown) {
         header_->resizeSection(column, ScaledX(width, LayoutScaleFor(font())));
     }
     layingOutColumns_ = false;
+    PlaceFindings();
     emit ColumnLayoutChanged();
 }
 

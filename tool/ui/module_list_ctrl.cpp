@@ -53,7 +53,9 @@ CModuleListCtrl::CModuleListCtrl(TextComparer compareText, QWidget* parent)
     connect(header_, &QHeaderView::sectionResized, this,
             [this](int column, int, int newSize) { OnSectionResized(column, newSize); });
     connect(header_, &QHeaderView::sectionMoved, this, [this] {
-        if (!layingOutColumns_) emit ColumnLayoutChanged();
+        if (layingOutColumns_) return;
+        PlaceFindings();
+        emit ColumnLayoutChanged();
     });
     connect(filter_, &QAbstractItemModel::rowsInserted, this, &CModuleListCtrl::ShownRowsChanged);
     connect(filter_, &QAbstractItemModel::rowsRemoved, this, &CModuleListCtrl::ShownRowsChanged);

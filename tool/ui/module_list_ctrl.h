@@ -219,6 +219,8 @@ class CModuleListCtrl : public QTreeView {
     std::map<int, int> userWidths_;  // by column, as the user left them
 
     void OnSectionResized(int column, int newSize);
+    // Puts the rows' findings in a shown cell (module_table_model.h).
+    void PlaceFindings();
     void ShowColumnMenu(const QPoint& position);
 
     void BeginChange(JournalEntry entry);

@@ -43,8 +43,19 @@ std::vector<Finding> ModuleTableModel::RowFindings(int row) const {
 
 void ModuleTableModel::FindingsChanged() {
     if (table_.RowCount() == 0) return;
-    emit dataChanged(index(0, kColumnIp), index(rowCount() - 1, kColumnIp),
+    emit dataChanged(index(0, findingsColumn_), index(rowCount() - 1, findingsColumn_),
                      {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+}
+
+void ModuleTableModel::SetFindingsColumn(int column) {
+    if (column == findingsColumn_) return;
+    const int before = findingsColumn_;
+    findingsColumn_ = column;
+    if (table_.RowCount() == 0) return;
+    for (const int changed : {before, column}) {
+        emit dataChanged(index(0, changed), index(rowCount() - 1, changed),
+                         {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+    }
 }
 
 bool ModuleTableModel::AddColumns(std::string_view spec) {
@@ -176,11 +187,11 @@ QVariant ModuleTableModel::data(const QModelIndex& index, int role) const {
         if (!RowStale(index.row())) return {};
         return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
     }
-    if (role == Qt::ToolTipRole && index.column() != kColumnIp) {
+    if (role == Qt::ToolTipRole && index.column() != findingsColumn_) {
         const QString stale = StaleText(index.row());
         return stale.isEmpty() ? QVariant() : QVariant(stale);
     }
-    if (index.column() != kColumnIp) return {};
+    if (index.column() != findingsColumn_) return {};
     switch (role) {
         case Qt::DecorationRole:
             return AnyProblem(RowFindings(index.row())) ? QVariant(problemIcon_) : QVariant();
