@@ -12,6 +12,7 @@
 
 #include "core/column_layout.h"
 #include "core/module_cells.h"
+#include "core/module_export.h"
 #include "core/module_name.h"
 #include "core/module_table.h"
 #include "core/strings.h"
@@ -89,6 +90,24 @@ TEST(ModuleFields, TheAddedColumnsShowTheirFieldsOrNotAvailable) {
         EXPECT_EQ(noneCells[at], c.none) << fl::FieldOf(c.column).key;
     }
     EXPECT_EQ(fl::ModuleCellTexts(noPassword)[fl::kColumnPassword], "None");
+}
+
+// A flag byte that is neither 0 nor 1: the cell shows the field, as the
+// table always did; the export writes null, as scripts always got.
+TEST(ModuleFields, AValidityFlagOtherThanOneIsShownButNotExported) {
+    ScanResponse r = fl::test::ScanResponseBuilder()
+                         .Mac(fl::test::ModuleMac(0x5E))
+                         .Ip(Ipv4(10, 0, 0, 2))
+                         .Hn("station-7")
+                         .Build();
+    r.ip_valid = 2;
+    r.hn_valid = 2;
+    const fl::RowCells cells = fl::ModuleCellTexts(r);
+    EXPECT_EQ(cells[fl::kColumnIp], "10.0.0.2");
+    EXPECT_EQ(cells[fl::kColumnHostName], "station-7");
+    const std::string json = fl::FormatModuleJson({{r, cells}});
+    EXPECT_NE(json.find("\"ip\": null"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"hostname\": null"), std::string::npos) << json;
 }
 
 TEST(ModuleFields, TheLastSeenCellIsTheTimeTheModuleWasLastHeardKeptAcrossUpdates) {

@@ -1,9 +1,7 @@
 #include "cli/module_listing.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <optional>
-#include <string_view>
+#include <cstddef>
 
 #include "cli/terminal_safe.h"
 #include "core/module_fields.h"

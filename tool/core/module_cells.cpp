@@ -40,7 +40,7 @@ RowCells ModuleCellTexts(const ScanResponse& r) {
         const ModuleField& field = FieldOf(column);
         std::string& cell = cells[static_cast<std::size_t>(column)];
         if (field.cell == ModuleField::Cell::HeardTime) continue;
-        if (!field.valid(r)) {
+        if (r.*field.valid == 0) {
             cell = kNotAvailable;
         } else if (field.cell == ModuleField::Cell::Flag) {
             cell = field.flag(r) ? field.yes : field.no;

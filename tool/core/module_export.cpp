@@ -29,7 +29,7 @@ std::vector<FieldValue> Fields(const ListedModule& module) {
     for (const int id : ExportOrder()) {
         const ModuleField& field = FieldOf(id);
         FieldValue value;
-        if (field.valid(r)) {
+        if (r.*field.valid == 1) {
             if (field.cell == ModuleField::Cell::Flag) {
                 value = {FieldValue::Kind::Boolean, {}, field.flag(r)};
             } else if (field.exportText != nullptr) {

@@ -1,5 +1,6 @@
 #include "core/module_fields.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -24,52 +25,42 @@ std::string TypeCell(const ScanResponse& r) {
 }
 
 const std::array<ModuleField, kModuleFieldCount> kFields = {{
-    {"ip", "IP", 90, Cell::Text, true, true, [](const ScanResponse& r) { return r.ip_valid == 1; },
+    {"ip", "IP", 90, Cell::Text, true, true, &ScanResponse::ip_valid,
      [](const ScanResponse& r) { return FormatAddress(r.ip); }, nullptr, nullptr, nullptr, nullptr},
-    {"sn", "SN", 90, Cell::Text, true, true, [](const ScanResponse& r) { return r.sn_valid == 1; },
+    {"sn", "SN", 90, Cell::Text, true, true, &ScanResponse::sn_valid,
      [](const ScanResponse& r) { return FormatAddress(r.sn); }, nullptr, nullptr, nullptr, nullptr},
-    {"gw", "GW", 90, Cell::Text, true, true, [](const ScanResponse& r) { return r.gw_valid == 1; },
+    {"gw", "GW", 90, Cell::Text, true, true, &ScanResponse::gw_valid,
      [](const ScanResponse& r) { return FormatAddress(r.gw); }, nullptr, nullptr, nullptr, nullptr},
     // On only for the value 1, in the cell and in the export alike.
-    {"dhcp", "DHCP", 50, Cell::Flag, true, true,
-     [](const ScanResponse& r) { return r.dhcp_valid == 1; }, nullptr,
+    {"dhcp", "DHCP", 50, Cell::Flag, true, true, &ScanResponse::dhcp_valid, nullptr,
      [](const ScanResponse& r) { return r.dhcp == 1; }, "On", "Off", nullptr},
-    {"version", "Version", 50, Cell::Text, true, true,
-     [](const ScanResponse& r) { return r.version_valid == 1; },
+    {"version", "Version", 50, Cell::Text, true, true, &ScanResponse::version_valid,
      [](const ScanResponse& r) {
          return FormatVersion(r.version_major, r.version_minor, r.version_build);
      },
      nullptr, nullptr, nullptr, nullptr},
-    {"type", "Type", 114, Cell::Text, true, true,
-     [](const ScanResponse& r) { return r.fb_type_valid == 1; }, TypeCell, nullptr, nullptr,
-     nullptr, [](const ScanResponse& r) { return std::string(FieldText(r.fb_type)); }},
-    {"mac", "MAC", 115, Cell::Text, true, true,
-     [](const ScanResponse& r) { return r.mac_valid == 1; },
+    {"type", "Type", 114, Cell::Text, true, true, &ScanResponse::fb_type_valid, TypeCell, nullptr,
+     nullptr, nullptr, [](const ScanResponse& r) { return std::string(FieldText(r.fb_type)); }},
+    {"mac", "MAC", 115, Cell::Text, true, true, &ScanResponse::mac_valid,
      [](const ScanResponse& r) { return FormatMac(r.mac); }, nullptr, nullptr, nullptr, nullptr},
-    {"hostname", "Host name", 120, Cell::Text, true, true,
-     [](const ScanResponse& r) { return r.hn_valid == 1; },
+    {"hostname", "Host name", 120, Cell::Text, true, true, &ScanResponse::hn_valid,
      [](const ScanResponse& r) { return std::string(FieldText(r.hn)); }, nullptr, nullptr, nullptr,
      nullptr},
-    {"dns1", "DNS 1", 90, Cell::Text, true, true,
-     [](const ScanResponse& r) { return r.dns1_valid == 1; },
+    {"dns1", "DNS 1", 90, Cell::Text, true, true, &ScanResponse::dns1_valid,
      [](const ScanResponse& r) { return FormatAddress(r.dns1); }, nullptr, nullptr, nullptr,
      nullptr},
-    {"dns2", "DNS 2", 90, Cell::Text, true, true,
-     [](const ScanResponse& r) { return r.dns2_valid == 1; },
+    {"dns2", "DNS 2", 90, Cell::Text, true, true, &ScanResponse::dns2_valid,
      [](const ScanResponse& r) { return FormatAddress(r.dns2); }, nullptr, nullptr, nullptr,
      nullptr},
-    {"password_set", "Password", 60, Cell::Flag, false, true,
-     [](const ScanResponse& r) { return r.pswd_valid == 1; }, nullptr,
+    {"password_set", "Password", 60, Cell::Flag, false, true, &ScanResponse::pswd_valid, nullptr,
      [](const ScanResponse& r) { return r.pswd != 0; }, "Set", "None", nullptr},
-    {"seed", "Seed", 120, Cell::Text, false, true,
-     [](const ScanResponse& r) { return r.seed_valid == 1; },
+    {"seed", "Seed", 120, Cell::Text, false, true, &ScanResponse::seed_valid,
      [](const ScanResponse& r) { return std::string(FieldText(r.seed)); }, nullptr, nullptr,
      nullptr, nullptr},
     {"last_seen", "Last seen", 70, Cell::HeardTime, false, false, nullptr, nullptr, nullptr,
      nullptr, nullptr, nullptr},
-    {"protocol", nullptr, 0, Cell::Text, false, true,
-     [](const ScanResponse& r) { return r.protocol_valid == 1; }, Protocol, nullptr, nullptr,
-     nullptr, nullptr},
+    {"protocol", nullptr, 0, Cell::Text, false, true, &ScanResponse::protocol_valid, Protocol,
+     nullptr, nullptr, nullptr, nullptr},
 }};
 
 // The order scripts have read since the first export; new keys go at the end.

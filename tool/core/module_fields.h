@@ -5,8 +5,7 @@
 // appears everywhere alike.
 #pragma once
 
-#include <array>
-#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -61,7 +60,9 @@ struct ModuleField {
     // Whether JSON and CSV carry the field.
     bool exported;
     // The answer's validity flag for the field; null for a HeardTime cell.
-    bool (*valid)(const ScanResponse&);
+    // The cell shows the field for any flag but 0; the export, for 1 alone,
+    // as each has always done.
+    std::uint8_t ScanResponse::*valid;
     // The text of a Text field when valid: what its cell shows and what is exported.
     std::string (*text)(const ScanResponse&);
     // The value of a Flag field when valid, and the cell's words for it.
