@@ -117,6 +117,26 @@ class AssignAddressesTest : public fl::test::StandinWindowTest {
     ModalAnswerer answer;
 };
 
+// Each planned module is named by the host name its own answer carried.
+TEST_F(AssignAddressesTest, ThePlanShowsEachModulesHostName) {
+    ScanResponse station = Module(0x07, Ipv4(192, 168, 0, 7));
+    std::strcpy(station.hn, "station-7");
+    ScanResponse unnamed = Module(0x08, Ipv4(192, 168, 0, 8));
+    unnamed.hn_valid = 0;
+    ScanResponse hidden = Module(0x09, Ipv4(192, 168, 0, 9));
+    std::strcpy(hidden.hn,
+                "a\xE2\x80\xAE"
+                "b");
+    const Dialog dialog(*table, {station, unnamed, hidden}, Options().answerMessage);
+    ASSERT_EQ(dialog.RowCount(), 3);
+    EXPECT_EQ(dialog.RowText(0, Dialog::kColumnMac), QStringLiteral("02-1A-2B-3C-4D-07"));
+    EXPECT_EQ(dialog.RowText(0, Dialog::kColumnHostName), QStringLiteral("station-7"));
+    EXPECT_EQ(dialog.RowText(0, Dialog::kColumnCurrent), QStringLiteral("192.168.0.7"));
+    EXPECT_EQ(dialog.RowText(1, Dialog::kColumnHostName), QString());
+    EXPECT_EQ(dialog.RowText(2, Dialog::kColumnHostName),
+              QStringLiteral("a") + QChar(0xFFFD) + QStringLiteral("b"));
+}
+
 TEST_F(AssignAddressesTest, TheEntryNeedsSeveralSelectedRows) {
     EXPECT_FALSE(MenuOn(0).contains(QStringLiteral("Assign addresses...")));
     fl::test::SelectRows(*table, {1});

@@ -188,7 +188,8 @@ TEST_F(MainDialogSettingsTest, AStoredAdapterIsTheOnlyEndpointAndCancelChangesNo
     EXPECT_TRUE(seen.useSpecificAdapterTicked);
     EXPECT_TRUE(seen.comboEnabled);
     EXPECT_EQ(seen.comboSelection, 1);
-    EXPECT_EQ(seen.items, (QStringList{"eth0", "eth1"}));
+    EXPECT_EQ(seen.items, (QStringList{QString::fromUtf8("eth0 \u2014 10.0.0.5"),
+                                       QString::fromUtf8("eth1 \u2014 192.168.0.10")}));
     EXPECT_FALSE(seen.dhcpTicked);
 
     EXPECT_EQ(NetworkDeviceCalls().size(), 1u) << "no endpoint reopened";
@@ -239,6 +240,35 @@ TEST_F(MainDialogSettingsTest, OkReopensTheEndpointsRescansAndRewritesTheFile) {
     EXPECT_NE(SettingsInode(), before);
     EXPECT_EQ(SettingsFile(), "KZT\0"s + kAddressB);
     EXPECT_TRUE(messages.empty());
+}
+
+// The list names each adapter with its address and prefix; the file stores
+// the chosen address alone, byte for byte as it always has, and a file
+// written so is read back to the same choice.
+TEST_F(MainDialogSettingsTest, AdaptersAreListedByNameAndAddressAndTheFileKeepsTheAddressAlone) {
+    dialog_.SetAdapterSource([](fl::AdapterSettings& settings) {
+        settings.adapters[0] = {"eth0", "10.0.0.5", 24};
+        settings.adapters[1] = {"wlan0", "192.168.0.10", 16};
+        settings.adapters[2] = {"tun0", "172.16.1.1"};  // no mask given
+        settings.adapterCount = 3;
+        return true;
+    });
+    WriteSettingsFile("KZT\0"s + "192.168.0.10");
+    const std::string stored = SettingsFile();
+    Open();
+    const DialogSeen seen = RunSettings([](CSettings* s) { Choose(s, 2); }, "okButton");
+    EXPECT_EQ(seen.items, (QStringList{QString::fromUtf8("eth0 \u2014 10.0.0.5/24"),
+                                       QString::fromUtf8("wlan0 \u2014 192.168.0.10/16"),
+                                       QString::fromUtf8("tun0 \u2014 172.16.1.1")}));
+    EXPECT_EQ(seen.comboSelection, 1) << "the stored address chose wlan0";
+    EXPECT_EQ(SettingsFile(), "KZT\0"s + "172.16.1.1");
+    EXPECT_EQ(SettingsFile().size(), 14u);
+
+    // Choosing the stored adapter again writes the very bytes read at the start.
+    const DialogSeen again = RunSettings([](CSettings* s) { Choose(s, 1); }, "okButton");
+    EXPECT_EQ(again.comboSelection, 2);
+    EXPECT_EQ(SettingsFile(), stored);
+    EXPECT_EQ(NetworkDeviceCalls().back(), (std::pair<std::uint32_t, std::string>{0, kAddressB}));
 }
 
 TEST_F(MainDialogSettingsTest, TheDisabledCombosSelectionIsKeptForLaterButNotStored) {

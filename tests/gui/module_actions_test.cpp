@@ -128,7 +128,9 @@ TEST_F(ModuleActionsTest, DoubleClickOnAnyCellOfARowConfiguresThatRowsModule) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
     DoubleClick(*table, CellCenter(*table, row, fl::kColumnIp));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 2; }));
-    EXPECT_EQ(answer.Titles<CConfigureDialog>()[0], QStringLiteral("Configure: 02-1A-2B-3C-4D-5E"));
+    // The title's own text, then the module's host name and address.
+    EXPECT_EQ(answer.Titles<CConfigureDialog>()[0],
+              QString::fromUtf8("Configure: 02-1A-2B-3C-4D-5E \u2014 line3 (192.168.0.20)"));
     EXPECT_EQ(answer.Titles<CConfigureDialog>()[1], answer.Titles<CConfigureDialog>()[0]);
     // Cancelled: nothing sent, nothing pending.
     EXPECT_EQ(control_.callCount("VEMO_SendConfigure"), 0u);
@@ -255,7 +257,9 @@ TEST_F(ModuleActionsTest, MenuConfigurationOpensTheDialogForTheClickedRow) {
     RightClick(*table,
                CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-77"), fl::kColumnSn));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
-    EXPECT_EQ(answer.Titles<CConfigureDialog>()[0], QStringLiteral("Configure: 02-1A-2B-3C-4D-77"));
+    // The title's own text, then the module's host name and address.
+    EXPECT_EQ(answer.Titles<CConfigureDialog>()[0],
+              QString::fromUtf8("Configure: 02-1A-2B-3C-4D-77 \u2014 line3 (192.168.0.10)"));
 }
 
 TEST_F(ModuleActionsTest, OpenWebInterfaceHandsHttpAndTheIpColumnToTheBrowser) {
@@ -319,7 +323,9 @@ TEST_F(ModuleActionsTest, DoubleClickAndTheMenuActOnTheRowOfTheFilteredView) {
     });
     DoubleClick(*table, CellCenter(*table, 0, fl::kColumnType));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
-    EXPECT_EQ(answer.Titles<CConfigureDialog>()[0], QStringLiteral("Configure: 02-1A-2B-3C-4D-01"));
+    // The title's own text, then the module's host name and address.
+    EXPECT_EQ(answer.Titles<CConfigureDialog>()[0],
+              QString::fromUtf8("Configure: 02-1A-2B-3C-4D-01 \u2014 line3 (192.168.0.30)"));
     const std::vector<ConfigureRequest> sent = Configures();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(fl::SameMac(sent[0].mac, modules[1].mac));
@@ -606,7 +612,10 @@ TEST_F(ModuleActionsTest, AnAddressAnotherRowHoldsWarnsBackKeepsTheDialogSetAnyw
     EXPECT_TRUE(warning.contains(
         QStringLiteral("192.168.0.30 is already held by the listed module 02-1A-2B-3C-4D-01")))
         << warning.toStdString();
-    EXPECT_EQ(ask.Titles<CChangeWarningDialog>()[0], QString::fromLatin1(fl::text::kProgramName));
+    // The program's name, then the module the change is for, as it answered.
+    EXPECT_EQ(ask.Titles<CChangeWarningDialog>()[0],
+              QString::fromLatin1(fl::text::kProgramName) +
+                  QString::fromUtf8(" \u2014 line3 (192.168.0.20)"));
     const std::vector<ConfigureRequest> sent = Configures();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].ip, Ipv4(192, 168, 0, 30));
@@ -845,11 +854,48 @@ TEST_F(ModuleActionsTest, HistoryShowsTheJournalsHiddenCharactersMarked) {
                                      "Reconfigured\x1B[2J");
     const fl::CHistoryDialog history(nullptr, {entry}, QString());
     ASSERT_EQ(history.RowCount(), 1);
-    EXPECT_EQ(history.RowText(0, 0), QStringLiteral("2026-12-01T08:00:00Z") + QChar(0xFFFD));
-    EXPECT_EQ(history.RowText(0, 2),
+    EXPECT_EQ(history.RowText(0, fl::CHistoryDialog::kColumnTime),
+              QStringLiteral("2026-12-01T08:00:00Z") + QChar(0xFFFD));
+    EXPECT_EQ(history.RowText(0, fl::CHistoryDialog::kColumnOutcome),
               QStringLiteral("Reconfigured") + QChar(0xFFFD) + QStringLiteral("[2J"));
-    EXPECT_EQ(history.RowText(0, 3), QStringLiteral("ip 192.168.0.5 -> 192.168.0.20, hostname ") +
-                                         QChar(0xFFFD) + QStringLiteral("ahpla -> line3"));
+    EXPECT_EQ(history.RowText(0, fl::CHistoryDialog::kColumnChanges),
+              QStringLiteral("ip 192.168.0.5 -> 192.168.0.20, hostname ") + QChar(0xFFFD) +
+                  QStringLiteral("ahpla -> line3"));
+}
+
+// The name a module had when it was changed, else the one it was given, else
+// the one it reports now in the table; none for a module no longer listed.
+TEST_F(ModuleActionsTest, HistoryNamesEachEntryByTheJournalsHostNameElseByTheListedModule) {
+    fl::JournalEntry named =
+        Earlier(0x5E, "2026-12-01T08:00:00Z", Ipv4(192, 168, 0, 5), "alpha", "Reconfigured");
+    fl::JournalEntry renamed =
+        Earlier(0x01, "2026-12-02T08:00:00Z", Ipv4(192, 168, 0, 6), "", "Reconfigured");
+    renamed.sent.hostname = "beta";
+    fl::JournalEntry unnamed =
+        Earlier(0x77, "2026-12-03T08:00:00Z", Ipv4(192, 168, 0, 7), "", "no answer");
+    unnamed.before.hostname.reset();
+    unnamed.sent.hostname.reset();
+    fl::JournalEntry gone = unnamed;
+    gone.mac = fl::test::ModuleMac(0x99);
+    gone.time = "2026-12-04T08:00:00Z";
+    WriteJournal({named, renamed, unnamed, gone});
+    std::vector<QString> names;
+    answer.Always<QMenu>([](QMenu& menu) { fl::test::ChooseMenuEntry(menu, "History..."); });
+    answer.Next<fl::CHistoryDialog>([&](fl::CHistoryDialog& history) {
+        history.findChild<QLineEdit*>(QStringLiteral("historyFilter"))->clear();
+        for (int row = 0; row < history.RowCount(); ++row) {
+            names.push_back(history.RowText(row, fl::CHistoryDialog::kColumnMac) + " " +
+                            history.RowText(row, fl::CHistoryDialog::kColumnHostName));
+        }
+        history.accept();
+    });
+    RightClick(*table,
+               CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
+    ASSERT_EQ(answer.Seen<fl::CHistoryDialog>(), 1);
+    EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("02-1A-2B-3C-4D-99 "),
+                                           QStringLiteral("02-1A-2B-3C-4D-77 line3"),
+                                           QStringLiteral("02-1A-2B-3C-4D-01 beta"),
+                                           QStringLiteral("02-1A-2B-3C-4D-5E alpha")}));
 }
 
 TEST_F(ModuleActionsTest, HistoryListsTheJournalNewestFirstFilteredByTheClickedModule) {
@@ -862,15 +908,17 @@ TEST_F(ModuleActionsTest, HistoryListsTheJournalNewestFirstFilteredByTheClickedM
     answer.Always<QMenu>([](QMenu& menu) { fl::test::ChooseMenuEntry(menu, "History..."); });
     answer.Next<fl::CHistoryDialog>([&](fl::CHistoryDialog& history) {
         for (int row = 0; row < history.RowCount(); ++row) {
-            shown.push_back(history.RowText(row, 0) + " " + history.RowText(row, 2) + " " +
-                            history.RowText(row, 3));
+            shown.push_back(history.RowText(row, fl::CHistoryDialog::kColumnTime) + " " +
+                            history.RowText(row, fl::CHistoryDialog::kColumnOutcome) + " " +
+                            history.RowText(row, fl::CHistoryDialog::kColumnChanges));
         }
         auto* filter = history.findChild<QLineEdit*>(QStringLiteral("historyFilter"));
         filter->clear();
         all = history.RowCount();
         QTest::keyClicks(filter, "3c:4d:01");
         EXPECT_EQ(history.RowCount(), 1);
-        EXPECT_EQ(history.RowText(0, 1), QStringLiteral("02-1A-2B-3C-4D-01"));
+        EXPECT_EQ(history.RowText(0, fl::CHistoryDialog::kColumnMac),
+                  QStringLiteral("02-1A-2B-3C-4D-01"));
         QTest::mouseClick(history.findChild<QPushButton*>(QStringLiteral("closeButton")),
                           Qt::LeftButton);
     });

@@ -53,8 +53,9 @@ TEST_F(SettingsDialogTest, OpensWithTheChosenAdapterSelected) {
     EXPECT_TRUE(UseSpecificAdapter()->isChecked());
     EXPECT_TRUE(Combo()->isEnabled());
     ASSERT_EQ(Combo()->count(), 2);
-    EXPECT_EQ(Combo()->itemText(0), "wlan0");
-    EXPECT_EQ(Combo()->itemText(1), "eth0");
+    // Name and address; these adapters came without a mask.
+    EXPECT_EQ(Combo()->itemText(0), QString::fromUtf8("wlan0 \u2014 10.0.0.5"));
+    EXPECT_EQ(Combo()->itemText(1), QString::fromUtf8("eth0 \u2014 192.168.0.10"));
     EXPECT_EQ(Combo()->currentIndex(), 1);
     EXPECT_FALSE(EnableDhcp()->isChecked());
     EXPECT_EQ(Find<QLabel>("dhcpWarning")->text(), fl::text::kDhcpServerWarning);

@@ -388,8 +388,8 @@ TEST_F(FaultToolTest, UnwritableSettingsFolderKeepsTheChoiceForThisRun) {
         // Broadcast from adapter b only.
         ConfirmSettings(*window, [&](CSettings* settings) {
             Tick(settings, "useSpecificAdapter");
-            auto* combo = settings->findChild<QComboBox*>("adapterCombo");
-            combo->setCurrentIndex(combo->findText(QString::fromStdString(b.host_interface())));
+            ASSERT_GE(fl::test::ChooseAdapter(settings, b.host_interface()), 0)
+                << b.host_interface();
         });
         ExpectRows(*window, SimulatedMacs(101, 1));
         ClickScan(*window);

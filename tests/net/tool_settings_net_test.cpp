@@ -67,10 +67,7 @@ TEST_F(ToolSettingsNetTest, TheChosenAdapterAloneIsScannedAndTheChoiceOutlivesAR
 
     ConfirmSettings(*window, [&](CSettings* settings) {
         Tick(settings, "useSpecificAdapter");
-        auto* combo = settings->findChild<QComboBox*>("adapterCombo");
-        const int index = combo->findText(QString::fromStdString(a.host_interface()));
-        ASSERT_GE(index, 0) << a.host_interface();
-        combo->setCurrentIndex(index);
+        ASSERT_GE(fl::test::ChooseAdapter(settings, a.host_interface()), 0) << a.host_interface();
     });
     ExpectRows(*window, macsOfA);
     EXPECT_EQ(SettingsFile(), "KZT\0"s + a.host_address());

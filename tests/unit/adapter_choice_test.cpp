@@ -339,6 +339,25 @@ TEST(AdapterList, SubnetsAreEveryNonLoopbackIpv4AddressWithItsMask) {
     EXPECT_EQ(subnets[2].mask, 0xFFFFFFFFu);
 }
 
+// The dialog's label: the name, the address and its mask's prefix where the
+// system gave one; only the address goes into the settings file.
+TEST(AdapterList, AdaptersCarryTheirPrefixAndAreLabelledByNameAddressAndPrefix) {
+    InterfaceList list;
+    list.Add("eth1", AF_INET, "192.168.0.10", IFF_UP, "255.255.255.0");
+    list.Add("eth1", AF_INET, "10.1.2.3", IFF_UP, "255.255.0.0");  // the first address counts
+    list.Add("ppp0", AF_INET, "100.64.0.1");                       // no mask given
+    list.Add("tap0", AF_INET, "10.9.0.1", IFF_UP, "255.255.255.255");
+    list.Add("br0", AF_INET, "0.0.0.0", IFF_UP, "0.0.0.0");
+    const auto adapters = fl::CollectAdapters(list.First());
+    ASSERT_TRUE(adapters);
+    std::vector<std::string> labels;
+    for (const fl::AdapterEntry& adapter : *adapters) labels.push_back(fl::AdapterLabel(adapter));
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"eth1 \u2014 192.168.0.10/24", "ppp0 \u2014 100.64.0.1",
+                                        "tap0 \u2014 10.9.0.1/32", "br0 \u2014 0.0.0.0/0"}));
+    EXPECT_EQ((*adapters)[1].prefixLength, -1);
+}
+
 TEST(AdapterList, MoreThanSixtyFourAdaptersFail) {
     InterfaceList list;
     std::vector<std::string> names;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,6 +125,48 @@ TEST(ModuleExport, TheFileNameChoosesTheFormatAndOtherwiseTheChoiceDoes) {
     EXPECT_EQ(fl::FormatModuleExport(modules, ExportFormat::Json), fl::FormatModuleJson(modules));
 }
 
+// Every field of a full answer and of one that reported almost nothing, in
+// the keys and order scripts read; the type field filled to its end without
+// a zero is written up to its last text byte, as it always was.
+TEST(ModuleExport, EveryFieldIsWrittenUnderItsKeyInTheOrderScriptsRead) {
+    ScanResponse full = fl::test::ScanResponseBuilder()
+                            .Protocol(2, 1)
+                            .Mac(fl::test::ModuleMac(0x5E))
+                            .Ip(fl::test::Ipv4(192, 168, 1, 20))
+                            .Sn(fl::test::Ipv4(255, 255, 255, 0))
+                            .Gw(fl::test::Ipv4(192, 168, 1, 1))
+                            .Dhcp(2)
+                            .Version(1, 5, 3)
+                            .FbType("IO Node")
+                            .Pswd(1)
+                            .Hn("station-7")
+                            .Dns1(fl::test::Ipv4(8, 8, 8, 8))
+                            .Dns2(fl::test::Ipv4(8, 8, 4, 4))
+                            .Seed("Xy7Q")
+                            .Build();
+    const ScanResponse bare = Answer(0x01, false, 0, 1);
+    std::memset(full.fb_type, 'x', sizeof full.fb_type);
+    const std::string type(sizeof full.fb_type - 1, 'x');
+    const std::vector<fl::ListedModule> modules = {Listed(full), Listed(bare)};
+    EXPECT_EQ(fl::FormatModuleJson(modules),
+              "[\n  {\"mac\": \"02-1A-2B-3C-4D-5E\", \"ip\": \"192.168.1.20\", \"sn\": "
+              "\"255.255.255.0\", \"gw\": \"192.168.1.1\", \"dhcp\": false, \"version\": "
+              "\"1.05.3\", \"type\": \"" +
+                  type +
+                  "\", \"hostname\": \"station-7\", \"dns1\": \"8.8.8.8\", \"dns2\": "
+                  "\"8.8.4.4\", \"password_set\": true, \"protocol\": \"2.1\", \"seed\": "
+                  "\"Xy7Q\"},\n  {\"mac\": \"02-1A-2B-3C-4D-01\", \"ip\": null, \"sn\": null, "
+                  "\"gw\": null, \"dhcp\": true, \"version\": null, \"type\": null, "
+                  "\"hostname\": null, \"dns1\": null, \"dns2\": null, \"password_set\": null, "
+                  "\"protocol\": null, \"seed\": null}\n]\n");
+    EXPECT_EQ(fl::FormatModuleCsv(modules),
+              "mac,ip,sn,gw,dhcp,version,type,hostname,dns1,dns2,password_set,protocol,seed\n"
+              "02-1A-2B-3C-4D-5E,192.168.1.20,255.255.255.0,192.168.1.1,false,1.05.3," +
+                  type +
+                  ",station-7,8.8.8.8,8.8.4.4,true,2.1,Xy7Q\n"
+                  "02-1A-2B-3C-4D-01,,,,true,,,,,,,,\n");
+}
+
 TEST(ModuleExport, ACopiedRowIsItsCellsBetweenTabsWithNoTabOrLineEndInside) {
     fl::ModuleTable table([](std::string_view a, std::string_view b) { return a.compare(b); });
     table.AddModuleAnswer(fl::test::ScanResponseBuilder()
@@ -133,9 +176,14 @@ TEST(ModuleExport, ACopiedRowIsItsCellsBetweenTabsWithNoTabOrLineEndInside) {
                               .Dhcp(1)
                               .Version(1, 5, 3)
                               .FbType("IO\tNode\r\n16")
+                              .Hn("station-\n7")
                               .Build());
-    EXPECT_EQ(fl::TabSeparatedCells(table, 0),
+    EXPECT_EQ(fl::TabSeparatedCells(table, 0, {0, 1, 2, 3, 4, 5, 6}),
               "192.168.0.10\t255.255.255.0\tN/A\tOn\t1.05.3\tIO Node  16\t02-1A-2B-3C-4D-5E");
+    // The columns the window shows, in its order.
+    EXPECT_EQ(fl::TabSeparatedCells(table, 0, {fl::kColumnMac, fl::kColumnHostName, fl::kColumnIp}),
+              "02-1A-2B-3C-4D-5E\tstation- 7\t192.168.0.10");
+    EXPECT_EQ(fl::TabSeparatedCells(table, 0, {}), "");
 }
 
 }  // namespace

@@ -62,6 +62,32 @@ TEST(RowFilter, KeepsTheRowsWithACellHoldingTheTextInAnyCase) {
     }
 }
 
+// Shown or not, the host name and DNS columns are looked in; the password
+// flag, the seed and the time last heard are not what anyone filters by.
+TEST(RowFilter, LooksInTheHostNameAndDnsColumnsButNotInTheOthersAdded) {
+    fl::ModuleTable table(ByteOrder);
+    table.AddModuleAnswer(fl::test::ScanResponseBuilder()
+                              .Mac(fl::test::ModuleMac(0x5E))
+                              .Ip(Ipv4(10, 0, 0, 2))
+                              .Hn("Station-7")
+                              .Dns1(Ipv4(172, 16, 9, 1))
+                              .Dns2(Ipv4(172, 16, 9, 2))
+                              .Pswd(1)
+                              .Seed("Zq")
+                              .Build());
+    ASSERT_EQ(table.RowText(0, fl::kColumnPassword), "Set");
+    struct Case {
+        const char* text;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"station-", true},   {"STATION-7", true}, {"172.16.9.1", true}, {"9.2", true},
+        {"set", false},       {"zq", false},       {":", false},  // Last seen reads HH:MM:SS
+        {"station-8", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fl::RowContains(table, 0, c.text), c.kept) << c.text;
+}
+
 TEST(RowFilter, ComparesBytesOutsideAsciiExactlyAndNoRowOutsideTheTableHoldsText) {
     fl::ModuleTable table(ByteOrder);
     table.AddModuleAnswer(fl::test::ModuleAnswer(1, Ipv4(10, 0, 0, 1),

@@ -1,25 +1,21 @@
 #include "cli/module_listing.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <optional>
-#include <string_view>
+#include <cstddef>
 
 #include "cli/terminal_safe.h"
-#include "core/module_table.h"
-#include "core/strings.h"
+#include "core/module_fields.h"
 
 namespace fl::cli {
 
 std::string FormatModuleTable(const std::vector<ListedModule>& modules, ModuleTexts texts) {
-    ModuleTable headings([](std::string_view, std::string_view) { return 0; });
-    headings.AddColumns(text::kModuleColumns);
-    const std::size_t columns =
-        std::min<std::size_t>(headings.Columns().size(), kModuleColumnCount);
+    // The tool's default columns, as its window shows them first.
+    constexpr auto columns = static_cast<std::size_t>(kDefaultColumnCount);
 
     std::vector<std::vector<std::string>> lines;
     lines.emplace_back();
-    for (std::size_t c = 0; c < columns; ++c) lines.back().push_back(headings.Columns()[c].heading);
+    for (std::size_t c = 0; c < columns; ++c)
+        lines.back().push_back(FieldOf(static_cast<int>(c)).heading);
     for (const ListedModule& module : modules) {
         lines.emplace_back();
         for (std::size_t c = 0; c < columns; ++c)

@@ -1,7 +1,6 @@
 #include "core/module_cells.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace fl {
 
@@ -27,24 +26,28 @@ std::string FormatVersion(std::uint8_t major, std::uint8_t minor, std::uint16_t 
     return text;
 }
 
+std::string ClockText(std::time_t time) {
+    std::tm local{};
+    if (localtime_r(&time, &local) == nullptr) return kNotAvailable;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
 RowCells ModuleCellTexts(const ScanResponse& r) {
-    const auto orNotAvailable = [](std::uint8_t valid, auto format) -> std::string {
-        return valid != 0 ? format() : std::string(kNotAvailable);
-    };
     RowCells cells;
-    cells[kColumnIp] = orNotAvailable(r.ip_valid, [&] { return FormatAddress(r.ip); });
-    cells[kColumnSn] = orNotAvailable(r.sn_valid, [&] { return FormatAddress(r.sn); });
-    cells[kColumnGw] = orNotAvailable(r.gw_valid, [&] { return FormatAddress(r.gw); });
-    cells[kColumnDhcp] =
-        orNotAvailable(r.dhcp_valid, [&] { return std::string(r.dhcp == 1 ? "On" : "Off"); });
-    cells[kColumnVersion] = orNotAvailable(r.version_valid, [&] {
-        return FormatVersion(r.version_major, r.version_minor, r.version_build);
-    });
-    // The field ends with a zero byte when it was read; never read past the field all the same.
-    cells[kColumnType] = orNotAvailable(r.fb_type_valid, [&] {
-        return std::string(r.fb_type, strnlen(r.fb_type, sizeof r.fb_type));
-    });
-    cells[kColumnMac] = orNotAvailable(r.mac_valid, [&] { return FormatMac(r.mac); });
+    for (int column = 0; column < kModuleColumnCount; ++column) {
+        const ModuleField& field = FieldOf(column);
+        std::string& cell = cells[static_cast<std::size_t>(column)];
+        if (field.cell == ModuleField::Cell::HeardTime) continue;
+        if (r.*field.valid == 0) {
+            cell = kNotAvailable;
+        } else if (field.cell == ModuleField::Cell::Flag) {
+            cell = field.flag(r) ? field.yes : field.no;
+        } else {
+            cell = field.text(r);
+        }
+    }
     return cells;
 }
 

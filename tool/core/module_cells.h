@@ -3,23 +3,13 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <string>
 
+#include "core/module_fields.h"
 #include "vemo/vemo.h"
 
 namespace fl {
-
-// Column numbers of the module table.
-enum ModuleColumn : int {
-    kColumnIp = 0,
-    kColumnSn,
-    kColumnGw,
-    kColumnDhcp,
-    kColumnVersion,
-    kColumnType,
-    kColumnMac,
-    kModuleColumnCount
-};
 
 // A row's cell texts, one per column in column order.
 using RowCells = std::array<std::string, kModuleColumnCount>;
@@ -34,7 +24,12 @@ std::string FormatMac(const MacAddress& mac);
 // "%u.%02u.%u": 1.5.3 shows as 1.05.3.
 std::string FormatVersion(std::uint8_t major, std::uint8_t minor, std::uint16_t build);
 
-// The seven cell texts of a scan answer; "N/A" for each field that was not read.
+// "HH:MM:SS" of a time, in local time.
+std::string ClockText(std::time_t time);
+
+// The cell texts of a scan answer, as module_fields.h draws them; "N/A" for
+// each field that was not read. The time it was heard is the table's to
+// fill in: the answer does not carry it.
 RowCells ModuleCellTexts(const ScanResponse& record);
 
 }  // namespace fl

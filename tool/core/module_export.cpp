@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <string_view>
 #include <utility>
 
-#include "core/field_text.h"
 #include "core/json_string.h"
+#include "core/module_fields.h"
 #include "core/terminal_safe.h"
 
 namespace fl {
@@ -21,37 +20,29 @@ struct FieldValue {
     bool flag = false;
 };
 
-FieldValue Text(bool valid, std::string_view text) {
-    return valid ? FieldValue{FieldValue::Kind::Text, std::string(text), false} : FieldValue{};
-}
-FieldValue Boolean(bool valid, bool value) {
-    return valid ? FieldValue{FieldValue::Kind::Boolean, {}, value} : FieldValue{};
-}
-
-constexpr const char* kFieldNames[] = {"mac",          "ip",       "sn",       "gw",   "dhcp",
-                                       "version",      "type",     "hostname", "dns1", "dns2",
-                                       "password_set", "protocol", "seed"};
-
+// The exported fields of a module, in ExportOrder: a text field as the
+// table's cell shows it, unless the field's export text differs.
 std::vector<FieldValue> Fields(const ListedModule& module) {
     const ScanResponse& r = module.record;
-    char protocol[8];
-    std::snprintf(protocol, sizeof protocol, "%u.%u", r.protocol_major, r.protocol_minor);
-    return {
-        Text(r.mac_valid == 1, module.cells[kColumnMac]),
-        Text(r.ip_valid == 1, module.cells[kColumnIp]),
-        Text(r.sn_valid == 1, module.cells[kColumnSn]),
-        Text(r.gw_valid == 1, module.cells[kColumnGw]),
-        // As the DHCP column reads it: on only for the value 1.
-        Boolean(r.dhcp_valid == 1, r.dhcp == 1),
-        Text(r.version_valid == 1, module.cells[kColumnVersion]),
-        Text(r.fb_type_valid == 1, FieldText(r.fb_type)),
-        Text(r.hn_valid == 1, FieldText(r.hn)),
-        Text(r.dns1_valid == 1, FormatAddress(r.dns1)),
-        Text(r.dns2_valid == 1, FormatAddress(r.dns2)),
-        Boolean(r.pswd_valid == 1, r.pswd != 0),
-        Text(r.protocol_valid == 1, protocol),
-        Text(r.seed_valid == 1, FieldText(r.seed)),
-    };
+    std::vector<FieldValue> values;
+    values.reserve(ExportOrder().size());
+    for (const int id : ExportOrder()) {
+        const ModuleField& field = FieldOf(id);
+        FieldValue value;
+        if (r.*field.valid == 1) {
+            if (field.cell == ModuleField::Cell::Flag) {
+                value = {FieldValue::Kind::Boolean, {}, field.flag(r)};
+            } else if (field.exportText != nullptr) {
+                value = {FieldValue::Kind::Text, field.exportText(r), false};
+            } else if (id < kModuleColumnCount) {
+                value = {FieldValue::Kind::Text, module.cells[static_cast<std::size_t>(id)], false};
+            } else {
+                value = {FieldValue::Kind::Text, field.text(r), false};
+            }
+        }
+        values.push_back(std::move(value));
+    }
+    return values;
 }
 
 // What a spreadsheet takes for the start of a formula (OWASP, CSV injection).
@@ -104,7 +95,7 @@ std::string FormatModuleJson(const std::vector<ListedModule>& modules,
         for (std::size_t f = 0; f < fields.size(); ++f) {
             if (f > 0) out += ", ";
             out += '"';
-            out += kFieldNames[f];
+            out += FieldOf(ExportOrder()[f]).key;
             out += "\": ";
             switch (fields[f].kind) {
                 case FieldValue::Kind::Absent:
@@ -127,9 +118,9 @@ std::string FormatModuleJson(const std::vector<ListedModule>& modules,
 
 std::string FormatModuleCsv(const std::vector<ListedModule>& modules, ModuleTexts texts) {
     std::string out;
-    for (std::size_t f = 0; f < std::size(kFieldNames); ++f) {
+    for (std::size_t f = 0; f < ExportOrder().size(); ++f) {
         if (f > 0) out += ',';
-        out += kFieldNames[f];
+        out += FieldOf(ExportOrder()[f]).key;
     }
     out += '\n';
     for (const ListedModule& module : modules) {
@@ -190,11 +181,12 @@ std::string FormatModuleExport(const std::vector<ListedModule>& modules, ExportF
     return format == ExportFormat::Json ? FormatModuleJson(modules) : FormatModuleCsv(modules);
 }
 
-std::string TabSeparatedCells(const ModuleTable& table, std::size_t row) {
+std::string TabSeparatedCells(const ModuleTable& table, std::size_t row,
+                              const std::vector<int>& columns) {
     std::string line;
-    for (int column = 0; column < kModuleColumnCount; ++column) {
-        if (column > 0) line += '\t';
-        for (const char c : table.RowText(row, column)) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0) line += '\t';
+        for (const char c : table.RowText(row, columns[i])) {
             line += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
         }
     }

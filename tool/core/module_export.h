@@ -47,10 +47,11 @@ ExportFormat ExportFormatFor(std::string_view path, ExportFormat chosen);
 // FormatModuleCsv or FormatModuleJson (without findings).
 std::string FormatModuleExport(const std::vector<ListedModule>& modules, ExportFormat format);
 
-// A row's cells in column order, separated by tabs, for pasting into a
-// spreadsheet; a tab or line end inside a cell becomes a blank, so it can't
-// split the cell.
-std::string TabSeparatedCells(const ModuleTable& table, std::size_t row);
+// A row's cells in the given columns, in that order (the window passes those it
+// shows), separated by tabs, for pasting into a spreadsheet; a tab or line end
+// inside a cell becomes a blank, so it can't split the cell.
+std::string TabSeparatedCells(const ModuleTable& table, std::size_t row,
+                              const std::vector<int>& columns);
 
 // A heading line with the same names as the JSON keys, then one line per
 // module, lines ended by a line feed; an unreported field is empty, a text

@@ -69,7 +69,8 @@ bool ModuleTable::RowBefore(const RowCells& a, const RowCells& b) const {
     return CompareRows(a[column], b[column], sort_.ascending, compareText_) < 0;
 }
 
-std::optional<ModuleTable::NewRow> ModuleTable::PrepareRow(const ScanResponse& record) {
+std::optional<ModuleTable::NewRow> ModuleTable::PrepareRow(const ScanResponse& record,
+                                                           std::time_t heard) {
     if (listed_.count(MacKey(record.mac)) != 0) return std::nullopt;
     if (record.mac_valid == 0) return std::nullopt;
     if (records_.size() >= kMaxListedModules) {
@@ -77,6 +78,7 @@ std::optional<ModuleTable::NewRow> ModuleTable::PrepareRow(const ScanResponse& r
         return std::nullopt;
     }
     NewRow row{0, ModuleCellTexts(record)};
+    row.cells[kColumnLastSeen] = ClockText(heard);
     // After every row that does not sort behind the new one: equal rows keep
     // their order of arrival.
     const auto place = std::upper_bound(order_.begin(), order_.end(), row.cells,
@@ -96,8 +98,8 @@ void ModuleTable::InsertRow(const ScanResponse& record, NewRow&& row) {
     order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(row.position), index);
 }
 
-bool ModuleTable::AddModuleAnswer(const ScanResponse& record) {
-    std::optional<NewRow> row = PrepareRow(record);
+bool ModuleTable::AddModuleAnswer(const ScanResponse& record, std::time_t heard) {
+    std::optional<NewRow> row = PrepareRow(record, heard);
     if (!row) return false;
     InsertRow(record, std::move(*row));
     return true;
@@ -123,8 +125,20 @@ std::optional<std::size_t> ModuleTable::UpdateRow(const ScanResponse& record) {
         group.insert(std::lower_bound(group.begin(), group.end(), index), index);
     }
     listed = record;
+    std::string heard = std::move(cells_[index][kColumnLastSeen]);
     cells_[index] = ModuleCellTexts(record);
+    cells_[index][kColumnLastSeen] = std::move(heard);
     return PositionOf(record.mac);
+}
+
+std::optional<std::size_t> ModuleTable::MarkHeard(const MacAddress& mac, std::time_t heard) {
+    const auto found = listed_.find(MacKey(mac));
+    if (found == listed_.end()) return std::nullopt;
+    std::string text = ClockText(heard);
+    std::string& cell = cells_[found->second][kColumnLastSeen];
+    if (cell == text) return std::nullopt;
+    cell = std::move(text);
+    return PositionOf(mac);
 }
 
 const ScanResponse* ModuleTable::Find(const MacAddress& mac) const {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,21 +60,27 @@ class ModuleTable {
         std::size_t position;
         RowCells cells;
     };
-    // The row an answer would add, or nothing when it adds none: its module is
-    // listed already (the first answer stays), its MAC could not be read, or
-    // the table holds kMaxListedModules rows, which marks the list as cut.
-    [[nodiscard]] std::optional<NewRow> PrepareRow(const ScanResponse& record);
+    // The row an answer heard at a time would add, or nothing when it adds
+    // none: its module is listed already (the first answer stays), its MAC
+    // could not be read, or the table holds kMaxListedModules rows, which
+    // marks the list as cut.
+    [[nodiscard]] std::optional<NewRow> PrepareRow(const ScanResponse& record,
+                                                   std::time_t heard = std::time(nullptr));
     // Adds record and its row as PrepareRow gave them, with nothing changed in between.
     void InsertRow(const ScanResponse& record, NewRow&& row);
     // PrepareRow then InsertRow; true when a row was added.
-    bool AddModuleAnswer(const ScanResponse& record);
+    bool AddModuleAnswer(const ScanResponse& record, std::time_t heard = std::time(nullptr));
 
     // The live view's path for an answer of a listed module: its record and
     // texts are replaced. The row keeps its place, so rows don't jump while
     // the list refreshes; the next sort orders it. Gives the row's display
     // position when something in the answer changed, nothing when it is the
     // same answer or the module is not listed.
+    // The row keeps the time it was last heard (MarkHeard).
     std::optional<std::size_t> UpdateRow(const ScanResponse& record);
+    // mac's module was heard at a time: its "Last seen" cell shows it. Gives
+    // the row's display position when the cell's text changed.
+    std::optional<std::size_t> MarkHeard(const MacAddress& mac, std::time_t heard);
     // The listed answer of mac; null when it is not listed.
     [[nodiscard]] const ScanResponse* Find(const MacAddress& mac) const;
     // The display position of mac's row; nothing when it is not listed.

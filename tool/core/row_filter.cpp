@@ -19,7 +19,7 @@ bool Holds(std::string_view cell, std::string_view text) {
 bool RowContains(const ModuleTable& table, std::size_t row, std::string_view text) {
     if (text.empty()) return true;
     for (int column = 0; column < kModuleColumnCount; ++column) {
-        if (Holds(table.RowText(row, column), text)) return true;
+        if (FieldOf(column).searched && Holds(table.RowText(row, column), text)) return true;
     }
     return false;
 }

@@ -1,5 +1,6 @@
 // Which rows the window's filter keeps: those with a cell that holds the typed
-// text, letters compared without regard to case (MAC texts are upper case,
+// text, among the columns module_fields.h marks as searched, whether the
+// window shows them or not, letters compared without regard to case (MAC texts are upper case,
 // people type lower case). Bytes outside ASCII are compared as they are.
 #pragma once
 
@@ -11,7 +12,7 @@
 
 namespace fl {
 
-// True when text is empty or any cell of the row at position row holds it.
+// True when text is empty or any searched cell of the row at position row holds it.
 bool RowContains(const ModuleTable& table, std::size_t row, std::string_view text);
 
 // "N of M modules": how many rows the filter keeps of how many are listed.

@@ -57,7 +57,10 @@ inline constexpr const char* kNoAdapterToScan =
 inline constexpr const char* kModuleColumns =
     "IP,90;SN,90;GW,90;DHCP,50;Version,50;Type,114;MAC,115";
 // The filter beside the buttons.
-inline constexpr const char* kFilterPlaceholder = "Filter (Ctrl+F)";
+inline constexpr const char* kFilterPlaceholder =
+    "Filter by address, MAC, type, version or host name (Ctrl+F)";
+// Before the headings of every column the filter looks in.
+inline constexpr const char* kFilterSearches = "Finds the text in: ";
 inline constexpr const char* kFilterAccessibleName = "Filter the modules";
 // The notice line below the table and its drop-down of the last notices.
 inline constexpr const char* kNoticeAccessibleName = "Notice";

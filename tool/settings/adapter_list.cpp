@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <bit>
 #include <string_view>
 
 namespace fl {
@@ -24,7 +25,12 @@ std::optional<std::vector<AdapterEntry>> CollectAdapters(const ifaddrs* interfac
         const auto* address = reinterpret_cast<const sockaddr_in*>(i->ifa_addr);
         if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) == nullptr) continue;
         names.push_back(name);
-        adapters.push_back(AdapterEntry{std::string(name), text});
+        int prefixLength = -1;
+        if (i->ifa_netmask != nullptr && i->ifa_netmask->sa_family == AF_INET) {
+            prefixLength = std::popcount(
+                reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr);
+        }
+        adapters.push_back(AdapterEntry{std::string(name), text, prefixLength});
     }
     return adapters;
 }

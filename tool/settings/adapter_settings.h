@@ -13,9 +13,15 @@ namespace fl {
 inline constexpr std::uint32_t kMaxAdapters = 64;
 
 struct AdapterEntry {
-    std::string description;  // shown in the settings dialog
+    std::string description;  // the interface's name
     std::string address;      // first IPv4 address, dotted; opened and stored in the file
+    // The length of that address's network prefix; -1 when the system gave no mask.
+    int prefixLength = -1;
 };
+
+// How the settings dialog lists an adapter: "eth0 — 192.168.1.5/24", without
+// "/24" when the prefix is not known. Only the address is stored.
+std::string AdapterLabel(const AdapterEntry& adapter);
 
 struct AdapterSettings {
     // true: broadcast from entry adapterIndex only; false: from every adapter.

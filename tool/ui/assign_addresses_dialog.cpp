@@ -14,6 +14,7 @@
 
 #include "core/configure_request.h"
 #include "core/module_cells.h"
+#include "core/module_name.h"
 #include "core/module_table.h"
 #include "core/setting_changes.h"
 #include "core/strings.h"
@@ -87,19 +88,22 @@ CAssignAddressesDialog::CAssignAddressesDialog(CModuleListCtrl& table,
     (void)MakeProcessUndumpable();
     planList_->setObjectName("assignPlan");
     planList_->setRootIsDecorated(false);
-    planList_->setColumnCount(4);
+    planList_->setColumnCount(5);
     planList_->setHeaderLabels({QString::fromUtf8(text::kAssignMacHeading),
+                                QString::fromUtf8(FieldOf(fl::kColumnHostName).heading),
                                 QString::fromUtf8(text::kAssignCurrentHeading),
                                 QString::fromUtf8(text::kAssignNewHeading),
                                 QString::fromUtf8(text::kAssignStatusHeading)});
     planList_->header()->setStretchLastSection(true);
     // The MACs and addresses whole; the checks take what is left, and their tooltip all of it.
-    for (const int column : {kColumnMac, kColumnCurrent, kColumnNew}) {
+    for (const int column : {kColumnMac, kColumnHostName, kColumnCurrent, kColumnNew}) {
         planList_->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
     for (const ScanResponse& record : modules_) {
         planList_->addTopLevelItem(new QTreeWidgetItem(
-            {QString::fromStdString(FormatMac(record.mac)), CurrentAddress(record)}));
+            {QString::fromStdString(FormatMac(record.mac)),
+             QString::fromStdString(ReportedHostName(record).value_or(std::string())),
+             CurrentAddress(record)}));
     }
     progressLabel_->setObjectName("assignProgress");
     progressLabel_->setTextFormat(Qt::PlainText);

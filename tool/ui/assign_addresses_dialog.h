@@ -34,9 +34,10 @@ class CAssignAddressesDialog : public QDialog {
   public:
     // The plan's columns.
     static constexpr int kColumnMac = 0;
-    static constexpr int kColumnCurrent = 1;
-    static constexpr int kColumnNew = 2;
-    static constexpr int kColumnStatus = 3;
+    static constexpr int kColumnHostName = 1;
+    static constexpr int kColumnCurrent = 2;
+    static constexpr int kColumnNew = 3;
+    static constexpr int kColumnStatus = 4;
 
     // modules: copies of their answers, in the table's order. The requests go
     // out through table, which must outlive the dialog.

@@ -12,12 +12,13 @@
 namespace fl {
 
 CChangeWarningDialog::CChangeWarningDialog(QWidget* parent,
-                                           const std::vector<ChangeWarning>& warnings)
+                                           const std::vector<ChangeWarning>& warnings,
+                                           const QString& moduleNameSuffix)
     : QDialog(parent),
       warningLabel_(new QLabel(this)),
       setAnywayButton_(new QPushButton(QString::fromUtf8(text::kSetAnywayButton), this)),
       backButton_(new QPushButton(QString::fromUtf8(text::kBackButton), this)) {
-    setWindowTitle(QString::fromUtf8(text::kProgramName));
+    setWindowTitle(QString::fromUtf8(text::kProgramName) + moduleNameSuffix);
     setWindowIcon(ProgramIcon());
     warningLabel_->setObjectName("changeWarnings");
     warningLabel_->setTextFormat(Qt::PlainText);

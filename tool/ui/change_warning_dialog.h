@@ -17,8 +17,10 @@ class CChangeWarningDialog : public QDialog {
     Q_OBJECT
   public:
     // The modal run gives Accepted for "Set anyway", Rejected for "Back",
-    // Escape and the close box.
-    CChangeWarningDialog(QWidget* parent, const std::vector<ChangeWarning>& warnings);
+    // Escape and the close box. A module's name (module_name.h), when the
+    // warnings are about one module, follows the program's name in the title.
+    CChangeWarningDialog(QWidget* parent, const std::vector<ChangeWarning>& warnings,
+                         const QString& moduleNameSuffix = {});
 
     [[nodiscard]] QString WarningText() const;
 

@@ -234,7 +234,7 @@ void CConfigureDialog::OnSetClicked() {
     if (checkChange) {
         const std::vector<ChangeWarning> warnings = checkChange(values);
         if (!warnings.empty()) {
-            CChangeWarningDialog question(this, warnings);
+            CChangeWarningDialog question(this, warnings, moduleNameSuffix);
             if (question.exec() != QDialog::Accepted) return;
         }
     }

@@ -33,6 +33,9 @@ class CConfigureDialog : public QDialog {
     ConfigureDialogValues values;
     // Window title, set by the caller.
     QString title;
+    // " — station-7 (192.168.1.20)" (module_name.h), set by the caller: the
+    // question after a warning names the module with it.
+    QString moduleNameSuffix;
     // Set by the caller: tells when the request these values give can't be sent
     // as typed. "Set" then says why and keeps the dialog open.
     std::function<RequestProblem(const ConfigureDialogValues&)> checkRequest;

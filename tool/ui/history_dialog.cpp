@@ -17,9 +17,10 @@
 namespace fl {
 
 CHistoryDialog::CHistoryDialog(QWidget* parent, std::vector<JournalEntry> entries,
-                               const QString& macFilter)
+                               const QString& macFilter, HostNameLookup currentHostName)
     : QDialog(parent),
       entries_(std::move(entries)),
+      currentHostName_(std::move(currentHostName)),
       filterField_(new QLineEdit(this)),
       list_(new QTreeWidget(this)) {
     setWindowTitle(QString::fromUtf8(text::kHistoryTitle));
@@ -27,9 +28,10 @@ CHistoryDialog::CHistoryDialog(QWidget* parent, std::vector<JournalEntry> entrie
     filterField_->setObjectName("historyFilter");
     list_->setObjectName("historyList");
     list_->setRootIsDecorated(false);
-    list_->setColumnCount(4);
+    list_->setColumnCount(5);
     list_->setHeaderLabels({QStringLiteral("Time (UTC)"), QStringLiteral("MAC"),
-                            QStringLiteral("Outcome"), QStringLiteral("Changes")});
+                            QStringLiteral("Host name"), QStringLiteral("Outcome"),
+                            QStringLiteral("Changes")});
     list_->header()->setStretchLastSection(true);
     auto* close = new QPushButton(QString::fromUtf8(text::kCloseButton), this);
     close->setObjectName("closeButton");
@@ -60,11 +62,20 @@ void CHistoryDialog::OnFilterChanged() {
     for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
         const QString mac = QString::fromStdString(FormatMac(entry->mac));
         if (!wanted.isEmpty() && !mac.contains(wanted)) continue;
-        list_->addTopLevelItem(
-            new QTreeWidgetItem({QString::fromStdString(WindowSafe(entry->time)), mac,
-                                 QString::fromStdString(WindowSafe(JournalOutcomeText(*entry))),
-                                 QString::fromStdString(WindowSafe(DescribeChange(*entry)))}));
+        list_->addTopLevelItem(new QTreeWidgetItem(
+            {QString::fromStdString(WindowSafe(entry->time)), mac, HostNameFor(*entry),
+             QString::fromStdString(WindowSafe(JournalOutcomeText(*entry))),
+             QString::fromStdString(WindowSafe(DescribeChange(*entry)))}));
     }
+}
+
+QString CHistoryDialog::HostNameFor(const JournalEntry& entry) const {
+    for (const std::optional<std::string>& name : {entry.before.hostname, entry.sent.hostname}) {
+        if (name && !name->empty()) return QString::fromStdString(WindowSafe(*name));
+    }
+    const std::optional<std::string> current =
+        currentHostName_ ? currentHostName_(entry.mac) : std::nullopt;
+    return current ? QString::fromStdString(*current) : QString();
 }
 
 int CHistoryDialog::RowCount() const { return list_->topLevelItemCount(); }

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "core/module_cells.h"
+#include "core/module_fields.h"
 #include "core/receive_buffer_check.h"
 #include "core/strings.h"
 #include "core/window_notices.h"
@@ -26,6 +27,7 @@
 #include "settings/settings_path.h"
 #include "ui/about_dialog.h"
 #include "ui/empty_table_hint.h"
+#include "ui/column_layout_store.h"
 #include "ui/layout_scale.h"
 #include "ui/message_box.h"
 #include "ui/module_event_message.h"
@@ -208,7 +210,12 @@ bool CMainDialog::OnInitDialog() {
     }
     libraryBound_ = true;
 
-    moduleList_->AddColumns(text::kModuleColumns);
+    // Every column the tool knows, as the user last arranged them; the first
+    // seven are the ones of text::kModuleColumns.
+    moduleList_->AddColumns(ColumnSpec());
+    moduleList_->ApplyColumnLayout(LoadColumnLayout(kModuleColumnCount));
+    connect(moduleList_, &CModuleListCtrl::ColumnLayoutChanged, this,
+            [this] { SaveColumnLayout(moduleList_->CurrentColumnLayout()); });
     // The library opened its endpoint on any address when it was loaded; the
     // settings decide which endpoints it has from now on.
     if (!adapterSource_(adapterSettings_)) {

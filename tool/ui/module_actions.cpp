@@ -15,6 +15,7 @@
 #include "core/configure_request.h"
 #include "core/dhcp_choice.h"
 #include "core/module_cells.h"
+#include "core/module_name.h"
 #include "core/record_lookup.h"
 #include "core/strings.h"
 #include "platform/address_probe.h"
@@ -100,18 +101,24 @@ void CModuleListCtrl::RestorePreviousSettings(int row) {
 
 void CModuleListCtrl::ShowHistory(int row) {
     CHistoryDialog history(window(), JournalOrNothing(),
-                           QString::fromStdString(RowText(row, kColumnMac)));
+                           QString::fromStdString(RowText(row, kColumnMac)),
+                           [this](const MacAddress& mac) -> std::optional<std::string> {
+                               const ScanResponse* record = Table().Find(mac);
+                               return record != nullptr ? ReportedHostName(*record) : std::nullopt;
+                           });
     history.exec();
 }
 
 void CModuleListCtrl::ConfigureModuleWith(int row,
                                           const std::function<void(ConfigureDialogValues&)>& fill) {
     CConfigureDialog dialog(window(), answerMessage_);
-    dialog.title = QString::fromLatin1(text::kConfigureTitlePrefix) +
-                   QString::fromStdString(RowText(row, kColumnMac));
     // A copy: the table may be cleared or extended while the dialog is open.
     const std::optional<ScanResponse> record = FindRecordForRow(row);
     if (!record) return;
+    // The title's own text first, then the name people know the module by.
+    dialog.moduleNameSuffix = QString::fromStdString(ModuleNameSuffix(*record));
+    dialog.title = QString::fromLatin1(text::kConfigureTitlePrefix) +
+                   QString::fromStdString(RowText(row, kColumnMac)) + dialog.moduleNameSuffix;
     dialog.values = MakeDialogValues(*record);
     if (fill) fill(dialog.values);
     dialog.checkRequest = [&record](const ConfigureDialogValues& values) {

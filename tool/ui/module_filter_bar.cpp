@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "core/module_fields.h"
 #include "core/row_filter.h"
 #include "core/strings.h"
 #include "ui/module_list_ctrl.h"
@@ -20,6 +21,9 @@ CModuleFilterBar::CModuleFilterBar(CModuleListCtrl& list, QWidget* parent)
       notice_(new CNoticeLine(this)) {
     field_->setObjectName("moduleFilter");
     field_->setPlaceholderText(QString::fromUtf8(text::kFilterPlaceholder));
+    // Whether those columns are shown or not.
+    field_->setToolTip(QString::fromUtf8(text::kFilterSearches) +
+                       QString::fromStdString(SearchedHeadings()));
     field_->setAccessibleName(QString::fromUtf8(text::kFilterAccessibleName));
     field_->setClearButtonEnabled(true);
     count_->setObjectName("moduleCount");

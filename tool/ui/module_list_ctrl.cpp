@@ -48,8 +48,17 @@ CModuleListCtrl::CModuleListCtrl(TextComparer compareText, QWidget* parent)
     setSortingEnabled(false);  // the rows are ordered by the table itself
     header_->setSectionsClickable(true);
     header_->setStretchLastSection(false);
-    header_->setSectionsMovable(false);
+    header_->setSectionsMovable(true);
     connect(header_, &QHeaderView::sectionClicked, this, &CModuleListCtrl::OnColumnClick);
+    header_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header_, &QWidget::customContextMenuRequested, this, &CModuleListCtrl::ShowColumnMenu);
+    connect(header_, &QHeaderView::sectionResized, this,
+            [this](int column, int, int newSize) { OnSectionResized(column, newSize); });
+    connect(header_, &QHeaderView::sectionMoved, this, [this] {
+        if (layingOutColumns_) return;
+        PlaceFindings();
+        emit ColumnLayoutChanged();
+    });
     connect(filter_, &QAbstractItemModel::rowsInserted, this, &CModuleListCtrl::ShownRowsChanged);
     connect(filter_, &QAbstractItemModel::rowsRemoved, this, &CModuleListCtrl::ShownRowsChanged);
     connect(filter_, &QAbstractItemModel::modelReset, this, &CModuleListCtrl::ShownRowsChanged);
@@ -64,12 +73,14 @@ CModuleListCtrl::CModuleListCtrl(TextComparer compareText, QWidget* parent)
 }
 
 bool CModuleListCtrl::AddColumns(std::string_view spec) {
+    layingOutColumns_ = true;
     const bool added = model_->AddColumns(spec);
     const std::vector<TableColumn>& columns = model_->Table().Columns();
     const LayoutScale scale = LayoutScaleFor(font());
     for (std::size_t i = 0; i < columns.size(); ++i) {
         header_->resizeSection(static_cast<int>(i), ScaledX(std::max(columns[i].width, 0), scale));
     }
+    layingOutColumns_ = false;
     return added;
 }
 

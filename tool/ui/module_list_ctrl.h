@@ -6,6 +6,7 @@
 #include <QTreeView>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 
 #include "core/answer_contradiction.h"
 #include "core/change_checks.h"
+#include "core/column_layout.h"
 #include "core/mac_set.h"
 #include "core/module_findings.h"
 #include "core/module_table.h"
@@ -21,6 +23,8 @@
 #include "platform/library_binding.h"
 #include "settings/change_journal.h"
 #include "ui/message_box.h"
+
+class QMenu;
 
 namespace fl {
 
@@ -104,6 +108,16 @@ class CModuleListCtrl : public QTreeView {
     void SetFilterText(const QString& text);
     [[nodiscard]] CSortHeaderCtrl* SortHeader() const { return header_; }
 
+    // The columns shown, their order and the widths the user gave
+    // (module_list_columns.cpp). The header's context menu shows and hides
+    // columns; headings can be dragged to reorder them.
+    void ApplyColumnLayout(const ColumnLayout& layout);
+    [[nodiscard]] ColumnLayout CurrentColumnLayout() const;
+    // Shows or hides a column; the last shown one stays.
+    void SetColumnShown(int column, bool shown);
+    // The header's context menu: every column, ticked when shown, owned by parent.
+    [[nodiscard]] QMenu* MakeColumnMenu(QWidget* parent);
+
     // What the module actions send through, and what answers the messages of
     // their dialogs; until a library is set, the actions send nothing.
     void SetLibrary(const LibraryBinding& library) { library_ = &library; }
@@ -174,6 +188,8 @@ class CModuleListCtrl : public QTreeView {
   signals:
     // A configure request was sent and its answer is awaited for AnswerWait().
     void ChangeBegun(const JournalEntry& entry);
+    // The user showed, hid, moved or resized a column.
+    void ColumnLayoutChanged();
     // Rows were shown, hidden, added or removed: RowCount() or TotalRowCount() may differ.
     void ShownRowsChanged();
     // The request sent last to mac got its outcome, as the journal now holds
@@ -209,6 +225,14 @@ class CModuleListCtrl : public QTreeView {
     bool assignmentOpen_ = false;
     // What was typed for the request sent last, passwords wiped, and its module.
     std::optional<std::pair<MacAddress, ConfigureDialogValues>> typed_;
+    // While the columns are laid out by the program: their signals are no user's choice.
+    bool layingOutColumns_ = false;
+    std::map<int, int> userWidths_;  // by column, as the user left them
+
+    void OnSectionResized(int column, int newSize);
+    // Puts the rows' findings in a shown cell (module_table_model.h).
+    void PlaceFindings();
+    void ShowColumnMenu(const QPoint& position);
 
     void BeginChange(JournalEntry entry);
     // ConfigureModule with the dialog's input changed by fill before it opens.

@@ -18,11 +18,13 @@
 namespace fl {
 
 void CModuleListCtrl::CopyRows(const std::vector<int>& rows) {
+    // As the table shows them: the shown columns, in their order.
+    const std::vector<int> shown = CurrentColumnLayout().shown;
     std::string lines;
     for (const int row : rows) {
         if (row < 0 || row >= RowCount()) continue;
         if (!lines.empty()) lines += '\n';
-        lines += TabSeparatedCells(model_->Table(), static_cast<std::size_t>(TableRow(row)));
+        lines += TabSeparatedCells(model_->Table(), static_cast<std::size_t>(TableRow(row)), shown);
     }
     if (lines.empty()) return;
     QGuiApplication::clipboard()->setText(QString::fromStdString(lines));

@@ -43,8 +43,19 @@ std::vector<Finding> ModuleTableModel::RowFindings(int row) const {
 
 void ModuleTableModel::FindingsChanged() {
     if (table_.RowCount() == 0) return;
-    emit dataChanged(index(0, kColumnIp), index(rowCount() - 1, kColumnIp),
+    emit dataChanged(index(0, findingsColumn_), index(rowCount() - 1, findingsColumn_),
                      {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+}
+
+void ModuleTableModel::SetFindingsColumn(int column) {
+    if (column == findingsColumn_) return;
+    const int before = findingsColumn_;
+    findingsColumn_ = column;
+    if (table_.RowCount() == 0) return;
+    for (const int changed : {before, column}) {
+        emit dataChanged(index(0, changed), index(rowCount() - 1, changed),
+                         {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+    }
 }
 
 bool ModuleTableModel::AddColumns(std::string_view spec) {
@@ -59,14 +70,16 @@ bool ModuleTableModel::AddModuleAnswer(const ScanResponse& record) {
     if (!row) {
         // Only listed modules are counted: a flood of made-up MACs must not grow the rounds.
         if (!liveView_ || table_.Find(record.mac) == nullptr) return false;
-        const bool back = rounds_.Heard(record.mac, std::time(nullptr));
+        const std::time_t now = std::time(nullptr);
+        const bool back = rounds_.Heard(record.mac, now);
+        const bool seenChanged = table_.MarkHeard(record.mac, now).has_value();
         const std::optional<std::uint32_t> oldAddress = AddressOf(record.mac);
         std::optional<std::size_t> position = table_.UpdateRow(record);
         if (position && oldAddress != AddressOf(record.mac)) {
             // Its old and new address groups both see a change.
             FindingsChanged();
         }
-        if (!position && back) position = table_.PositionOf(record.mac);
+        if (!position && (back || seenChanged)) position = table_.PositionOf(record.mac);
         if (position) RowChanged(*position);
         return false;
     }
@@ -174,11 +187,11 @@ QVariant ModuleTableModel::data(const QModelIndex& index, int role) const {
         if (!RowStale(index.row())) return {};
         return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
     }
-    if (role == Qt::ToolTipRole && index.column() != kColumnIp) {
+    if (role == Qt::ToolTipRole && index.column() != findingsColumn_) {
         const QString stale = StaleText(index.row());
         return stale.isEmpty() ? QVariant() : QVariant(stale);
     }
-    if (index.column() != kColumnIp) return {};
+    if (index.column() != findingsColumn_) return {};
     switch (role) {
         case Qt::DecorationRole:
             return AnyProblem(RowFindings(index.row())) ? QVariant(problemIcon_) : QVariant();

@@ -1,7 +1,8 @@
 // The module table as a Qt item model: the rows, columns and texts of
 // ModuleTable, with every change announced so the view follows it row by row.
 // The IP cell also carries the row's findings: a warning icon when something
-// is wrong, and every finding as its tooltip and accessible description. They
+// is wrong, and every finding as its tooltip and accessible description
+// (another cell while the IP column is hidden). They
 // are worked out when asked for, so only the rows on screen cost anything.
 // In the live view, answers of listed modules update their rows in place, and
 // rows of modules that stopped answering are greyed with the time they were
@@ -36,6 +37,9 @@ class ModuleTableModel : public QAbstractTableModel {
     void SetFindingContext(FindingContext context);
     // The findings of the row at a display position.
     [[nodiscard]] std::vector<Finding> RowFindings(int row) const;
+    // The column whose cells carry the findings.
+    void SetFindingsColumn(int column);
+    [[nodiscard]] int FindingsColumn() const { return findingsColumn_; }
 
     bool AddColumns(std::string_view spec);
     // True when the answer became a row (at its sorted place).
@@ -70,6 +74,7 @@ class ModuleTableModel : public QAbstractTableModel {
     ModuleTable table_;
     FindingContext context_;
     QIcon problemIcon_;
+    int findingsColumn_ = kColumnIp;
     bool liveView_ = false;
     LiveRounds rounds_;
 };

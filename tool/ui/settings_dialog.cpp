@@ -104,7 +104,7 @@ void CSettings::OnInitDialog() {
     const std::uint32_t count = std::min(settings.adapterCount, kMaxAdapters);
     for (std::uint32_t i = 0; i < count; ++i) {
         adapterCombo_->insertItem(static_cast<int>(i),
-                                  QString::fromStdString(settings.adapters[i].description));
+                                  QString::fromStdString(AdapterLabel(settings.adapters[i])));
     }
     const bool listed =
         settings.adapterIndex >= 0 && static_cast<std::uint32_t>(settings.adapterIndex) < count;

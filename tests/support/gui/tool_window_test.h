@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -51,6 +52,16 @@ inline void ConfirmSettings(fl::CMainDialog& window,
     });
     QTest::mouseClick(window.findChild<QPushButton*>("settingsButton"), Qt::LeftButton);
     EXPECT_TRUE(answered);
+}
+
+// Chooses the adapter of an interface in the Settings dialog's list, where it
+// reads "name — address/prefix". Gives its index, -1 when it is not listed.
+inline int ChooseAdapter(fl::CSettings* settings, const std::string& interfaceName) {
+    auto* combo = settings->findChild<QComboBox*>("adapterCombo");
+    const int index =
+        combo->findText(QString::fromStdString(interfaceName + " \u2014 "), Qt::MatchStartsWith);
+    if (index >= 0) combo->setCurrentIndex(index);
+    return index;
 }
 
 // Clicks a check box of the Settings dialog on its box.

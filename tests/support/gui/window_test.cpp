@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <QSettings>
 #include <QTest>
 #include <filesystem>
 #include <optional>
@@ -18,6 +19,10 @@ void WindowTest::SetUp() {
     ASSERT_FALSE(scratch_->path().empty()) << "no scratch folder under /tmp";
     configHome_ = scratch_->path().string();
     setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+    // The window's own settings (columns, size): Qt keeps the folder it
+    // found first, so each test names its own.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QString::fromStdString(configHome_));
     // The change journal too: never the user's.
     setenv("XDG_STATE_HOME", configHome_.c_str(), 1);
 }
