@@ -666,8 +666,8 @@ std::string Section(const Settings& settings, const Report& report) {
         << " answers, timed by the thread's own CPU clock (time spent descheduled on a busy "
            "machine "
            "is left out).\n\n";
-    out << "The reference parser (tests/support) is the one the library had before it found "
-           "the keys in one pass: it searches each key, case-blind, over the whole text. Both "
+    out << "The reference parser (tests/support) is written from the answer rules alone: it "
+           "lowers the text once and searches each key over the whole of it. Both "
            "handle the same 64 answers in the same rounds, taking turns at going first; the "
            "ratio is the median of the rounds' ratios.\n\n";
     out << "| answers per second | per answer | reference parser, per answer | reference / "

@@ -1,5 +1,5 @@
-// The library's scan answer parser against the reference parser (a search per
-// key over the whole text): the whole record, byte for byte, for every input
+// The library's scan answer parser against the reference parser (written from
+// the answer rules alone): the whole record, byte for byte, for every input
 // of the protocol fuzz corpus and for many texts built from the protocol's
 // own pieces, so that a difference shows without a fuzzer build.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -48,6 +49,101 @@ std::string Printable(const std::string& text) {
         }
     }
     return out;
+}
+
+// The reference itself against the rules' own examples, so that a fault in
+// it is not taken for the library's.
+TEST(ReferenceParser, GivesTheRecordsOfTheRulesExamples) {
+    const std::string longName(200, 'n');
+    const struct Case {
+        const char* name;
+        std::string text;
+        std::function<void(const ScanResponse&)> check;
+    } cases[] = {
+        {"every key",
+         "protocol version = 1.2;fb type = TYPE-A;module version = 2.05.3;"
+         "mac = 02-1a-2b-3c-4d-5e;ip = 192.168.0.20;sn = 255.255.255.0;gw = 192.168.0.1;"
+         "dhcp = off;pswd = on;hn = line3;dns1 = 192.168.0.1;dns2 = 0.0.0.0;seed = 5eed;",
+         [](const ScanResponse& r) {
+             for (const std::uint8_t flag :
+                  {r.protocol_valid, r.fb_type_valid, r.version_valid, r.mac_valid, r.ip_valid,
+                   r.sn_valid, r.gw_valid, r.dhcp_valid, r.pswd_valid, r.hn_valid, r.dns1_valid,
+                   r.dns2_valid, r.seed_valid}) {
+                 EXPECT_EQ(flag, 1);
+             }
+             EXPECT_EQ(r.version_minor, 5);
+             EXPECT_EQ(r.dhcp, 0);
+             EXPECT_EQ(r.pswd, 1);
+         }},
+        {"address cut short", "ip = 10.0.0",
+         [](const ScanResponse& r) {
+             EXPECT_EQ(r.ip_valid, 0);
+             EXPECT_EQ(r.ip, 0x000A0000u);
+         }},
+        {"dot search runs past the semicolon", "ip = 10;sn = 255.255.255.0;",
+         [](const ScanResponse& r) {
+             EXPECT_EQ(r.ip_valid, 1);
+             EXPECT_EQ(r.ip, 0x0AFFFF00u);
+             EXPECT_EQ(r.sn, 0xFFFFFF00u);
+         }},
+        {"first number cut to 8 bits", "ip = 300.1.2.3",
+         [](const ScanResponse& r) { EXPECT_EQ(r.ip, 0x2C010203u); }},
+        {"on at the end of the text", "dhcp = ON",
+         [](const ScanResponse& r) {
+             EXPECT_EQ(r.dhcp, 1);
+             EXPECT_EQ(r.dhcp_valid, 1);
+         }},
+        {"on in mixed case", "dhcp = oN;", [](const ScanResponse& r) { EXPECT_EQ(r.dhcp, 1); }},
+        {"neither on nor off", "dhcp = yes;",
+         [](const ScanResponse& r) {
+             EXPECT_EQ(r.dhcp, 0);
+             EXPECT_EQ(r.dhcp_valid, 0);
+         }},
+        {"no dhcp key", "hn = x;",
+         [](const ScanResponse& r) {
+             EXPECT_EQ(r.dhcp, 0xFF);
+             EXPECT_EQ(r.dhcp_valid, 0);
+         }},
+        {"three version numbers", "module version = 2.05.3",
+         [](const ScanResponse& r) {
+             EXPECT_EQ(r.version_major, 2);
+             EXPECT_EQ(r.version_minor, 5);
+             EXPECT_EQ(r.version_build, 3);
+             EXPECT_EQ(r.version_valid, 1);
+         }},
+        {"two version numbers", "module version = 2.05",
+         [](const ScanResponse& r) {
+             EXPECT_EQ(r.version_major, 2);
+             EXPECT_EQ(r.version_minor, 5);
+             EXPECT_EQ(r.version_build, 0xFFFF);
+             EXPECT_EQ(r.version_valid, 0);
+         }},
+        {"protocol major without a dot", "protocol version = 7;",
+         [](const ScanResponse& r) {
+             EXPECT_EQ(r.protocol_major, 7);
+             EXPECT_EQ(r.protocol_minor, 0xFF);
+             EXPECT_EQ(r.protocol_valid, 0);
+         }},
+        {"five numbers are no MAC address", "mac = 02-1a-2b-3c-4d;",
+         [](const ScanResponse& r) {
+             EXPECT_EQ(r.mac_valid, 0);
+             EXPECT_EQ(r.mac.bytes[0], 0xFF);
+         }},
+        {"long host name kept to 127 characters", "hn = " + longName,
+         [&longName](const ScanResponse& r) {
+             EXPECT_EQ(r.hn_valid, 1);
+             EXPECT_EQ(std::string(r.hn), longName.substr(0, 127));
+         }},
+        {"empty text value", "HN = ;",
+         [](const ScanResponse& r) {
+             EXPECT_EQ(r.hn_valid, 1);
+             EXPECT_STREQ(r.hn, "");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.check(ParsedBy<fl::test::ReferenceParseScanAnswer>(c.text));
+    }
 }
 
 TEST(ScanParserAgainstReference, EveryCorpusInputGivesTheSameRecord) {

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -36,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "configure_dialog_steps.h"
 #include "core/answer_contradiction.h"
 #include "core/module_export.h"
 #include "core/strings.h"
@@ -65,8 +65,13 @@ using fl::CModuleListCtrl;
 using fl::test::CellCenter;
 using fl::test::DoubleClick;
 using fl::test::Ipv4;
+using fl::test::PressSet;
 using fl::test::RightClick;
 using fl::test::SelectRows;
+using fl::test::SetWithAddress;
+using fl::test::SetWithHostname;
+using fl::test::TypeNewPassword;
+using fl::test::TypePassword;
 
 // dns1, dns2 and the seed not reported.
 ScanResponse Module(std::uint8_t lastMacByte, std::uint32_t ip) {
@@ -147,13 +152,8 @@ TEST_F(ModuleActionsTest, DoubleClickBelowTheRowsDoesNothing) {
 }
 
 TEST_F(ModuleActionsTest, SetSendsTheRequestBuiltFromTheRowsRecordAndMarksItPending) {
-    answer.Always<CConfigureDialog>([](CConfigureDialog& dialog) {
-        auto* hostname = dialog.findChild<QLineEdit*>(QStringLiteral("hostnameField"));
-        hostname->selectAll();
-        QTest::keyClicks(hostname, "line4");
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
-                          Qt::LeftButton);
-    });
+    answer.Always<CConfigureDialog>(
+        [](CConfigureDialog& dialog) { SetWithHostname(dialog, "line4"); });
     DoubleClick(*table,
                 CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-5E"), fl::kColumnType));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
@@ -187,12 +187,9 @@ TEST_F(ModuleActionsTest, SeededModuleGetsThePasswordResponseAndASaltedNewPasswo
     control_.postAnswer(&seeded);
     ASSERT_TRUE(QTest::qWaitFor([&] { return table->RowCount() == 4; }));
     answer.Always<CConfigureDialog>([](CConfigureDialog& dialog) {
-        QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("passwordField")), "secret");
-        QTest::mouseClick(dialog.findChild<QCheckBox*>(QStringLiteral("changePasswordBox")),
-                          Qt::LeftButton);
-        QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("newPasswordField")), "newpw");
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
-                          Qt::LeftButton);
+        TypePassword(dialog, "secret");
+        TypeNewPassword(dialog, "newpw");
+        PressSet(dialog);
     });
     DoubleClick(*table,
                 CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-33"), fl::kColumnDhcp));
@@ -211,8 +208,7 @@ TEST_F(ModuleActionsTest, SeededModuleGetsThePasswordResponseAndASaltedNewPasswo
 TEST_F(ModuleActionsTest, TableClearedWhileTheDialogIsOpenStillConfiguresThatModule) {
     answer.Always<CConfigureDialog>([this](CConfigureDialog& dialog) {
         table->ClearModuleTable();
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
-                          Qt::LeftButton);
+        PressSet(dialog);
     });
     DoubleClick(*table,
                 CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-01"), fl::kColumnIp));
@@ -317,10 +313,7 @@ TEST_F(ModuleActionsTest, WinkSendsOneWinkForTheRowUnderThePointerNotTheSelected
 TEST_F(ModuleActionsTest, DoubleClickAndTheMenuActOnTheRowOfTheFilteredView) {
     QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("moduleFilter")), "4d-01");
     ASSERT_EQ(table->RowCount(), 1);
-    answer.Always<CConfigureDialog>([](CConfigureDialog& dialog) {
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
-                          Qt::LeftButton);
-    });
+    answer.Always<CConfigureDialog>([](CConfigureDialog& dialog) { PressSet(dialog); });
     DoubleClick(*table, CellCenter(*table, 0, fl::kColumnType));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Seen<CConfigureDialog>() == 1; }));
     // The title's own text, then the module's host name and address.
@@ -572,12 +565,6 @@ TEST_F(ModuleActionsTest, MenuActsOnTheClickedModuleEvenWhenTheTableChangesMeanw
     EXPECT_EQ(control_.callCount("VEMO_SendWink"), 1u);
 }
 
-// Types an address into the dialog's IP address field and presses Set.
-void SetWithAddress(CConfigureDialog& dialog, std::uint32_t address) {
-    dialog.findChild<fl::CIpAddressEdit*>(QStringLiteral("ipAddressField"))->SetAddress(address);
-    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")), Qt::LeftButton);
-}
-
 // The warning opens inside an answer of the fixture's answerer, whose timer
 // does not fire again until that answer returns: a second answerer takes it.
 using fl::test::ModalAnswerer;
@@ -602,8 +589,7 @@ TEST_F(ModuleActionsTest, AnAddressAnotherRowHoldsWarnsBackKeepsTheDialogSetAnyw
         EXPECT_EQ(control_.callCount("VEMO_SendConfigure"), 0u);
         ask.Next<CChangeWarningDialog>(
             [](CChangeWarningDialog& question) { Press(question, "setAnywayButton"); });
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
-                          Qt::LeftButton);
+        PressSet(dialog);
     });
     DoubleClick(*table,
                 CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
@@ -670,9 +656,8 @@ TEST_F(ModuleActionsTest, APlainPasswordToAMacThatAnsweredWithASeedBeforeWarns) 
         Press(question, "backButton");
     });
     answer.Next<CConfigureDialog>([](CConfigureDialog& dialog) {
-        QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("passwordField")), "secret");
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
-                          Qt::LeftButton);
+        TypePassword(dialog, "secret");
+        PressSet(dialog);
         dialog.reject();
     });
     DoubleClick(*table, CellCenter(*table, 0, fl::kColumnIp));
@@ -685,13 +670,8 @@ TEST_F(ModuleActionsTest, APlainPasswordToAMacThatAnsweredWithASeedBeforeWarns) 
 }
 
 TEST_F(ModuleActionsTest, EveryRequestSentStandsInTheJournalWithItsOutcome) {
-    answer.Always<CConfigureDialog>([](CConfigureDialog& dialog) {
-        auto* hostname = dialog.findChild<QLineEdit*>(QStringLiteral("hostnameField"));
-        hostname->selectAll();
-        QTest::keyClicks(hostname, "line9");
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
-                          Qt::LeftButton);
-    });
+    answer.Always<CConfigureDialog>(
+        [](CConfigureDialog& dialog) { SetWithHostname(dialog, "line9"); });
     DoubleClick(*table,
                 CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
     ASSERT_EQ(Configures().size(), 1u);
@@ -725,10 +705,7 @@ TEST_F(ModuleActionsTest, AJournalThatCantBeWrittenIsReportedAndTheChangeIsSentA
     const std::string blocked = configHome_ + "/blocked";
     std::ofstream(blocked) << "a file where the folder should be";
     ASSERT_EQ(setenv("XDG_STATE_HOME", blocked.c_str(), 1), 0);
-    answer.Always<CConfigureDialog>([](CConfigureDialog& dialog) {
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
-                          Qt::LeftButton);
-    });
+    answer.Always<CConfigureDialog>([](CConfigureDialog& dialog) { PressSet(dialog); });
     DoubleClick(*table,
                 CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
     EXPECT_EQ(Configures().size(), 1u);
@@ -744,10 +721,7 @@ TEST_F(ModuleActionsTest, AJournalThatCantBeWrittenIsReportedAndTheChangeIsSentA
 // journalled beside it (the first line kept), and the window scans again, so
 // the table shows what the module holds. Told once a request.
 TEST_F(ModuleActionsTest, AnAnswerContradictingTheOutcomeIsJournalledAndTheWindowScansAgain) {
-    answer.Always<CConfigureDialog>([](CConfigureDialog& dialog) {
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
-                          Qt::LeftButton);
-    });
+    answer.Always<CConfigureDialog>([](CConfigureDialog& dialog) { PressSet(dialog); });
     DoubleClick(*table,
                 CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
     ASSERT_EQ(Configures().size(), 1u);
@@ -813,9 +787,8 @@ TEST_F(ModuleActionsTest, ASeedRecordedInTheJournalCountsInTheChecks) {
     ask.Next<CChangeWarningDialog>(
         [](CChangeWarningDialog& question) { Press(question, "backButton"); });
     answer.Next<CConfigureDialog>([](CConfigureDialog& dialog) {
-        QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("passwordField")), "secret");
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
-                          Qt::LeftButton);
+        TypePassword(dialog, "secret");
+        PressSet(dialog);
         dialog.reject();
     });
     DoubleClick(*table,
@@ -946,8 +919,7 @@ TEST_F(ModuleActionsTest, RestoreFillsTheDialogWithTheSettingsBeforeTheLastChang
         shownIp =
             dialog.findChild<fl::CIpAddressEdit*>(QStringLiteral("ipAddressField"))->Address();
         shownHostname = dialog.findChild<QLineEdit*>(QStringLiteral("hostnameField"))->text();
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
-                          Qt::LeftButton);
+        PressSet(dialog);
     });
     RightClick(*table,
                CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-5E"), fl::kColumnIp));

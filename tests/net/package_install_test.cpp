@@ -233,8 +233,8 @@ TEST_F(PackageInstall, DebianChecksReportNothing) {
     const auto verified = RunTool({"/usr/bin/systemd-analyze", "verify", "--man=no", checked}, 60s);
     EXPECT_EQ(verified.exit_code, 0) << verified.error_text << Joined(verified.lines);
     EXPECT_EQ(verified.error_text, "");
-    // Exactly the figure the README gives: a unit that loses some of its
-    // sandboxing rates higher, and a better one needs the README changed.
+    // Exactly the figure the manual gives: a unit that loses some of its
+    // sandboxing rates higher, and a better one needs the manual changed.
     const auto security = RunTool(
         {"/usr/bin/systemd-analyze", "security", "--offline=yes", "--no-pager", checked}, 60s);
     EXPECT_EQ(security.exit_code, 0) << security.error_text;
@@ -243,8 +243,8 @@ TEST_F(PackageInstall, DebianChecksReportNothing) {
     const std::size_t colon = overall.rfind(": ");
     ASSERT_NE(colon, std::string::npos) << overall;
     const std::string figure = Words(overall.substr(colon + 2)).at(0);
-    const std::string readme = ReadFile(FL_SOURCE_DIR "/README.md");
-    EXPECT_NE(readme.find("`systemd-analyze security` rates it **" + figure + " "),
+    const std::string manual = ReadFile(FL_SOURCE_DIR "/docs/manual.md");
+    EXPECT_NE(manual.find("`systemd-analyze security` rates it **" + figure + " "),
               std::string::npos)
         << overall;
 }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "configure_dialog_steps.h"
 #include "core/module_cells.h"
 #include "core/strings.h"
 #include "modal_answerer.h"
@@ -88,18 +88,9 @@ class ToolConfigureTest : public fl::test::ToolWindowTest {
             if (input.ip != nullptr) {
                 Retype(dialog.findChild<QLineEdit*>(QStringLiteral("ipAddressField")), input.ip);
             }
-            if (input.password != nullptr) {
-                QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("passwordField")),
-                                 input.password);
-            }
-            if (input.newPassword != nullptr) {
-                QTest::mouseClick(dialog.findChild<QCheckBox*>(QStringLiteral("changePasswordBox")),
-                                  Qt::LeftButton);
-                QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("newPasswordField")),
-                                 input.newPassword);
-            }
-            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("setButton")),
-                              Qt::LeftButton);
+            if (input.password != nullptr) fl::test::TypePassword(dialog, input.password);
+            if (input.newPassword != nullptr) fl::test::TypeNewPassword(dialog, input.newPassword);
+            fl::test::PressSet(dialog);
         });
         const int before = answer.Seen<CConfigureDialog>();
         fl::test::DoubleClick(*table, fl::test::CellCenter(*table, row, fl::kColumnMac));

@@ -1,7 +1,9 @@
-// The scan answer parser as it was before it learnt to find the keys in one
-// pass: each key is searched for, case-blind, over the whole text. Kept only
-// as the oracle that the library's parser must match byte for byte (unit
-// tests, the fuzzer, the parse benchmark's old/new ratio); nothing ships it.
+// An oracle for the library's scan answer parser, written from the answer
+// rules alone and sharing no code with the library: the text is lowered once
+// and searched with std::string_view, numbers are taken digit by digit, and a
+// table of keys says what each key fills. The library's parser must match it
+// byte for byte (unit tests, the fuzzer, the parse benchmark's ratio); nothing
+// ships it.
 #pragma once
 
 #include <string>

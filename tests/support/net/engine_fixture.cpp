@@ -181,10 +181,14 @@ bool PortFree(const char* device) {
     return bound;
 }
 
-void EngineTest::SetUp() {
+EngineTest::EngineTest() {
     // Once per process, on the main thread, before any socket exists.
     static const std::string not_isolated = fl::test::EnterPrivateNetworkNamespace();
-    if (!not_isolated.empty()) GTEST_SKIP() << "engine tests skipped: " << not_isolated;
+    notIsolated_ = not_isolated;
+}
+
+void EngineTest::SetUp() {
+    if (!notIsolated_.empty()) GTEST_SKIP() << "engine tests skipped: " << notIsolated_;
     ASSERT_FALSE(fl::test::VemoLibraryResident()) << "an earlier test left the library loaded";
     EventLog::Clear();
     EventLog::SetHook(nullptr);

@@ -87,6 +87,9 @@ bool PortFree(const char* device = nullptr);
 
 class EngineTest : public ::testing::Test {
   protected:
+    // Enters the private namespace (once per process) before the members of a
+    // derived fixture are built, so that their sockets lie in it too.
+    EngineTest();
     void SetUp() override;
     void TearDown() override;
 
@@ -106,6 +109,9 @@ class EngineTest : public ::testing::Test {
     // namespace, and closed (really unloaded) again at the end.
     std::unique_ptr<fl::test::VemoExports> library_;
     std::unique_ptr<AnswerSender> modules_;  // made inside the namespace
+
+  private:
+    std::string notIsolated_;  // why the namespace could not be entered
 };
 
 inline constexpr Mac kMacA = {0x02, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
