@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <QSettings>
 #include <QTest>
 #include <filesystem>
 #include <optional>
@@ -18,6 +19,9 @@ void WindowTest::SetUp() {
     setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
     // The change journal too: never the user's.
     setenv("XDG_STATE_HOME", configHome_.c_str(), 1);
+    // The tool's own settings file: QSettings reads the folder once per process.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QString::fromStdString(configHome_));
 }
 
 void WindowTest::TearDown() {

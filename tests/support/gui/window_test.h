@@ -1,6 +1,6 @@
 // The base of the main-window fixtures: the binding the windows get, each
 // test's own settings and journal folder (XDG_CONFIG_HOME and XDG_STATE_HOME,
-// removed afterwards), and the
+// also the folder of the tool's own QSettings file; removed afterwards), and the
 // message boxes the window shows recorded in messages instead of shown.
 #pragma once
 
