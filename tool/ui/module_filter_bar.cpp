@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 
 #include "core/row_filter.h"
 #include "core/strings.h"
@@ -21,6 +22,13 @@ CModuleFilterBar::CModuleFilterBar(CModuleListCtrl& list, QWidget* parent)
     field_->setPlaceholderText(QString::fromUtf8(text::kFilterPlaceholder));
     field_->setAccessibleName(QString::fromUtf8(text::kFilterAccessibleName));
     field_->setClearButtonEnabled(true);
+    // The clear button is a tool button of the field's own, named after its action.
+    for (QAction* action : field_->actions()) {
+        action->setText(QString::fromUtf8(text::kFilterClearAccessibleName));
+    }
+    for (QToolButton* button : field_->findChildren<QToolButton*>()) {
+        button->setAccessibleName(QString::fromUtf8(text::kFilterClearAccessibleName));
+    }
     count_->setObjectName("moduleCount");
     notice_->setObjectName("noticeLine");
     notice_->setTextFormat(Qt::PlainText);
