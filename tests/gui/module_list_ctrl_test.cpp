@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "core/contrast.h"
+#include "core/live_rounds.h"
 #include "core/module_cells.h"
 #include "core/strings.h"
 #include "event_loop_wait.h"
@@ -478,6 +480,30 @@ TEST_F(ModuleListMarksTest, AProblemCellsDescriptionStartsWithTheProblem) {
         list.model()->data(Ip("02-1A-2B-3C-4D-01"), Qt::AccessibleDescriptionRole).toString();
     EXPECT_TRUE(good.startsWith(QStringLiteral("reachable through eth0"))) << good.toStdString();
     EXPECT_FALSE(good.contains(QStringLiteral("not reachable")));
+}
+
+// Two rounds of the live view without an answer (after the one it began in,
+// which counts the listed modules as heard): every cell of the row says since
+// when the module is silent, and the problem still comes first.
+TEST_F(ModuleListMarksTest, ASilentModulesCellsSaySinceWhenAfterItsProblems) {
+    list.SetLiveView(true);
+    for (int round = 0; round <= fl::kRoundsBeforeStale; ++round) list.EndLiveRound();
+    const QRegularExpression since(QStringLiteral("^not seen since \\d\\d:\\d\\d:\\d\\d$"));
+    const int row = list.RowShowingMac("02-1A-2B-3C-4D-03");
+    for (int column = 0; column < fl::kModuleColumnCount; ++column) {
+        SCOPED_TRACE(column);
+        const QStringList lines =
+            list.model()
+                ->data(list.model()->index(row, column), Qt::AccessibleDescriptionRole)
+                .toString()
+                .split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.filter(since).size(), 1) << lines.join(" | ").toStdString();
+        if (column == fl::kColumnIp) {
+            EXPECT_TRUE(
+                lines.front().startsWith(QStringLiteral("not reachable from this computer")))
+                << lines.join(" | ").toStdString();
+        }
+    }
 }
 
 fl::Rgb ToRgb(const QColor& colour) {

@@ -54,10 +54,18 @@ void Type(const char* text) {
     QTest::keyClicks(focus, QString::fromLatin1(text));
 }
 
+// Waits until the keyboard focus is inside window: its activation arrives
+// before the focus moves there.
+void WaitForFocusIn(QWidget* window) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << "the window active";
+    ASSERT_TRUE(WaitUntil([&] { return window->isAncestorOf(QApplication::focusWidget()); }, 2000))
+        << "the focus in " << window->windowTitle().toStdString();
+}
+
 // The window given the keyboard again, as when a dialog over it closes.
 void Activate(QWidget* window) {
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << "the window active";
+    ASSERT_NO_FATAL_FAILURE(WaitForFocusIn(window));
 }
 
 // Two modules answering every scan; in the table's order .20 (…5E), then .30 (…01).
@@ -69,7 +77,7 @@ class WindowKeyboardTest : public fl::test::StandinWindowTest {
         answer.Cancel<QMenu>();
         for (const ScanResponse& module : modules) control_.addModule(&module);
         ASSERT_NO_FATAL_FAILURE(window = OpenWindow());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_NO_FATAL_FAILURE(WaitForFocusIn(window.get()));
         table = window->ModuleList();
         ASSERT_TRUE(WaitUntil([&] { return table->RowCount() == 2; })) << "the first scan's rows";
     }
@@ -200,7 +208,7 @@ TEST_F(WindowKeyboardTest, AKeyboardOnlyRunScansConfiguresAModuleAndReadsTheOutc
 
     bool configured = false;
     answer.Next<CConfigureDialog>([&](CConfigureDialog& dialog) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_NO_FATAL_FAILURE(WaitForFocusIn(&dialog));
         Press(Qt::Key_I, Qt::AltModifier);  // IP address
         ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("ipAddressField"));
         Press(Qt::Key_A, Qt::ControlModifier);

@@ -13,6 +13,7 @@
 #include "core/access_key.h"
 #include "core/strings.h"
 #include "settings/refresh_file.h"
+#include "ui/labelled_combo_box.h"
 
 namespace fl {
 
@@ -38,7 +39,7 @@ CSettings::CSettings(QWidget* parent) : QDialog(parent) {
     useSpecificAdapterBox_->setObjectName(QStringLiteral("useSpecificAdapter"));
     auto* adapterLabel = new QLabel(Keyed(kAdapterLabel, 'N'), adapterGroup);
     // Items are never sorted: an item's position is the adapter's index.
-    adapterCombo_ = new QComboBox(adapterGroup);
+    adapterCombo_ = new CLabelledComboBox(adapterGroup);
     adapterCombo_->setObjectName(QStringLiteral("adapterCombo"));
     adapterLabel->setBuddy(adapterCombo_);
     // Named by its label: its value is an adapter's description.

@@ -27,7 +27,10 @@ void RestoreWindowGeometry(QWidget& window, QSize firstSize) {
     QSize size = firstSize.expandedTo(window.minimumSize());
     if (const QScreen* screen = window.screen()) {
         const QRect available = screen->availableGeometry();
-        // The frame takes its share of the free area too.
+        // The frame takes its share of the free area too; its width is known
+        // once the window system has a window for it (where it can tell before
+        // the window shows).
+        (void)window.winId();
         const QSize frame = window.frameGeometry().size() - window.geometry().size();
         size = size.boundedTo(available.size() - frame);
         window.resize(size);
