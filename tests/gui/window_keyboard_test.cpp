@@ -138,15 +138,26 @@ TEST_F(WindowKeyboardTest, EnterOnASelectedRowConfiguresItAndElsewherePressesSca
         EXPECT_EQ(Scans(), scans);
     }
 
-    // A row stays selected; Enter in the filter still scans.
+    // A row stays selected; Enter in the filter and on the other buttons
+    // still scans, and Space presses the button with the focus.
     ASSERT_FALSE(table->SelectedRows().empty());
     ASSERT_NO_FATAL_FAILURE(Activate(window.get()));
     Press(Qt::Key_F, Qt::ControlModifier);
-    ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("moduleFilter"));
-    scans = Scans();
-    Press(Qt::Key_Return);
-    EXPECT_EQ(Scans(), scans + 1) << "Enter in the filter";
+    const char* const elsewhere[] = {"moduleFilter", "settingsButton", "scanButton", "exitButton"};
+    for (const char* name : elsewhere) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+        scans = Scans();
+        Press(Qt::Key_Return);
+        EXPECT_EQ(Scans(), scans + 1) << "Enter";
+        EXPECT_TRUE(window->isVisible());
+        Press(Qt::Key_Tab);
+    }
     EXPECT_EQ(answer.Seen<CConfigureDialog>(), seen);
+    Press(Qt::Key_Backtab);  // back to Exit
+    Press(Qt::Key_Space);
+    EXPECT_EQ(window->result(), CMainDialog::kOk);
+    EXPECT_FALSE(window->isVisible());
 }
 
 // Shift+F10 and the Menu key: the selected row's menu under that row, its

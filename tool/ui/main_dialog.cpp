@@ -98,6 +98,10 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
     scanButton_->setObjectName("scanButton");
     settingsButton_->setObjectName("settingsButton");
     scanButton_->setDefault(true);
+    // Enter anywhere but on a selected row presses Scan, also while another
+    // button has the focus; Space presses the button with the focus.
+    settingsButton_->setAutoDefault(false);
+    exitButton_->setAutoDefault(false);
 
     LayOutControls();
     // The table has the focus first: Enter there configures the selected module, or scans.
