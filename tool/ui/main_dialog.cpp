@@ -145,7 +145,6 @@ int CMainDialog::exec() {
 bool CMainDialog::OnInitDialog() {
     initialised_ = true;
     setWindowTitle(QString::fromUtf8(text::kProgramName));
-    RestoreWindowGeometry(*this, Scaled(kClientSize, LayoutScaleFor(font())));
     exitButton_->setText(exitButtonText_);
     selectedIp_.fill('\0');
     selectedMac_.fill('\0');
@@ -164,6 +163,8 @@ bool CMainDialog::OnInitDialog() {
         return false;
     }
     libraryBound_ = true;
+    // Only a window that will show takes its place on the screen.
+    RestoreWindowGeometry(*this, Scaled(kClientSize, LayoutScaleFor(font())));
 
     moduleList_->AddColumns(text::kModuleColumns);
     eventTarget_.store(this);
