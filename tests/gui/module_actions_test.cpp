@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
@@ -892,6 +894,14 @@ TEST_F(ModuleActionsTest, HistoryListsTheJournalNewestFirstFilteredByTheClickedM
         for (int row = 0; row < history.RowCount(); ++row) {
             shown.push_back(history.RowText(row, 0) + " " + history.RowText(row, 2) + " " +
                             history.RowText(row, 3));
+        }
+        // Time, MAC and outcome whole in their columns.
+        auto* list = history.findChild<QTreeWidget*>(QStringLiteral("historyList"));
+        ASSERT_NE(list, nullptr);
+        for (int column = 0; column < 3; ++column) {
+            EXPECT_GE(list->header()->sectionSize(column),
+                      list->fontMetrics().horizontalAdvance(history.RowText(0, column)))
+                << "column " << column;
         }
         auto* filter = history.findChild<QLineEdit*>(QStringLiteral("historyFilter"));
         filter->clear();
