@@ -5,11 +5,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -151,21 +153,115 @@ TEST_F(ConfigureDialogTest, DhcpButtonsShowTheReportedStateAndTakeTheUsersChoice
     EXPECT_EQ(dialog.values.ipAddress, Ip(192, 168, 0, 20));
 }
 
-TEST_F(ConfigureDialogTest, TabOrderRunsFromSetThroughTheFieldsToChangePassword) {
-    Open(Reported());
-    const char* const order[] = {"setButton",         "cancelButton",     "ipAddressField",
-                                 "subnetMaskField",   "gatewayField",     "primaryDnsField",
-                                 "secondaryDnsField", "hostnameField",    "passwordField",
-                                 "newPasswordField",  "changePasswordBox"};
-    QWidget* widget = Find<QWidget>(order[0]);
-    for (std::size_t i = 1; i < std::size(order); ++i) {
-        widget = widget->nextInFocusChain();
-        // Skip what takes no keyboard focus (labels, group boxes, radio buttons).
-        while (!(widget->focusPolicy() & Qt::TabFocus)) widget = widget->nextInFocusChain();
-        EXPECT_EQ(widget->objectName().toStdString(), order[i]);
+// The named fields in their order, then the DHCP pair as one stop at its
+// chosen button, then round to Set again.
+TEST_F(ConfigureDialogTest, TabOrderRunsFromSetThroughTheFieldsToChangePasswordAndTheDhcpPair) {
+    const struct {
+        int dhcpChoice;
+        const char* stop;
+        const char* notStop;
+    } cases[] = {{0, "dhcpOnButton", "dhcpOffButton"}, {1, "dhcpOffButton", "dhcpOnButton"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stop);
+        CConfigureDialog tabbed(nullptr, Record());
+        fl::ConfigureDialogValues v = Reported();
+        v.dhcpChoice = c.dhcpChoice;
+        tabbed.values = v;
+        tabbed.show();
+        const char* const order[] = {"setButton",         "cancelButton",      "ipAddressField",
+                                     "subnetMaskField",   "gatewayField",      "primaryDnsField",
+                                     "secondaryDnsField", "hostnameField",     "passwordField",
+                                     "newPasswordField",  "changePasswordBox", c.stop,
+                                     "setButton"};
+        QWidget* widget = tabbed.findChild<QWidget*>(QString::fromLatin1(order[0]));
+        ASSERT_NE(widget, nullptr);
+        for (std::size_t i = 1; i < std::size(order); ++i) {
+            widget = widget->nextInFocusChain();
+            // Skip what takes no keyboard focus (labels, group boxes).
+            while (!(widget->focusPolicy() & Qt::TabFocus)) widget = widget->nextInFocusChain();
+            EXPECT_EQ(widget->objectName().toStdString(), order[i]);
+        }
+        EXPECT_FALSE(
+            tabbed.findChild<QRadioButton*>(QString::fromLatin1(c.notStop))->focusPolicy() &
+            Qt::TabFocus);
     }
-    EXPECT_FALSE(Find<QRadioButton>("dhcpOnButton")->focusPolicy() & Qt::TabFocus);
-    EXPECT_FALSE(Find<QRadioButton>("dhcpOffButton")->focusPolicy() & Qt::TabFocus);
+}
+
+// Tab into the pair, an arrow to the other button: it is chosen, becomes the
+// pair's stop, and Tab leaves the pair for Set.
+TEST_F(ConfigureDialogTest, TheDhcpPairIsReachedByTabAndChangedByTheArrows) {
+    Open(Reported());  // Off
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* on = Find<QRadioButton>("dhcpOnButton");
+    auto* off = Find<QRadioButton>("dhcpOffButton");
+    Find<QCheckBox>("changePasswordBox")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), off);
+    QTest::keyClick(off, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), on);
+    EXPECT_TRUE(on->isChecked());
+    EXPECT_FALSE(off->isChecked());
+    EXPECT_TRUE(on->focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE(off->focusPolicy() & Qt::TabFocus);
+    QTest::keyClick(on, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Find<QPushButton>("setButton"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.values.dhcpChoice, 0);
+}
+
+// Alt and a label's marked letter move to its field; the label reads as it
+// always did, and no two labels share a letter.
+TEST_F(ConfigureDialogTest, EveryLabelHasAnAccessKeyThatJumpsToItsField) {
+    fl::ConfigureDialogValues v = Reported();
+    v.passwordProtected = 1;
+    Open(v);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const struct {
+        const char* label;
+        const char* field;
+    } cases[] = {{fl::text::kIpAddressLabel, "ipAddressField"},
+                 {fl::text::kSubnetMaskLabel, "subnetMaskField"},
+                 {fl::text::kGatewayLabel, "gatewayField"},
+                 {fl::text::kPrimaryDnsLabel, "primaryDnsField"},
+                 {fl::text::kSecondaryDnsLabel, "secondaryDnsField"},
+                 {fl::text::kHostnameLabel, "hostnameField"},
+                 {fl::text::kPasswordLabel, "passwordField"},
+                 {fl::text::kNewPasswordLabel, "newPasswordField"},
+                 {fl::text::kChangePassword, "changePasswordBox"}};
+    std::set<QChar> keys;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QWidget* field = Find<QWidget>(c.field);
+        QString marked;
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (label->buddy() == field) marked = label->text();
+        }
+        if (auto* box = qobject_cast<QCheckBox*>(field)) marked = box->text();
+        const qsizetype mark = marked.indexOf(QLatin1Char('&'));
+        ASSERT_GE(mark, 0) << marked.toStdString();
+        EXPECT_EQ(QString(marked).remove(mark, 1), QString::fromLatin1(c.label));
+        const QChar key = marked.at(mark + 1).toLower();
+        EXPECT_TRUE(keys.insert(key).second) << "shared access key " << key.toLatin1();
+        Find<QPushButton>("cancelButton")->setFocus();
+        QTest::keyClick(&dialog, key.toLatin1(), Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), field);
+    }
+}
+
+// 63 characters, the longest host name: the field shows its start.
+TEST_F(ConfigureDialogTest, ALongHostNameShowsItsStart) {
+    fl::ConfigureDialogValues v = Reported();
+    const std::string name = "plant-7-line-3-" + std::string(48, 'x');
+    ASSERT_EQ(name.size(), 63u);
+    std::strcpy(v.hostnameText, name.c_str());
+    Open(v);
+    QLineEdit* field = Edit("hostnameField");
+    EXPECT_EQ(field->text().toStdString(), name);
+    // Whole, or scrolled to its start: the cursor at the first character.
+    const bool whole =
+        field->fontMetrics().horizontalAdvance(field->text()) < field->contentsRect().width();
+    EXPECT_TRUE(whole || field->cursorPosition() == 0) << "cursor at " << field->cursorPosition();
 }
 
 TEST_F(ConfigureDialogTest, UnreportedValuesShowEmptyDisabledFieldsAndReadAsZero) {

@@ -29,6 +29,7 @@
 #include "standin_window_test.h"
 #include "ui/main_dialog.h"
 #include "ui/module_list_ctrl.h"
+#include "ui/row_marks.h"
 #include "ui/settings_dialog.h"
 
 namespace {
@@ -100,7 +101,7 @@ class LiveViewTest : public fl::test::StandinWindowTest {
     }
     // Greyed: every cell of the row in the palette's disabled text colour.
     bool Greyed(const ScanResponse& module) {
-        const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+        const QColor grey = fl::StaleTextColour(QApplication::palette());
         for (int column = 0; column < fl::kModuleColumnCount; ++column) {
             const QVariant colour = Cell(module, column, Qt::ForegroundRole);
             if (!colour.isValid() || colour.value<QColor>() != grey) return false;
@@ -151,14 +152,18 @@ TEST_F(LiveViewTest, ASilentModuleGreysAfterTwoMissedScansAndComesBackOnItsNextA
     EXPECT_TRUE(Repainted(kModuleB));
     EXPECT_FALSE(Greyed(kModuleA));
     EXPECT_FALSE(Greyed(moduleC));
-    const QRegularExpression lastSeen(QStringLiteral("^last seen \\d\\d:\\d\\d:\\d\\d$"));
+    const QRegularExpression lastSeen(QStringLiteral("^not seen since \\d\\d:\\d\\d:\\d\\d$"));
+    // Its tooltip and what a screen reader says of it, in every cell.
     for (const int column : {fl::kColumnMac, fl::kColumnType}) {
-        EXPECT_TRUE(lastSeen.match(Cell(kModuleB, column, Qt::ToolTipRole).toString()).hasMatch())
-            << Cell(kModuleB, column, Qt::ToolTipRole).toString().toStdString();
+        for (const int role : {int(Qt::ToolTipRole), int(Qt::AccessibleDescriptionRole)}) {
+            EXPECT_TRUE(lastSeen.match(Cell(kModuleB, column, role).toString()).hasMatch())
+                << Cell(kModuleB, column, role).toString().toStdString();
+        }
     }
-    EXPECT_TRUE(Cell(kModuleB, fl::kColumnIp, Qt::ToolTipRole)
-                    .toString()
-                    .startsWith(QStringLiteral("last seen ")));
+    // In the IP cell after the row's problems, if it has any.
+    const QStringList ipLines =
+        Cell(kModuleB, fl::kColumnIp, Qt::ToolTipRole).toString().split(QLatin1Char('\n'));
+    EXPECT_EQ(ipLines.filter(lastSeen).size(), 1) << ipLines.join(" | ").toStdString();
     EXPECT_FALSE(Cell(kModuleA, fl::kColumnMac, Qt::ToolTipRole).isValid());
 
     // B answers again: back to normal on its next answer.

@@ -566,7 +566,7 @@ TEST_F(MainDialogTest, TheTableStretchesAndTheButtonsKeepTheirDistanceFromTheLow
     const QRect tableBefore = table().geometry();
     const Distances tableDistance = distances(&table());
 
-    for (const QSize size : {QSize(900, 520), QSize(400, 200), QSize(100, 50)}) {
+    for (const QSize size : {QSize(900, 520), QSize(700, 300), QSize(100, 50)}) {
         dialog.resize(size);
         Settle();
         SCOPED_TRACE(QString("%1x%2").arg(size.width()).arg(size.height()).toStdString());
@@ -581,9 +581,21 @@ TEST_F(MainDialogTest, TheTableStretchesAndTheButtonsKeepTheirDistanceFromTheLow
         EXPECT_EQ(distances(&table()).right, tableDistance.right);
         EXPECT_EQ(distances(&table()).bottom, tableDistance.bottom);
     }
-    // Never smaller than 194 x 130.
-    EXPECT_EQ(dialog.size(), QSize(194, 130));
-    EXPECT_EQ(dialog.minimumSize(), QSize(194, 130));
+    // Never smaller than 194 x 130, nor than the controls need: at the
+    // smallest size no button covers another or the filter, and all lie inside.
+    EXPECT_EQ(dialog.size(), dialog.minimumSize());
+    EXPECT_GE(dialog.minimumWidth(), 194);
+    EXPECT_GE(dialog.minimumHeight(), 130);
+    QWidget* filter = dialog.findChild<QWidget*>("moduleFilter");
+    const QRect filterRect(filter->mapTo(&dialog, QPoint(0, 0)), filter->size());
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(buttons[i]->objectName().toStdString());
+        EXPECT_TRUE(dialog.rect().contains(buttons[i]->geometry()));
+        EXPECT_FALSE(buttons[i]->geometry().intersects(filterRect));
+        if (i > 0) {
+            EXPECT_FALSE(buttons[i]->geometry().intersects(buttons[i - 1]->geometry()));
+        }
+    }
 }
 
 // Gateway 10.0.0.10, Sensor 10.0.0.2, Sensor 192.168.1.5: two of three are sensors.

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,15 +23,19 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,6 +92,29 @@ ScanResponse Module(std::uint8_t lastMacByte, std::uint32_t ip) {
         .FbType("TYPE-A")
         .Build();
 }
+
+// The process's time zone set to a POSIX rule for a scope, then restored.
+class ScopedTimeZone {
+  public:
+    explicit ScopedTimeZone(const char* rule) {
+        if (const char* before = std::getenv("TZ")) before_ = before;
+        setenv("TZ", rule, 1);
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        if (before_) {
+            setenv("TZ", before_->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+  private:
+    std::optional<std::string> before_;
+};
 
 // Receives the URLs the tool hands to the browser.
 class UrlCatcher : public QObject {
@@ -871,7 +899,9 @@ TEST_F(ModuleActionsTest, HistoryNamesEachEntryByTheJournalsHostNameElseByTheLis
                                            QStringLiteral("02-1A-2B-3C-4D-5E alpha")}));
 }
 
+// In local time: an hour east of UTC here.
 TEST_F(ModuleActionsTest, HistoryListsTheJournalNewestFirstFilteredByTheClickedModule) {
+    const ScopedTimeZone centralEurope("CET-1");
     WriteJournal(
         {Earlier(0x5E, "2026-12-01T08:00:00Z", Ipv4(192, 168, 0, 5), "alpha", "Reconfigured"),
          Earlier(0x01, "2026-12-02T08:00:00Z", Ipv4(192, 168, 0, 6), "beta", "Reconfigured"),
@@ -884,6 +914,14 @@ TEST_F(ModuleActionsTest, HistoryListsTheJournalNewestFirstFilteredByTheClickedM
             shown.push_back(history.RowText(row, fl::CHistoryDialog::kColumnTime) + " " +
                             history.RowText(row, fl::CHistoryDialog::kColumnOutcome) + " " +
                             history.RowText(row, fl::CHistoryDialog::kColumnChanges));
+        }
+        // Time, MAC and outcome whole in their columns.
+        auto* list = history.findChild<QTreeWidget*>(QStringLiteral("historyList"));
+        ASSERT_NE(list, nullptr);
+        for (int column = 0; column < 3; ++column) {
+            EXPECT_GE(list->header()->sectionSize(column),
+                      list->fontMetrics().horizontalAdvance(history.RowText(0, column)))
+                << "column " << column;
         }
         auto* filter = history.findChild<QLineEdit*>(QStringLiteral("historyFilter"));
         filter->clear();
@@ -899,9 +937,9 @@ TEST_F(ModuleActionsTest, HistoryListsTheJournalNewestFirstFilteredByTheClickedM
                CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-5E"), fl::kColumnIp));
     EXPECT_EQ(answer.Seen<fl::CHistoryDialog>(), 1);
     EXPECT_EQ(shown, (std::vector<QString>{
-                         QStringLiteral("2026-12-03T08:00:00Z Invalid Password ip 192.168.0.7 -> "
+                         QStringLiteral("2026-12-03 09:00:00 Invalid Password ip 192.168.0.7 -> "
                                         "192.168.0.20, hostname gamma -> line3"),
-                         QStringLiteral("2026-12-01T08:00:00Z Reconfigured ip 192.168.0.5 -> "
+                         QStringLiteral("2026-12-01 09:00:00 Reconfigured ip 192.168.0.5 -> "
                                         "192.168.0.20, hostname alpha -> line3")}));
     EXPECT_EQ(all, 3);
 }

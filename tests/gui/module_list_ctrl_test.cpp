@@ -2,21 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "core/contrast.h"
+#include "core/live_rounds.h"
 #include "core/module_cells.h"
 #include "core/strings.h"
 #include "event_loop_wait.h"
 #include "model_checker.h"
 #include "scan_response_builder.h"
+#include "ui/row_marks.h"
 #include "ui/sort_header_ctrl.h"
 #include "ui/text_collation.h"
 
@@ -426,6 +432,127 @@ TEST(TextCollation, UnderTheCLocaleTextsFollowEnglishCollation) {
     EXPECT_LT(compare("Off", "On"), 0);
     EXPECT_EQ(compare("same", "same"), 0);
     EXPECT_NE(compare("case", "Case"), 0);  // case-sensitive
+}
+
+}  // namespace
+
+namespace {
+
+// Adapter eth0 in 10.0.0.0/24: the set-up's 192.168.0.1 is marked, the others are not.
+class ModuleListMarksTest : public ModuleListCtrlTest {
+  protected:
+    void SetUp() override {
+        ModuleListCtrlTest::SetUp();
+        list.SetFindingContext({{{"eth0", Ipv4(10, 0, 0, 1), Ipv4(255, 255, 255, 0)}}, false});
+    }
+    QModelIndex Ip(const char* mac) {
+        return list.model()->index(list.RowShowingMac(mac), fl::kColumnIp);
+    }
+    std::vector<int> RowHeights() {
+        std::vector<int> heights;
+        for (int row = 0; row < list.RowCount(); ++row) {
+            heights.push_back(list.visualRect(list.model()->index(row, fl::kColumnIp)).height());
+        }
+        return heights;
+    }
+};
+
+// The marked row first, then last: every row as high as an unmarked one.
+TEST_F(ModuleListMarksTest, RowsKeepOneHeightWhetherOrNotTheyCarryTheMarkAfterSorting) {
+    const int unmarkedHeight = list.visualRect(Ip("02-1A-2B-3C-4D-01")).height();
+    ASSERT_GT(unmarkedHeight, 0);
+    for (const bool ascending : {false, true}) {
+        list.SortByColumn(ascending, fl::kColumnIp);
+        fl::test::Settle();
+        SCOPED_TRACE(ascending ? "ascending" : "descending");
+        ASSERT_FALSE(list.model()->data(Ip("02-1A-2B-3C-4D-03"), Qt::DecorationRole).isNull());
+        EXPECT_EQ(RowHeights(), std::vector<int>(3, unmarkedHeight));
+    }
+}
+
+// A problem cell's description starts with the problem; a good one names none.
+TEST_F(ModuleListMarksTest, AProblemCellsDescriptionStartsWithTheProblem) {
+    const QString problem =
+        list.model()->data(Ip("02-1A-2B-3C-4D-03"), Qt::AccessibleDescriptionRole).toString();
+    EXPECT_TRUE(problem.startsWith(QStringLiteral("not reachable from this computer")))
+        << problem.toStdString();
+    const QString good =
+        list.model()->data(Ip("02-1A-2B-3C-4D-01"), Qt::AccessibleDescriptionRole).toString();
+    EXPECT_TRUE(good.startsWith(QStringLiteral("reachable through eth0"))) << good.toStdString();
+    EXPECT_FALSE(good.contains(QStringLiteral("not reachable")));
+}
+
+// Two rounds of the live view without an answer (after the one it began in,
+// which counts the listed modules as heard): every cell of the row says since
+// when the module is silent, and the problem still comes first.
+TEST_F(ModuleListMarksTest, ASilentModulesCellsSaySinceWhenAfterItsProblems) {
+    list.SetLiveView(true);
+    for (int round = 0; round <= fl::kRoundsBeforeStale; ++round) list.EndLiveRound();
+    const QRegularExpression since(QStringLiteral("^not seen since \\d\\d:\\d\\d:\\d\\d$"));
+    const int row = list.RowShowingMac("02-1A-2B-3C-4D-03");
+    for (int column = 0; column < fl::kModuleColumnCount; ++column) {
+        SCOPED_TRACE(column);
+        const QStringList lines =
+            list.model()
+                ->data(list.model()->index(row, column), Qt::AccessibleDescriptionRole)
+                .toString()
+                .split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.filter(since).size(), 1) << lines.join(" | ").toStdString();
+        if (column == fl::kColumnIp) {
+            EXPECT_TRUE(
+                lines.front().startsWith(QStringLiteral("not reachable from this computer")))
+                << lines.join(" | ").toStdString();
+        }
+    }
+}
+
+fl::Rgb ToRgb(const QColor& colour) {
+    return {static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+            static_cast<std::uint8_t>(colour.blue())};
+}
+
+// The colour most of the mark's opaque pixels have.
+QColor MainColour(const QImage& image) {
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) == 255) ++counts[pixel];
+        }
+    }
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](auto& a, auto& b) { return a.second < b.second; });
+    return most == counts.end() ? QColor() : QColor::fromRgb(most->first);
+}
+
+// In the light palette of the tests and in a dark one: the mark and the grey
+// of a silent module stand at least 3:1 from both row backgrounds, and the
+// mark keeps its colours in a selected row.
+TEST(RowMarks, StandOutFromBothRowBackgroundsAndKeepTheirColoursWhenSelected) {
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::AlternateBase, QColor(0x2c, 0x2c, 0x2c));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(0x50, 0x50, 0x50));
+    const struct {
+        const char* name;
+        QPalette palette;
+    } palettes[] = {{"application", QApplication::palette()}, {"dark", dark}};
+    for (const auto& p : palettes) {
+        SCOPED_TRACE(p.name);
+        const QIcon mark = fl::ProblemMarkIcon(p.palette);
+        const QImage normal = mark.pixmap(QSize(16, 16), QIcon::Normal).toImage();
+        const QImage selected = mark.pixmap(QSize(16, 16), QIcon::Selected).toImage();
+        EXPECT_EQ(normal, selected);
+        const QColor stale = fl::StaleTextColour(p.palette);
+        for (const QPalette::ColorRole background : {QPalette::Base, QPalette::AlternateBase}) {
+            const fl::Rgb row = ToRgb(p.palette.color(background));
+            EXPECT_GE(fl::ContrastRatio(ToRgb(MainColour(normal)), row), fl::kMarkContrast)
+                << "mark " << MainColour(normal).name().toStdString();
+            EXPECT_GE(fl::ContrastRatio(ToRgb(stale), row), fl::kMarkContrast)
+                << "grey " << stale.name().toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ std::optional<std::time_t> LiveRounds::LastSeen(const MacAddress& mac) const {
 
 std::string LastSeenText(const std::tm& local) {
     char text[32];
-    std::snprintf(text, sizeof text, "last seen %02d:%02d:%02d", local.tm_hour, local.tm_min,
+    std::snprintf(text, sizeof text, "not seen since %02d:%02d:%02d", local.tm_hour, local.tm_min,
                   local.tm_sec);
     return text;
 }

@@ -69,6 +69,15 @@ inline constexpr const char* kNoticeHistoryName = "Last notices";
 inline constexpr const char* kConfigureAgainButton = "Configure again...";
 // Over the empty module table.
 inline constexpr const char* kEmptyTableHintName = "No modules";
+// What a screen reader says of the controls that have no label of their own.
+inline constexpr const char* kFilterClearAccessibleName = "Clear the filter";
+inline constexpr const char* kModuleTableAccessibleName = "Modules";
+inline constexpr const char* kModuleTableAccessibleDescription =
+    "One row per module that answered. Enter configures the selected module, "
+    "Shift+F10 opens its menu.";
+inline constexpr const char* kRefreshSecondsAccessibleName = "Refresh period in seconds";
+inline constexpr const char* kHistoryListAccessibleName = "Changes made";
+inline constexpr const char* kAssignPlanAccessibleName = "Modules and their new addresses";
 
 // The configure dialog and the module menu.
 inline constexpr const char* kConfigureTitlePrefix = "Configure: ";
@@ -84,6 +93,9 @@ inline constexpr const char* kNewPasswordLabel = "New password:";
 inline constexpr const char* kDhcpGroup = "DHCP";
 inline constexpr const char* kDhcpOn = "On";
 inline constexpr const char* kDhcpOff = "Off";
+// What a screen reader calls the two buttons: the group's name with theirs.
+inline constexpr const char* kDhcpOnAccessibleName = "DHCP On";
+inline constexpr const char* kDhcpOffAccessibleName = "DHCP Off";
 inline constexpr const char* kChangePassword = "Change password";
 inline constexpr const char* kSetButton = "Set";
 inline constexpr const char* kCancelButton = "Cancel";

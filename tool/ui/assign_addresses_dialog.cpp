@@ -12,6 +12,7 @@
 #include <chrono>
 #include <utility>
 
+#include "core/access_key.h"
 #include "core/configure_request.h"
 #include "core/module_cells.h"
 #include "core/module_name.h"
@@ -112,11 +113,21 @@ CAssignAddressesDialog::CAssignAddressesDialog(CModuleListCtrl& table,
     assignButton_->setDefault(true);
     cancelButton_->setObjectName("assignCancelButton");
 
+    // Each label is its field's buddy: Alt and the marked letter jump there.
     auto* fields = new QFormLayout;
-    fields->addRow(QString::fromUtf8(text::kStartAddressLabel), startField_);
-    fields->addRow(QString::fromUtf8(text::kSubnetMaskLabel), maskField_);
-    fields->addRow(QString::fromUtf8(text::kGatewayLabel), gatewayField_);
-    fields->addRow(QString::fromUtf8(text::kAssignPasswordLabel), passwordField_);
+    const struct {
+        const char* label;
+        char accessKey;
+        QWidget* field;
+    } rows[] = {{text::kStartAddressLabel, 'S', startField_},
+                {text::kSubnetMaskLabel, 'u', maskField_},
+                {text::kGatewayLabel, 'g', gatewayField_},
+                {text::kAssignPasswordLabel, 'P', passwordField_}};
+    for (const auto& row : rows) {
+        fields->addRow(QString::fromStdString(WithAccessKey(row.label, row.accessKey)), row.field);
+        row.field->setAccessibleName(QString::fromStdString(LabelName(row.label)));
+    }
+    planList_->setAccessibleName(QString::fromUtf8(text::kAssignPlanAccessibleName));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(progressLabel_, 1);
     buttons->addWidget(assignButton_);

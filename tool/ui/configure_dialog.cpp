@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/access_key.h"
 #include "core/input_rules.h"
 #include "core/strings.h"
 #include "core/window_text.h"
@@ -29,6 +30,15 @@ namespace fl {
 namespace {
 
 constexpr int kMaxTextLength = VEMO_TEXT_FIELD_SIZE - 1;
+
+// The label before a field, with its access key; the field is named after it
+// for a screen reader, without the colon.
+QLabel* MakeFieldLabel(const char* text, char accessKey, QWidget* field, QWidget* parent) {
+    auto* label = new QLabel(QString::fromStdString(WithAccessKey(text, accessKey)), parent);
+    label->setBuddy(field);
+    field->setAccessibleName(QString::fromStdString(LabelName(text)));
+    return label;
+}
 
 CIpAddressEdit* MakeAddressField(QWidget* parent, const char* objectName) {
     auto* field = new CIpAddressEdit(parent);
@@ -71,9 +81,11 @@ CConfigureDialog::CConfigureDialog(QWidget* parent, MessageAnswerer answerMessag
     dhcpOnButton_->setObjectName(QStringLiteral("dhcpOnButton"));
     dhcpOffButton_ = new QRadioButton(QString::fromLatin1(kDhcpOff), dhcpGroup);
     dhcpOffButton_->setObjectName(QStringLiteral("dhcpOffButton"));
-    for (QRadioButton* button : {dhcpOnButton_, dhcpOffButton_}) {
-        button->setFocusPolicy(Qt::ClickFocus);  // not a tab stop
-    }
+    // One tab stop for the pair (UpdateDhcpTabStop), the arrows move between them.
+    dhcpGroup->setAccessibleName(QString::fromLatin1(kDhcpGroup));
+    dhcpOnButton_->setAccessibleName(QString::fromLatin1(kDhcpOnAccessibleName));
+    dhcpOffButton_->setAccessibleName(QString::fromLatin1(kDhcpOffAccessibleName));
+    connect(dhcpOnButton_, &QRadioButton::toggled, this, &CConfigureDialog::UpdateDhcpTabStop);
     auto* dhcpLayout = new QVBoxLayout(dhcpGroup);
     dhcpLayout->addWidget(dhcpOnButton_);
     dhcpLayout->addWidget(dhcpOffButton_);
@@ -82,23 +94,24 @@ CConfigureDialog::CConfigureDialog(QWidget* parent, MessageAnswerer answerMessag
     changePasswordBox_->setObjectName(QStringLiteral("changePasswordBox"));
 
     auto* grid = new QGridLayout(group);
+    // Alt and the marked letter jump to the field; no two share a letter.
     const struct {
         const char* label;
+        char accessKey;
         QWidget* field;
     } rows[] = {
-        {kIpAddressLabel, ipAddressField_},       {kSubnetMaskLabel, subnetMaskField_},
-        {kGatewayLabel, gatewayField_},           {kPrimaryDnsLabel, primaryDnsField_},
-        {kSecondaryDnsLabel, secondaryDnsField_}, {kHostnameLabel, hostnameField_},
-        {kPasswordLabel, passwordField_},         {kNewPasswordLabel, newPasswordField_},
+        {kIpAddressLabel, 'I', ipAddressField_},       {kSubnetMaskLabel, 'S', subnetMaskField_},
+        {kGatewayLabel, 'g', gatewayField_},           {kPrimaryDnsLabel, 'P', primaryDnsField_},
+        {kSecondaryDnsLabel, 'y', secondaryDnsField_}, {kHostnameLabel, 'H', hostnameField_},
+        {kPasswordLabel, 'w', passwordField_},         {kNewPasswordLabel, 'N', newPasswordField_},
     };
     int row = 0;
     for (const auto& r : rows) {
-        auto* label = new QLabel(QString::fromLatin1(r.label), group);
-        label->setBuddy(r.field);
-        grid->addWidget(label, row, 0);
+        grid->addWidget(MakeFieldLabel(r.label, r.accessKey, r.field, group), row, 0);
         grid->addWidget(r.field, row, 1);
         ++row;
     }
+    changePasswordBox_->setText(QString::fromStdString(WithAccessKey(kChangePassword, 'C')));
     grid->addWidget(dhcpGroup, 0, 2, 3, 1, Qt::AlignTop);
     grid->addWidget(changePasswordBox_, 6, 2);
     grid->setColumnMinimumWidth(1, 150);
@@ -118,10 +131,11 @@ CConfigureDialog::CConfigureDialog(QWidget* parent, MessageAnswerer answerMessag
     layout->addWidget(group);
     layout->addLayout(buttons);
 
-    QWidget* const tabOrder[] = {setButton_,         cancelButton_,     ipAddressField_,
-                                 subnetMaskField_,   gatewayField_,     primaryDnsField_,
-                                 secondaryDnsField_, hostnameField_,    passwordField_,
-                                 newPasswordField_,  changePasswordBox_};
+    QWidget* const tabOrder[] = {setButton_,         cancelButton_,      ipAddressField_,
+                                 subnetMaskField_,   gatewayField_,      primaryDnsField_,
+                                 secondaryDnsField_, hostnameField_,     passwordField_,
+                                 newPasswordField_,  changePasswordBox_, dhcpOnButton_,
+                                 dhcpOffButton_};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
@@ -159,6 +173,8 @@ void CConfigureDialog::OnInitDialog() {
         // the name as it came while the user leaves the field alone.
         hostnameField_->setText(QString::fromStdString(WindowSafe(
             std::string_view(values.hostnameText, strnlen(values.hostnameText, kMaxTextLength)))));
+        // A name longer than the field shows its start, not its end.
+        hostnameField_->setCursorPosition(0);
     } else {
         hostnameField_->clear();
         hostnameField_->setEnabled(false);
@@ -180,6 +196,14 @@ void CConfigureDialog::UpdateDhcpButtons() {
     const bool reported = values.dhcpChoice != -1;
     dhcpOnButton_->setEnabled(reported);
     dhcpOffButton_->setEnabled(reported);
+    UpdateDhcpTabStop();
+}
+
+void CConfigureDialog::UpdateDhcpTabStop() {
+    // Tab reaches the pair once, at the chosen button; the other is reached by the arrows.
+    const bool onStop = !dhcpOffButton_->isChecked();
+    dhcpOnButton_->setFocusPolicy(onStop ? Qt::StrongFocus : Qt::ClickFocus);
+    dhcpOffButton_->setFocusPolicy(onStop ? Qt::ClickFocus : Qt::StrongFocus);
 }
 
 void CConfigureDialog::ReadBackControls() {

@@ -57,6 +57,7 @@ class CConfigureDialog : public QDialog {
     // Moves what the controls hold into values.
     void ReadBackControls();
     void UpdateDhcpButtons();
+    void UpdateDhcpTabStop();
 
     MessageAnswerer answerMessage_;
     bool initialised_ = false;

@@ -1,5 +1,6 @@
 #include "ui/history_dialog.h"
 
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -9,12 +10,24 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "core/access_key.h"
 #include "core/module_cells.h"
 #include "core/strings.h"
 #include "core/window_text.h"
 #include "ui/program_icon.h"
 
 namespace fl {
+namespace {
+
+// The journal keeps UTC; people read their own clock. A time that can't be
+// read is shown as the journal holds it.
+QString LocalTimeText(const std::string& journalTime) {
+    const QDateTime utc = QDateTime::fromString(QString::fromStdString(journalTime), Qt::ISODate);
+    if (!utc.isValid()) return QString::fromStdString(WindowSafe(journalTime));
+    return utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+}  // namespace
 
 CHistoryDialog::CHistoryDialog(QWidget* parent, std::vector<JournalEntry> entries,
                                const QString& macFilter, HostNameLookup currentHostName)
@@ -29,15 +42,24 @@ CHistoryDialog::CHistoryDialog(QWidget* parent, std::vector<JournalEntry> entrie
     list_->setObjectName("historyList");
     list_->setRootIsDecorated(false);
     list_->setColumnCount(5);
-    list_->setHeaderLabels({QStringLiteral("Time (UTC)"), QStringLiteral("MAC"),
+    list_->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("MAC"),
                             QStringLiteral("Host name"), QStringLiteral("Outcome"),
                             QStringLiteral("Changes")});
+    list_->setAccessibleName(QString::fromUtf8(text::kHistoryListAccessibleName));
+    // Time, MAC, host name and outcome whole; the changes take the rest, scrolled sideways if need be.
     list_->header()->setStretchLastSection(true);
+    for (int column = 0; column < 4; ++column) {
+        list_->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     auto* close = new QPushButton(QString::fromUtf8(text::kCloseButton), this);
     close->setObjectName("closeButton");
 
     auto* filterRow = new QHBoxLayout;
-    filterRow->addWidget(new QLabel(QString::fromUtf8(text::kHistoryFilterLabel), this));
+    auto* filterLabel =
+        new QLabel(QString::fromStdString(WithAccessKey(text::kHistoryFilterLabel, 'M')), this);
+    filterLabel->setBuddy(filterField_);
+    filterField_->setAccessibleName(QString::fromStdString(LabelName(text::kHistoryFilterLabel)));
+    filterRow->addWidget(filterLabel);
     filterRow->addWidget(filterField_, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -63,7 +85,7 @@ void CHistoryDialog::OnFilterChanged() {
         const QString mac = QString::fromStdString(FormatMac(entry->mac));
         if (!wanted.isEmpty() && !mac.contains(wanted)) continue;
         list_->addTopLevelItem(new QTreeWidgetItem(
-            {QString::fromStdString(WindowSafe(entry->time)), mac, HostNameFor(*entry),
+            {LocalTimeText(entry->time), mac, HostNameFor(*entry),
              QString::fromStdString(WindowSafe(JournalOutcomeText(*entry))),
              QString::fromStdString(WindowSafe(DescribeChange(*entry)))}));
     }

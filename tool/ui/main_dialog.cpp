@@ -3,9 +3,10 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -36,20 +37,21 @@
 #include "ui/notice_line.h"
 #include "ui/program_icon.h"
 #include "ui/settings_dialog.h"
+#include "ui/window_geometry.h"
 
 namespace fl {
 
 namespace {
 
 // The window's layout for its design font (see layout_scale.h): a 416 x 185
-// dialog-unit template with the table at (7, 7, 402 x 154) and 50 x 14 buttons at y 166.
+// dialog-unit template with the table at (7, 7, 402 x 154) and 50 x 14 buttons
+// at y 166, 8 pixels from the bottom and 11 from the right edge.
 constexpr QSize kClientSize(624, 301);
-constexpr QRect kTableRect(10, 11, 603, 250);
-constexpr QRect kSettingsRect(355, 270, 75, 23);
-constexpr QRect kScanRect(448, 270, 75, 23);
-constexpr QRect kExitRect(538, 270, 75, 23);
-// The filter in the buttons' row: the table keeps the place the layout gives it.
-constexpr QRect kFilterRect(10, 270, 338, 23);
+constexpr QMargins kMargins(10, 11, 11, 8);
+constexpr int kTableToButtons = 9;
+constexpr int kButtonSpacing = 15;
+constexpr QSize kButtonSize(75, 23);
+// Never smaller, whatever the controls would allow.
 constexpr QSize kMinimumSize(194, 130);
 
 // How scan-answer events take records (why, in module_event_gate.h): 5 ms
@@ -80,10 +82,6 @@ int WholeSeconds(std::chrono::steady_clock::duration d) {
     return static_cast<int>(std::chrono::ceil<std::chrono::seconds>(d).count());
 }
 
-ControlRect ToControlRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
-QRect ToQRect(const ControlRect& r) { return QRect(r.x, r.y, r.width, r.height); }
-ClientSize ToClientSize(const QSize& s) { return {s.width(), s.height()}; }
-
 // At most 17 characters and the closing zero byte.
 void CopySelectionText(std::array<char, 18>& buffer, const std::string& text) {
     buffer.fill('\0');
@@ -96,11 +94,11 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
     : QDialog(parent),
       library_(library),
       options_(std::move(options)),
-      exitButton_(new QPushButton(QString::fromUtf8("Exit"), this)),
-      scanButton_(new QPushButton(QString::fromUtf8("Scan"), this)),
-      settingsButton_(new QPushButton(QString::fromUtf8("Settings"), this)),
       moduleList_(new CModuleListCtrl(this)),
       filterBar_(new CModuleFilterBar(*moduleList_, this)),
+      settingsButton_(new QPushButton(QString::fromUtf8("Settings"), this)),
+      scanButton_(new QPushButton(QString::fromUtf8("Scan"), this)),
+      exitButton_(new QPushButton(QString::fromUtf8("Exit"), this)),
       aboutAction_(new QAction(QString::fromUtf8(text::kAboutEntry), this)),
       refreshTimer_(new QTimer(this)),
       answerPause_(new QTimer(this)),
@@ -127,17 +125,14 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
     scanButton_->setObjectName("scanButton");
     settingsButton_->setObjectName("settingsButton");
     scanButton_->setDefault(true);
+    // Enter anywhere but on a selected row presses Scan, also while another
+    // button has the focus; Space presses the button with the focus.
+    settingsButton_->setAutoDefault(false);
+    exitButton_->setAutoDefault(false);
 
-    const LayoutScale scale = LayoutScaleFor(font());
-    resize(Scaled(kClientSize, scale));
-    setMinimumSize(kMinimumSize);
-    moduleList_->setGeometry(Scaled(kTableRect, scale));
-    settingsButton_->setGeometry(Scaled(kSettingsRect, scale));
-    scanButton_->setGeometry(Scaled(kScanRect, scale));
-    exitButton_->setGeometry(Scaled(kExitRect, scale));
-    filterBar_->setGeometry(Scaled(kFilterRect, scale));
-    filterBar_->lower();  // under the buttons where a narrow window overlaps them
-    LayoutControls(true);
+    LayOutControls();
+    // The table has the focus first: Enter there configures the selected module, or scans.
+    moduleList_->setFocus();
 
     // The window's own menu (right click outside the table) and F1 open the About box.
     aboutAction_->setShortcut(QKeySequence(Qt::Key_F1));
@@ -209,6 +204,8 @@ bool CMainDialog::OnInitDialog() {
         return false;
     }
     libraryBound_ = true;
+    // Only a window that will show takes its place on the screen.
+    RestoreWindowGeometry(*this, Scaled(kClientSize, LayoutScaleFor(font())));
 
     // Every column the tool knows, as the user last arranged them; the first
     // seven are the ones of text::kModuleColumns.
@@ -508,28 +505,28 @@ void CMainDialog::OnAbout() {
     about.exec();
 }
 
-void CMainDialog::LayoutControls(bool capture) {
-    const ClientSize client = ToClientSize(size());
-    if (capture) {
-        tableAnchor_ = CaptureStretch(client, ToControlRect(moduleList_->geometry()));
-        scanAnchor_ = CaptureCorner(client, ToControlRect(scanButton_->geometry()));
-        exitAnchor_ = CaptureCorner(client, ToControlRect(exitButton_->geometry()));
-        settingsAnchor_ = CaptureCorner(client, ToControlRect(settingsButton_->geometry()));
-        filterAnchor_ = CaptureLeftCorner(client, ToControlRect(filterBar_->geometry()));
-        anchorsCaptured_ = true;
-        return;
+void CMainDialog::LayOutControls() {
+    const LayoutScale scale = LayoutScaleFor(font());
+    // The buttons keep their size and their distance from the lower right
+    // corner; the filter takes the rest of their row, the table all the rest.
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(ScaledX(kButtonSpacing, scale));
+    buttons->addWidget(filterBar_, 1);
+    for (QPushButton* button : {settingsButton_, scanButton_, exitButton_}) {
+        // At least the design size; wider where a larger font's text needs it.
+        button->setMinimumSize(Scaled(kButtonSize, scale));
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        buttons->addWidget(button);
     }
-    moduleList_->setGeometry(ToQRect(ApplyStretch(client, tableAnchor_)));
-    scanButton_->setGeometry(ToQRect(ApplyCorner(client, scanAnchor_)));
-    exitButton_->setGeometry(ToQRect(ApplyCorner(client, exitAnchor_)));
-    settingsButton_->setGeometry(ToQRect(ApplyCorner(client, settingsAnchor_)));
-    filterBar_->setGeometry(ToQRect(ApplyLeftCorner(client, filterAnchor_)));
-    update();
-}
-
-void CMainDialog::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    if (anchorsCaptured_) LayoutControls(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(ScaledX(kMargins.left(), scale), ScaledY(kMargins.top(), scale),
+                               ScaledX(kMargins.right(), scale), ScaledY(kMargins.bottom(), scale));
+    layout->setSpacing(ScaledY(kTableToButtons, scale));
+    layout->addWidget(moduleList_, 1);
+    layout->addLayout(buttons);
+    // What the controls need at this font, and never below the window's own minimum.
+    setMinimumSize(layout->minimumSize().expandedTo(kMinimumSize));
+    resize(Scaled(kClientSize, scale).expandedTo(minimumSize()));
 }
 
 void CMainDialog::closeEvent(QCloseEvent* event) {
@@ -540,6 +537,8 @@ void CMainDialog::closeEvent(QCloseEvent* event) {
 void CMainDialog::reject() {}
 
 void CMainDialog::done(int result) {
+    // Where the user left it, for the next start; a window that never showed changes nothing.
+    if (isVisible()) SaveWindowGeometry(*this);
     QDialog::done(result);
     OnDestroy();
 }

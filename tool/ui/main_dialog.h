@@ -19,7 +19,6 @@
 #include <utility>
 
 #include "core/answer_messages.h"
-#include "core/control_anchors.h"
 #include "core/latest_notice.h"
 #include "core/module_event.h"
 #include "core/module_event_gate.h"
@@ -96,7 +95,6 @@ class CMainDialog : public QDialog {
 
   protected:
     bool event(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     // Closing the window ends it like OK, without taking the selection.
     void closeEvent(QCloseEvent* event) override;
     // Escape and every other cancel request leave the window open.
@@ -131,8 +129,9 @@ class CMainDialog : public QDialog {
     // what was typed for mac's module.
     void OfferConfigureAgain(const std::string& notice, const NoticeModule& module,
                              const MacAddress& mac);
-    // Capture: measures the controls' distances; apply: moves them to the client size.
-    void LayoutControls(bool capture);
+    // The table over the row of the filter and the buttons; the minimum
+    // size the controls need at the window's font.
+    void LayOutControls();
     void OnDestroy();
     // Starts or stops the live view's timer and rows as refreshSeconds_ says.
     void ApplyLiveView();
@@ -146,11 +145,12 @@ class CMainDialog : public QDialog {
     LibraryBinding& library_;
     ToolOptions options_;
 
-    QPushButton* exitButton_;
-    QPushButton* scanButton_;
-    QPushButton* settingsButton_;
+    // Made in the order Tab visits them, as they stand in the window.
     CModuleListCtrl* moduleList_;
     CModuleFilterBar* filterBar_;
+    QPushButton* settingsButton_;
+    QPushButton* scanButton_;
+    QPushButton* exitButton_;
     QAction* aboutAction_;
     QTimer* refreshTimer_;
     // Between two looks at a burst that is still arriving.
@@ -164,13 +164,6 @@ class CMainDialog : public QDialog {
     QString exitButtonText_;
     std::array<char, 18> selectedIp_{};
     std::array<char, 18> selectedMac_{};
-
-    StretchAnchor tableAnchor_{};
-    CornerAnchor scanAnchor_{};
-    CornerAnchor exitAnchor_{};
-    CornerAnchor settingsAnchor_{};
-    LeftCornerAnchor filterAnchor_{};
-    bool anchorsCaptured_ = false;
 
     bool initialised_ = false;
     bool libraryBound_ = false;

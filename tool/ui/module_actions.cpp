@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QString>
@@ -198,6 +200,36 @@ void CModuleListCtrl::WinkModule(int row) {
     if (library_ != nullptr && library_->sendWink != nullptr) library_->sendWink(&mac);
 }
 
+void CModuleListCtrl::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        CopyRows(SelectedRows());
+        event->accept();
+        return;
+    }
+    // Some window systems turn the Menu key into a context menu event of
+    // their own, and none does so for Shift+F10.
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    if (menuKey || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        event->accept();
+        ShowKeyboardMenu();
+        return;
+    }
+    // Enter on a selected row configures it, as a double-click does; with no
+    // row selected it goes on to the window, whose default button is "Scan".
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && selectionModel()->isRowSelected(current.row())) {
+            event->accept();
+            ConfigureModule(current.row());
+            return;
+        }
+        event->ignore();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
 void CModuleListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     QTreeView::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton) return;
@@ -206,7 +238,7 @@ void CModuleListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     if (index.isValid()) ConfigureModule(index.row());
 }
 
-void ShowModuleMenu(CModuleListCtrl& table, int row, const QPoint& point) {
+void ShowModuleMenu(CModuleListCtrl& table, int row, const QPoint& point, MenuOpenedBy openedBy) {
     if (row < 0) return;
     // Events handled while the menu is open may re-sort or clear the table.
     const std::string macText = table.RowText(row, kColumnMac);
@@ -237,6 +269,11 @@ void ShowModuleMenu(CModuleListCtrl& table, int row, const QPoint& point) {
     exportList->setData(ID_MODULE_EXPORT_LIST);
     exportList->setShortcut(QKeySequence(kExportListKey));
 
+    if (openedBy == MenuOpenedBy::Keyboard) {
+        // Once the menu shows: showing it clears the entry it would highlight.
+        QMetaObject::invokeMethod(
+            &menu, [&menu, configure] { menu.setActiveAction(configure); }, Qt::QueuedConnection);
+    }
     const QAction* chosen = menu.exec(table.viewport()->mapToGlobal(point));
     if (chosen == nullptr) return;
     // The whole list, whichever row was clicked and whatever became of it.
@@ -281,8 +318,24 @@ void ShowModuleMenu(CModuleListCtrl& table, int row, const QPoint& point) {
 void CModuleListCtrl::contextMenuEvent(QContextMenuEvent* event) {
     // Taken here in every case, so a click beside the rows opens no other menu either.
     event->accept();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        ShowKeyboardMenu();
+        return;
+    }
     const QModelIndex index = indexAt(event->pos());
     ShowModuleMenu(*this, index.isValid() ? index.row() : -1, event->pos());
+}
+
+void CModuleListCtrl::ShowKeyboardMenu() {
+    // The row with the keyboard focus, if it is selected, else the first
+    // selected one; the menu opens under it, not where the pointer is.
+    const QModelIndex current = currentIndex();
+    const int row = current.isValid() && selectionModel()->isRowSelected(current.row())
+                        ? current.row()
+                        : SelectedRow();
+    if (row < 0) return;
+    const QRect cell = visualRect(model()->index(row, 0));
+    ShowModuleMenu(*this, row, QPoint(cell.left(), cell.bottom()), MenuOpenedBy::Keyboard);
 }
 
 }  // namespace fl

@@ -25,7 +25,11 @@ inline constexpr int ID_MODULE_ASSIGN_ADDRESSES = 0x1009;
 // The right-click menu for row (negative: beside the rows, no menu) at point,
 // in the table viewport's coordinates. The action goes to the module that was
 // right-clicked, wherever its row stands once the menu closes; nothing happens
-// when the table lost that module meanwhile.
-void ShowModuleMenu(CModuleListCtrl& table, int row, const QPoint& point);
+// when the table lost that module meanwhile. Opened from the keyboard
+// (Shift+F10, the Menu key), the menu opens with its first entry highlighted,
+// so Enter chooses it and the arrows move from there.
+enum class MenuOpenedBy { Pointer, Keyboard };
+void ShowModuleMenu(CModuleListCtrl& table, int row, const QPoint& point,
+                    MenuOpenedBy openedBy = MenuOpenedBy::Pointer);
 
 }  // namespace fl

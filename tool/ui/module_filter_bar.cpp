@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 
 #include "core/module_fields.h"
 #include "core/row_filter.h"
@@ -26,6 +27,13 @@ CModuleFilterBar::CModuleFilterBar(CModuleListCtrl& list, QWidget* parent)
                        QString::fromStdString(SearchedHeadings()));
     field_->setAccessibleName(QString::fromUtf8(text::kFilterAccessibleName));
     field_->setClearButtonEnabled(true);
+    // The clear button is a tool button of the field's own, named after its action.
+    for (QAction* action : field_->actions()) {
+        action->setText(QString::fromUtf8(text::kFilterClearAccessibleName));
+    }
+    for (QToolButton* button : field_->findChildren<QToolButton*>()) {
+        button->setAccessibleName(QString::fromUtf8(text::kFilterClearAccessibleName));
+    }
     count_->setObjectName("moduleCount");
     // Cut at the bar's end rather than widening it over the buttons.
     notice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

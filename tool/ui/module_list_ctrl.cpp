@@ -9,6 +9,7 @@
 #include "settings/settings_path.h"
 #include "ui/layout_scale.h"
 #include "ui/module_filter_model.h"
+#include "ui/module_row_delegate.h"
 #include "ui/module_table_model.h"
 #include "ui/sort_header_ctrl.h"
 #include "ui/text_collation.h"
@@ -46,6 +47,9 @@ CModuleListCtrl::CModuleListCtrl(TextComparer compareText, QWidget* parent)
     setAllColumnsShowFocus(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSortingEnabled(false);  // the rows are ordered by the table itself
+    setAccessibleName(QString::fromUtf8(text::kModuleTableAccessibleName));
+    setAccessibleDescription(QString::fromUtf8(text::kModuleTableAccessibleDescription));
+    setItemDelegate(new ModuleRowDelegate(this));
     header_->setSectionsClickable(true);
     header_->setStretchLastSection(false);
     header_->setSectionsMovable(true);

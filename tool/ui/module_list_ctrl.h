@@ -197,13 +197,16 @@ class CModuleListCtrl : public QTreeView {
     void ChangeFinished(const MacAddress& mac, const QString& outcome);
 
   protected:
-    // A double-click on a row configures its module; a right click opens the module menu.
+    // A double-click on a row configures its module; a right click, Shift+F10
+    // or the Menu key opens the module menu.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    // Ctrl+C copies the selected rows.
+    // Ctrl+C copies the selected rows; Enter configures the selected row's module.
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    // The module menu for the selected row with the keyboard focus, under that row.
+    void ShowKeyboardMenu();
     // The table position of the row at a display position; -1 for none.
     [[nodiscard]] int TableRow(int row) const;
 

@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QSaveFile>
 #include <string>
 #include <vector>
@@ -33,15 +32,6 @@ void CModuleListCtrl::CopyRows(const std::vector<int>& rows) {
 void CModuleListCtrl::CopyCell(int row, int column) {
     if (row < 0 || row >= RowCount()) return;
     QGuiApplication::clipboard()->setText(QString::fromStdString(RowText(row, column)));
-}
-
-void CModuleListCtrl::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Copy)) {
-        CopyRows(SelectedRows());
-        event->accept();
-        return;
-    }
-    QTreeView::keyPressEvent(event);
 }
 
 void CModuleListCtrl::ExportList() {

@@ -2,25 +2,20 @@
 
 #include <QApplication>
 #include <QPalette>
-#include <QStyle>
 #include <ctime>
 #include <utility>
 
 #include "core/module_cells.h"
 #include "core/window_text.h"
+#include "ui/row_marks.h"
 
 namespace fl {
 namespace {
 
-QString FindingsText(const std::vector<Finding>& findings) {
-    QStringList lines;
-    // The problems first: they are why the row is marked.
-    for (const bool problems : {true, false}) {
-        for (const Finding& finding : findings) {
-            if (finding.IsProblem() == problems) lines << QString::fromStdString(finding.text);
-        }
+void AddFindings(const std::vector<Finding>& findings, bool problems, QStringList& lines) {
+    for (const Finding& finding : findings) {
+        if (finding.IsProblem() == problems) lines << QString::fromStdString(finding.text);
     }
-    return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -28,7 +23,8 @@ QString FindingsText(const std::vector<Finding>& findings) {
 ModuleTableModel::ModuleTableModel(TextComparer compareText, QObject* parent)
     : QAbstractTableModel(parent),
       table_(std::move(compareText)),
-      problemIcon_(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)) {}
+      problemIcon_(ProblemMarkIcon(QApplication::palette())),
+      staleColour_(StaleTextColour(QApplication::palette())) {}
 
 void ModuleTableModel::SetFindingContext(FindingContext context) {
     context_ = std::move(context);
@@ -116,7 +112,7 @@ void ModuleTableModel::SetLiveView(bool on) {
     rounds_.Clear();
     if (table_.RowCount() != 0) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
-                         {Qt::ForegroundRole, Qt::ToolTipRole});
+                         {Qt::ForegroundRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
     }
 }
 
@@ -185,26 +181,29 @@ QVariant ModuleTableModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::ForegroundRole) {
         if (!RowStale(index.row())) return {};
-        return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+        return staleColour_;
     }
-    if (role == Qt::ToolTipRole && index.column() != findingsColumn_) {
-        const QString stale = StaleText(index.row());
-        return stale.isEmpty() ? QVariant() : QVariant(stale);
+    if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
+        const QString text = CellDescription(index);
+        return text.isEmpty() ? QVariant() : QVariant(text);
     }
-    if (index.column() != findingsColumn_) return {};
-    switch (role) {
-        case Qt::DecorationRole:
-            return AnyProblem(RowFindings(index.row())) ? QVariant(problemIcon_) : QVariant();
-        case Qt::ToolTipRole:
-        case Qt::AccessibleDescriptionRole: {
-            QString text = FindingsText(RowFindings(index.row()));
-            const QString stale = StaleText(index.row());
-            if (!stale.isEmpty()) text = text.isEmpty() ? stale : stale + QLatin1Char('\n') + text;
-            return text;
-        }
-        default:
-            return {};
+    if (role == Qt::DecorationRole && index.column() == findingsColumn_) {
+        return AnyProblem(RowFindings(index.row())) ? QVariant(problemIcon_) : QVariant();
     }
+    return {};
+}
+
+QString ModuleTableModel::CellDescription(const QModelIndex& index) const {
+    // The problems first, as they are why the row is marked; then whether the
+    // module still answers; then what is right.
+    QStringList lines;
+    const std::vector<Finding> findings =
+        index.column() == findingsColumn_ ? RowFindings(index.row()) : std::vector<Finding>{};
+    AddFindings(findings, true, lines);
+    const QString stale = StaleText(index.row());
+    if (!stale.isEmpty()) lines << stale;
+    AddFindings(findings, false, lines);
+    return lines.join(QLatin1Char('\n'));
 }
 
 QVariant ModuleTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -1,15 +1,16 @@
 // The module table as a Qt item model: the rows, columns and texts of
 // ModuleTable, with every change announced so the view follows it row by row.
-// The IP cell also carries the row's findings: a warning icon when something
-// is wrong, and every finding as its tooltip and accessible description
-// (another cell while the IP column is hidden). They
+// The IP cell also carries the row's findings: a warning mark when something
+// is wrong (row_marks.h), and every finding, problems first, as its tooltip and
+// accessible description (another cell while the IP column is hidden). They
 // are worked out when asked for, so only the rows on screen cost anything.
 // In the live view, answers of listed modules update their rows in place, and
 // rows of modules that stopped answering are greyed with the time they were
-// last heard (live_rounds.h).
+// last heard (live_rounds.h) in every cell's tooltip and description.
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QIcon>
 #include <QString>
 #include <cstdint>
@@ -66,8 +67,10 @@ class ModuleTableModel : public QAbstractTableModel {
     void FindingsChanged();
     // Tells the view that every cell of the row at a display position may have changed.
     void RowChanged(std::size_t position);
-    // "last seen HH:MM:SS" for a stale row, empty for any other.
+    // "not seen since HH:MM:SS" for a stale row, empty for any other.
     [[nodiscard]] QString StaleText(int row) const;
+    // A cell's tooltip and accessible description; empty when it has nothing to say.
+    [[nodiscard]] QString CellDescription(const QModelIndex& index) const;
     // The IP address mac's row reports; nothing when it has none or is not listed.
     [[nodiscard]] std::optional<std::uint32_t> AddressOf(const MacAddress& mac) const;
 
@@ -75,6 +78,7 @@ class ModuleTableModel : public QAbstractTableModel {
     FindingContext context_;
     QIcon problemIcon_;
     int findingsColumn_ = kColumnIp;
+    QColor staleColour_;
     bool liveView_ = false;
     LiveRounds rounds_;
 };

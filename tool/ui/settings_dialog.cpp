@@ -10,8 +10,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/access_key.h"
 #include "core/strings.h"
 #include "settings/refresh_file.h"
+#include "ui/labelled_combo_box.h"
 
 namespace fl {
 
@@ -21,6 +23,9 @@ namespace {
 constexpr int kSuggestedRefreshSeconds = 10;
 
 QString Text(const char* text) { return QString::fromUtf8(text); }
+QString Keyed(const char* text, char accessKey) {
+    return QString::fromStdString(WithAccessKey(text, accessKey));
+}
 
 }  // namespace
 
@@ -29,13 +34,16 @@ CSettings::CSettings(QWidget* parent) : QDialog(parent) {
     setWindowTitle(Text(kSettingsTitle));
 
     auto* adapterGroup = new QGroupBox(Text(kNetworkInterfaceGroup), this);
-    useSpecificAdapterBox_ = new QCheckBox(Text(kUseSpecificAdapter), adapterGroup);
+    // Alt and the marked letter reach each choice; no two share a letter.
+    useSpecificAdapterBox_ = new QCheckBox(Keyed(kUseSpecificAdapter, 'B'), adapterGroup);
     useSpecificAdapterBox_->setObjectName(QStringLiteral("useSpecificAdapter"));
-    auto* adapterLabel = new QLabel(Text(kAdapterLabel), adapterGroup);
+    auto* adapterLabel = new QLabel(Keyed(kAdapterLabel, 'N'), adapterGroup);
     // Items are never sorted: an item's position is the adapter's index.
-    adapterCombo_ = new QComboBox(adapterGroup);
+    adapterCombo_ = new CLabelledComboBox(adapterGroup);
     adapterCombo_->setObjectName(QStringLiteral("adapterCombo"));
     adapterLabel->setBuddy(adapterCombo_);
+    // Named by its label: its value is an adapter's description.
+    adapterCombo_->setAccessibleName(Text(kAdapterLabel));
     auto* adapterLayout = new QVBoxLayout(adapterGroup);
     adapterLayout->addWidget(useSpecificAdapterBox_);
     adapterLayout->addWidget(adapterLabel);
@@ -45,20 +53,22 @@ CSettings::CSettings(QWidget* parent) : QDialog(parent) {
     auto* warning = new QLabel(Text(kDhcpServerWarning), dhcpGroup);
     warning->setObjectName(QStringLiteral("dhcpWarning"));
     warning->setWordWrap(true);
-    enableDhcpBox_ = new QCheckBox(Text(kEnableDhcpServer), dhcpGroup);
+    enableDhcpBox_ = new QCheckBox(Keyed(kEnableDhcpServer, 'E'), dhcpGroup);
     enableDhcpBox_->setObjectName(QStringLiteral("enableDhcp"));
     auto* dhcpLayout = new QVBoxLayout(dhcpGroup);
     dhcpLayout->addWidget(warning);
     dhcpLayout->addWidget(enableDhcpBox_);
 
     auto* liveGroup = new QGroupBox(Text(kLiveViewGroup), this);
-    refreshBox_ = new QCheckBox(Text(kRefreshEvery), liveGroup);
+    refreshBox_ = new QCheckBox(Keyed(kRefreshEvery, 'R'), liveGroup);
     refreshBox_->setObjectName(QStringLiteral("refreshEvery"));
     refreshSpin_ = new QSpinBox(liveGroup);
     refreshSpin_->setObjectName(QStringLiteral("refreshSeconds"));
     refreshSpin_->setRange(kMinRefreshSeconds, kMaxRefreshSeconds);
     refreshSpin_->setValue(kSuggestedRefreshSeconds);
+    refreshSpin_->setAccessibleName(Text(kRefreshSecondsAccessibleName));
     auto* refreshUnit = new QLabel(Text(kRefreshSecondsUnit), liveGroup);
+    refreshUnit->setBuddy(refreshSpin_);
     auto* liveLayout = new QHBoxLayout(liveGroup);
     liveLayout->addWidget(refreshBox_);
     liveLayout->addWidget(refreshSpin_);

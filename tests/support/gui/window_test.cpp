@@ -25,6 +25,9 @@ void WindowTest::SetUp() {
                        QString::fromStdString(configHome_));
     // The change journal too: never the user's.
     setenv("XDG_STATE_HOME", configHome_.c_str(), 1);
+    // The tool's own settings file: QSettings reads the folder once per process.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QString::fromStdString(configHome_));
 }
 
 void WindowTest::TearDown() {

@@ -1,7 +1,7 @@
 // The base of the main-window fixtures: the binding the windows get, each
 // test's own settings and journal folder (XDG_CONFIG_HOME and XDG_STATE_HOME,
-// and the window's own settings file there, removed afterwards), and the
-// message boxes the window shows recorded in messages instead of shown.
+// which also hold the window's own QSettings file; removed afterwards), and
+// the message boxes the window shows recorded in messages instead of shown.
 #pragma once
 
 #include <gtest/gtest.h>
