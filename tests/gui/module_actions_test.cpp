@@ -915,10 +915,10 @@ TEST_F(ModuleActionsTest, HistoryListsTheJournalNewestFirstFilteredByTheClickedM
                             history.RowText(row, fl::CHistoryDialog::kColumnOutcome) + " " +
                             history.RowText(row, fl::CHistoryDialog::kColumnChanges));
         }
-        // Time, MAC and outcome whole in their columns.
+        // Time, MAC, host name and outcome whole in their columns.
         auto* list = history.findChild<QTreeWidget*>(QStringLiteral("historyList"));
         ASSERT_NE(list, nullptr);
-        for (int column = 0; column < 3; ++column) {
+        for (int column = 0; column < fl::CHistoryDialog::kColumnChanges; ++column) {
             EXPECT_GE(list->header()->sectionSize(column),
                       list->fontMetrics().horizontalAdvance(history.RowText(0, column)))
                 << "column " << column;

@@ -490,7 +490,7 @@ TEST_F(ModuleListMarksTest, ASilentModulesCellsSaySinceWhenAfterItsProblems) {
     for (int round = 0; round <= fl::kRoundsBeforeStale; ++round) list.EndLiveRound();
     const QRegularExpression since(QStringLiteral("^not seen since \\d\\d:\\d\\d:\\d\\d$"));
     const int row = list.RowShowingMac("02-1A-2B-3C-4D-03");
-    for (int column = 0; column < fl::kModuleColumnCount; ++column) {
+    for (int column = 0; column < list.model()->columnCount(); ++column) {
         SCOPED_TRACE(column);
         const QStringList lines =
             list.model()

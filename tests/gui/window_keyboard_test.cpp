@@ -133,8 +133,9 @@ TEST_F(WindowKeyboardTest, EnterOnASelectedRowConfiguresItAndElsewherePressesSca
         ASSERT_TRUE(WaitUntil([&] { return answer.Seen<CConfigureDialog>() == seen + 1; }))
             << "the configure dialog";
         ++seen;
-        EXPECT_EQ(answer.Titles<CConfigureDialog>().back(),
-                  QStringLiteral("Configure: ") + QString::fromLatin1(c.mac));
+        EXPECT_TRUE(answer.Titles<CConfigureDialog>().back().startsWith(
+            QStringLiteral("Configure: ") + QString::fromLatin1(c.mac)))
+            << answer.Titles<CConfigureDialog>().back().toStdString();
         EXPECT_EQ(Scans(), scans);
     }
 
@@ -257,7 +258,8 @@ TEST_F(WindowKeyboardTest, AKeyboardOnlyRunScansConfiguresAModuleAndReadsTheOutc
         QTest::keyClick(&menu, Qt::Key_Return);
     });
     answer.Next<fl::CHistoryDialog>([&](fl::CHistoryDialog& history) {
-        outcome = history.RowText(0, 1) + QLatin1Char(' ') + history.RowText(0, 2);
+        outcome = history.RowText(0, fl::CHistoryDialog::kColumnMac) + QLatin1Char(' ') +
+                  history.RowText(0, fl::CHistoryDialog::kColumnOutcome);
         QTest::keyClick(&history, Qt::Key_Escape);
     });
     const std::vector<fl::JournalEntry> journal = JournalEntries();

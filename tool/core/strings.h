@@ -65,6 +65,7 @@ inline constexpr const char* kFilterAccessibleName = "Filter the modules";
 // The notice line below the table and its drop-down of the last notices.
 inline constexpr const char* kNoticeAccessibleName = "Notice";
 inline constexpr const char* kNoticeHistoryName = "Last notices";
+inline constexpr const char* kNoticeActionName = "Act on the notice";
 // The notice's button after a refused password: the configure dialog again.
 inline constexpr const char* kConfigureAgainButton = "Configure again...";
 // Over the empty module table.

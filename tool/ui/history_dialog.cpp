@@ -46,7 +46,8 @@ CHistoryDialog::CHistoryDialog(QWidget* parent, std::vector<JournalEntry> entrie
                             QStringLiteral("Host name"), QStringLiteral("Outcome"),
                             QStringLiteral("Changes")});
     list_->setAccessibleName(QString::fromUtf8(text::kHistoryListAccessibleName));
-    // Time, MAC, host name and outcome whole; the changes take the rest, scrolled sideways if need be.
+    // Time, MAC, host name and outcome whole; the changes take the rest, scrolled sideways if need
+    // be.
     list_->header()->setStretchLastSection(true);
     for (int column = 0; column < 4; ++column) {
         list_->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
@@ -84,10 +85,10 @@ void CHistoryDialog::OnFilterChanged() {
     for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
         const QString mac = QString::fromStdString(FormatMac(entry->mac));
         if (!wanted.isEmpty() && !mac.contains(wanted)) continue;
-        list_->addTopLevelItem(new QTreeWidgetItem(
-            {LocalTimeText(entry->time), mac, HostNameFor(*entry),
-             QString::fromStdString(WindowSafe(JournalOutcomeText(*entry))),
-             QString::fromStdString(WindowSafe(DescribeChange(*entry)))}));
+        list_->addTopLevelItem(
+            new QTreeWidgetItem({LocalTimeText(entry->time), mac, HostNameFor(*entry),
+                                 QString::fromStdString(WindowSafe(JournalOutcomeText(*entry))),
+                                 QString::fromStdString(WindowSafe(DescribeChange(*entry)))}));
     }
 }
 

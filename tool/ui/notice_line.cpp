@@ -25,6 +25,8 @@ CNoticeLine::CNoticeLine(QWidget* parent)
     label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     label_->hide();
     actionButton_->setObjectName("noticeAction");
+    // Named before any notice offers its action, so it is never read out nameless.
+    actionButton_->setAccessibleName(QString::fromUtf8(text::kNoticeActionName));
     actionButton_->hide();
     historyButton_->setObjectName("noticeHistory");
     historyButton_->setAccessibleName(QString::fromUtf8(text::kNoticeHistoryName));
@@ -54,6 +56,7 @@ void CNoticeLine::Show(const QString& text, const QString& actionText,
     FillHistory();
     action_ = std::move(action);
     actionButton_->setText(actionText);
+    actionButton_->setAccessibleName(actionText);
     actionButton_->setVisible(static_cast<bool>(action_));
     ShowText(text);
     label_->show();
