@@ -74,7 +74,7 @@ class WindowNoticesTest : public fl::test::StandinWindowTest {
             return true;
         });
         table = window->ModuleList();
-        notices = &window->FilterBar()->Notices();
+        notices = &window->Notices();
     }
     void TearDown() override {
         window.reset();

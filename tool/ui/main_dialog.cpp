@@ -95,6 +95,7 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
       library_(library),
       options_(std::move(options)),
       moduleList_(new CModuleListCtrl(this)),
+      notices_(new CNoticeLine(this)),
       filterBar_(new CModuleFilterBar(*moduleList_, this)),
       settingsButton_(new QPushButton(QString::fromUtf8("Settings"), this)),
       scanButton_(new QPushButton(QString::fromUtf8("Scan"), this)),
@@ -163,8 +164,8 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
         QMetaObject::invokeMethod(
             this,
             [this] {
-                filterBar_->ShowNotice(QString::fromUtf8(text::kDhcpNoticePrefix) +
-                                       QString::fromStdString(dhcpNotice_.Take()));
+                notices_->Show(QString::fromUtf8(text::kDhcpNoticePrefix) +
+                               QString::fromStdString(dhcpNotice_.Take()));
             },
             Qt::QueuedConnection);
     });
@@ -176,7 +177,7 @@ void CMainDialog::SetExitButtonText(const QString& text) { exitButtonText_ = tex
 
 void CMainDialog::SetHandOffMode(bool handOff) { moduleList_->SetSeveralSelectable(!handOff); }
 
-void CMainDialog::ShowNotice(const QString& text) { filterBar_->ShowNotice(text); }
+void CMainDialog::ShowNotice(const QString& text) { notices_->Show(text); }
 
 int CMainDialog::exec() {
     if (!initialised_ && !OnInitDialog()) return kCancel;
@@ -302,7 +303,7 @@ void CMainDialog::OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t a
     eventGate_.TakeAnswersBefore(answersBefore, takeRecord);
     const std::optional<std::string> contradiction =
         moduleList_->RecordChangeOutcome(event.mac, event.kind);
-    if (contradiction) filterBar_->ShowNotice(QString::fromStdString(*contradiction));
+    if (contradiction) notices_->Show(QString::fromStdString(*contradiction));
     if (moduleList_->TakeListCutNotice()) answerMessages_.Raise(AnswerMessage::ListCut);
     // Only while a request is pending, whatever MAC an answer carries: a
     // datagram from anyone on the segment can carry any six bytes.
@@ -413,7 +414,7 @@ std::string CMainDialog::ApplyAdapterChoice() {
 
 void CMainDialog::ShowAdapterTrouble(const std::string& message) {
     if (message.empty()) return;
-    filterBar_->ShowNotice(QString::fromStdString(message));
+    notices_->Show(QString::fromStdString(message));
 }
 
 void CMainDialog::SendScan() {
@@ -434,9 +435,9 @@ void CMainDialog::LookForDrops() {
     const QString notice = QString::fromStdString(DroppedAnswersNotice(dropsTold_, bufferGranted_));
     // One notice a scan, its count kept up to date.
     if (first) {
-        filterBar_->ShowNotice(notice);
+        notices_->Show(notice);
     } else {
-        filterBar_->Notices().Reword(notice);
+        notices_->Reword(notice);
     }
 }
 
@@ -446,7 +447,7 @@ void CMainDialog::OnChangeBegun(const JournalEntry& entry) {
     pendingModule_ = ModuleOfChange(entry);
     pendingMac_ = entry.mac;
     pendingEnd_ = std::chrono::steady_clock::now() + moduleList_->AnswerWait();
-    filterBar_->ShowNotice(QString::fromStdString(PendingRequestNotice(
+    notices_->Show(QString::fromStdString(PendingRequestNotice(
         pendingModule_, WholeSeconds(pendingEnd_ - std::chrono::steady_clock::now()))));
     waitTold_ = true;
     pendingTick_->start(moduleList_->AnswerWait() % std::chrono::seconds(1) + kTickSlack);
@@ -455,8 +456,7 @@ void CMainDialog::OnChangeBegun(const JournalEntry& entry) {
 void CMainDialog::TellTimeLeft() {
     const auto left = pendingEnd_ - std::chrono::steady_clock::now();
     const int seconds = WholeSeconds(left);
-    filterBar_->Notices().Reword(
-        QString::fromStdString(PendingRequestNotice(pendingModule_, seconds)));
+    notices_->Reword(QString::fromStdString(PendingRequestNotice(pendingModule_, seconds)));
     // The next look just after the count goes down, so no second is told twice or skipped.
     const auto untilNext = left - (std::chrono::seconds(seconds) - std::chrono::seconds(1));
     pendingTick_->start(std::chrono::ceil<std::chrono::milliseconds>(untilNext) + kTickSlack);
@@ -471,24 +471,23 @@ void CMainDialog::OnChangeFinished(const MacAddress& mac, const QString& outcome
         // Ended early by the next request, whose wait is told next.
         if (std::chrono::steady_clock::now() + kTickSlack < pendingEnd_) return;
         const int waited = WholeSeconds(moduleList_->AnswerWait());
-        filterBar_->ShowNotice(QString::fromStdString(NoAnswerNotice(pendingModule_, waited)));
+        notices_->Show(QString::fromStdString(NoAnswerNotice(pendingModule_, waited)));
     } else if (outcome == QLatin1String(text::kInvalidPassword)) {
         // The box says it as before; the notice offers the typed values again.
         OfferConfigureAgain(RefusedPasswordNotice(pendingModule_), pendingModule_, mac);
     } else {
-        filterBar_->ShowNotice(
-            QString::fromStdString(AnswerNotice(pendingModule_, outcome.toStdString())));
+        notices_->Show(QString::fromStdString(AnswerNotice(pendingModule_, outcome.toStdString())));
     }
 }
 
 void CMainDialog::OfferConfigureAgain(const std::string& notice, const NoticeModule& module,
                                       const MacAddress& mac) {
-    filterBar_->Notices().Show(QString::fromStdString(notice),
-                               QString::fromUtf8(text::kConfigureAgainButton), [this, module, mac] {
-                                   if (moduleList_->ConfigureAgain(mac)) return;
-                                   // Still offered, for when a scan lists it again.
-                                   OfferConfigureAgain(NotListedNotice(module), module, mac);
-                               });
+    notices_->Show(QString::fromStdString(notice), QString::fromUtf8(text::kConfigureAgainButton),
+                   [this, module, mac] {
+                       if (moduleList_->ConfigureAgain(mac)) return;
+                       // Still offered, for when a scan lists it again.
+                       OfferConfigureAgain(NotListedNotice(module), module, mac);
+                   });
 }
 
 void CMainDialog::WarnOnceOfSmallReceiveBuffer() {
@@ -497,7 +496,7 @@ void CMainDialog::WarnOnceOfSmallReceiveBuffer() {
     bufferGranted_ = granted;
     if (!ReceiveBufferTooSmall(granted)) return;
     receiveBufferWarned_ = true;
-    filterBar_->ShowNotice(QString::fromStdString(ReceiveBufferWarning(granted)));
+    notices_->Show(QString::fromStdString(ReceiveBufferWarning(granted)));
 }
 
 void CMainDialog::OnAbout() {
@@ -508,7 +507,8 @@ void CMainDialog::OnAbout() {
 void CMainDialog::LayOutControls() {
     const LayoutScale scale = LayoutScaleFor(font());
     // The buttons keep their size and their distance from the lower right
-    // corner; the filter takes the rest of their row, the table all the rest.
+    // corner; the filter takes the rest of their row, the table all the rest
+    // but the notice line between them, shown once there is a notice.
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(ScaledX(kButtonSpacing, scale));
     buttons->addWidget(filterBar_, 1);
@@ -523,6 +523,7 @@ void CMainDialog::LayOutControls() {
                                ScaledX(kMargins.right(), scale), ScaledY(kMargins.bottom(), scale));
     layout->setSpacing(ScaledY(kTableToButtons, scale));
     layout->addWidget(moduleList_, 1);
+    layout->addWidget(notices_);
     layout->addLayout(buttons);
     // What the controls need at this font, and never below the window's own minimum.
     setMinimumSize(layout->minimumSize().expandedTo(kMinimumSize));

@@ -39,6 +39,7 @@ namespace fl {
 class CEmptyTableHint;
 class CModuleFilterBar;
 class CModuleListCtrl;
+class CNoticeLine;
 
 class CMainDialog : public QDialog {
     Q_OBJECT
@@ -75,6 +76,7 @@ class CMainDialog : public QDialog {
 
     [[nodiscard]] CModuleListCtrl* ModuleList() const { return moduleList_; }
     [[nodiscard]] CModuleFilterBar* FilterBar() const { return filterBar_; }
+    [[nodiscard]] CNoticeLine& Notices() const { return *notices_; }
     // Tells text in the window's notice line; also before the window opens.
     void ShowNotice(const QString& text);
 
@@ -147,6 +149,7 @@ class CMainDialog : public QDialog {
 
     // Made in the order Tab visits them, as they stand in the window.
     CModuleListCtrl* moduleList_;
+    CNoticeLine* notices_;
     CModuleFilterBar* filterBar_;
     QPushButton* settingsButton_;
     QPushButton* scanButton_;

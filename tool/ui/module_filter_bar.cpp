@@ -10,16 +10,11 @@
 #include "core/row_filter.h"
 #include "core/strings.h"
 #include "ui/module_list_ctrl.h"
-#include "ui/notice_line.h"
 
 namespace fl {
 
 CModuleFilterBar::CModuleFilterBar(CModuleListCtrl& list, QWidget* parent)
-    : QWidget(parent),
-      list_(list),
-      field_(new QLineEdit(this)),
-      count_(new QLabel(this)),
-      notice_(new CNoticeLine(this)) {
+    : QWidget(parent), list_(list), field_(new QLineEdit(this)), count_(new QLabel(this)) {
     field_->setObjectName("moduleFilter");
     field_->setPlaceholderText(QString::fromUtf8(text::kFilterPlaceholder));
     // Whether those columns are shown or not.
@@ -35,13 +30,10 @@ CModuleFilterBar::CModuleFilterBar(CModuleListCtrl& list, QWidget* parent)
         button->setAccessibleName(QString::fromUtf8(text::kFilterClearAccessibleName));
     }
     count_->setObjectName("moduleCount");
-    // Cut at the bar's end rather than widening it over the buttons.
-    notice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(field_, 3);
     layout->addWidget(count_, 2);
-    layout->addWidget(notice_, 3);
     connect(field_, &QLineEdit::textChanged, &list_, &CModuleListCtrl::SetFilterText);
     connect(&list_, &CModuleListCtrl::ShownRowsChanged, this, &CModuleFilterBar::ShowCount);
     ShowCount();
@@ -65,8 +57,6 @@ void CModuleFilterBar::FocusFilter() {
 }
 
 void CModuleFilterBar::ClearFilter() { field_->clear(); }
-
-void CModuleFilterBar::ShowNotice(const QString& text) { notice_->Show(text); }
 
 void CModuleFilterBar::ShowCount() {
     count_->setText(

@@ -1,7 +1,6 @@
 // The filter of the main window's table: a text field that keeps the rows
 // with a cell holding its text, and beside it "N of M modules". Ctrl+F and
-// Escape work anywhere in its window. After them, once there is one, the
-// window's notice line (notice_line.h).
+// Escape work anywhere in its window.
 #pragma once
 
 #include <QWidget>
@@ -12,7 +11,6 @@ class QLineEdit;
 namespace fl {
 
 class CModuleListCtrl;
-class CNoticeLine;
 
 class CModuleFilterBar : public QWidget {
     Q_OBJECT
@@ -23,9 +21,6 @@ class CModuleFilterBar : public QWidget {
     void FocusFilter();
     // Escape: every row is shown again.
     void ClearFilter();
-    // Shows text in the notice line, in place of the notice before.
-    void ShowNotice(const QString& text);
-    [[nodiscard]] CNoticeLine& Notices() const { return *notice_; }
 
   private:
     void ShowCount();
@@ -33,7 +28,6 @@ class CModuleFilterBar : public QWidget {
     CModuleListCtrl& list_;
     QLineEdit* field_;
     QLabel* count_;
-    CNoticeLine* notice_;
 };
 
 }  // namespace fl

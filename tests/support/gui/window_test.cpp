@@ -79,7 +79,7 @@ std::vector<JournalEntry> WindowTest::JournalEntries() {
 
 std::vector<std::string> WindowTest::Notices(const CMainDialog& window) {
     std::vector<std::string> texts;
-    for (const CNoticeLine::Notice& notice : window.FilterBar()->Notices().Recent()) {
+    for (const CNoticeLine::Notice& notice : window.Notices().Recent()) {
         texts.push_back(notice.text.toStdString());
     }
     return texts;
