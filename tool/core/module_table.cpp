@@ -79,11 +79,18 @@ std::optional<ModuleTable::NewRow> ModuleTable::PrepareRow(const ScanResponse& r
     NewRow row{0, ModuleCellTexts(record)};
     // After every row that does not sort behind the new one: equal rows keep
     // their order of arrival.
-    const auto place = std::upper_bound(order_.begin(), order_.end(), row.cells,
-                                        [this](const RowCells& cells, std::uint32_t index) {
-                                            return RowBefore(cells, cells_[index]);
-                                        });
-    row.position = static_cast<std::size_t>(place - order_.begin());
+    std::size_t first = 0;
+    std::size_t count = order_.size();
+    while (count > 0) {
+        const std::size_t half = count / 2;
+        if (RowBefore(row.cells, cells_[order_[first + half]])) {
+            count = half;
+        } else {
+            first += half + 1;
+            count -= half + 1;
+        }
+    }
+    row.position = first;
     return row;
 }
 
@@ -93,7 +100,7 @@ void ModuleTable::InsertRow(const ScanResponse& record, NewRow&& row) {
     cells_.push_back(std::move(row.cells));
     listed_.emplace(MacKey(record.mac), index);
     if (record.ip_valid != 0 && record.ip != 0) byAddress_[record.ip].push_back(index);
-    order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(row.position), index);
+    order_.Insert(row.position, index);
 }
 
 bool ModuleTable::AddModuleAnswer(const ScanResponse& record) {
@@ -135,8 +142,7 @@ const ScanResponse* ModuleTable::Find(const MacAddress& mac) const {
 std::optional<std::size_t> ModuleTable::PositionOf(const MacAddress& mac) const {
     const auto found = listed_.find(MacKey(mac));
     if (found == listed_.end()) return std::nullopt;
-    const auto at = std::find(order_.begin(), order_.end(), found->second);
-    return static_cast<std::size_t>(at - order_.begin());
+    return order_.PositionOf(found->second);
 }
 
 bool ModuleTable::TakeListCutNotice() {
@@ -149,7 +155,7 @@ void ModuleTable::ClearModuleTable() {
     requestPending_ = false;
     listCut_ = false;
     listCutNoticed_ = false;
-    order_.clear();
+    order_.Clear();
     cells_.clear();
     records_.clear();
     listed_.clear();
@@ -158,19 +164,20 @@ void ModuleTable::ClearModuleTable() {
 
 std::vector<std::size_t> ModuleTable::SortByColumn(bool ascending, int column) {
     sort_ = SortState{column, ascending};
-    std::vector<std::size_t> byNewPosition(order_.size());
+    const std::vector<std::uint32_t> order = order_.Flat();
+    std::vector<std::size_t> byNewPosition(order.size());
     std::iota(byNewPosition.begin(), byNewPosition.end(), std::size_t{0});
     std::stable_sort(byNewPosition.begin(), byNewPosition.end(),
-                     [this](std::size_t a, std::size_t b) {
-                         return RowBefore(cells_[order_[a]], cells_[order_[b]]);
+                     [this, &order](std::size_t a, std::size_t b) {
+                         return RowBefore(cells_[order[a]], cells_[order[b]]);
                      });
-    std::vector<std::size_t> newPositionOf(order_.size());
-    std::vector<std::uint32_t> sorted(order_.size());
+    std::vector<std::size_t> newPositionOf(order.size());
+    std::vector<std::uint32_t> sorted(order.size());
     for (std::size_t newPosition = 0; newPosition < byNewPosition.size(); ++newPosition) {
         newPositionOf[byNewPosition[newPosition]] = newPosition;
-        sorted[newPosition] = order_[byNewPosition[newPosition]];
+        sorted[newPosition] = order[byNewPosition[newPosition]];
     }
-    order_ = std::move(sorted);
+    order_.Assign(sorted);
     return newPositionOf;
 }
 

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/display_order.h"
 #include "core/module_cells.h"
 #include "core/module_findings.h"
 #include "core/row_order.h"
@@ -120,8 +121,8 @@ class ModuleTable {
     bool listCutNoticed_ = false;
     std::vector<TableColumn> columns_;
     std::vector<ScanResponse> records_;
-    std::vector<RowCells> cells_;       // per record, same index as records_
-    std::vector<std::uint32_t> order_;  // display position -> record index
+    std::vector<RowCells> cells_;  // per record, same index as records_
+    DisplayOrder order_;           // display position -> record index
     // The record index of each listed MAC, for the duplicate check and updates.
     std::unordered_map<std::uint64_t, std::uint32_t> listed_;
     // Record indices by reported IP address, so a row finds its duplicates at once.
