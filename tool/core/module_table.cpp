@@ -69,14 +69,20 @@ bool ModuleTable::RowBefore(const RowCells& a, const RowCells& b) const {
     return CompareRows(a[column], b[column], sort_.ascending, compareText_) < 0;
 }
 
-std::optional<ModuleTable::NewRow> ModuleTable::PrepareRow(const ScanResponse& record) {
+std::optional<RowCells> ModuleTable::NewRowCells(const ScanResponse& record) {
     if (listed_.count(MacKey(record.mac)) != 0) return std::nullopt;
     if (record.mac_valid == 0) return std::nullopt;
     if (records_.size() >= kMaxListedModules) {
         listCut_ = true;
         return std::nullopt;
     }
-    NewRow row{0, ModuleCellTexts(record)};
+    return ModuleCellTexts(record);
+}
+
+std::optional<ModuleTable::NewRow> ModuleTable::PrepareRow(const ScanResponse& record) {
+    std::optional<RowCells> cells = NewRowCells(record);
+    if (!cells) return std::nullopt;
+    NewRow row{0, std::move(*cells)};
     // After every row that does not sort behind the new one: equal rows keep
     // their order of arrival.
     std::size_t first = 0;
@@ -108,6 +114,55 @@ bool ModuleTable::AddModuleAnswer(const ScanResponse& record) {
     if (!row) return false;
     InsertRow(record, std::move(*row));
     return true;
+}
+
+bool ModuleTable::AppendRow(const ScanResponse& record) {
+    std::optional<RowCells> cells = NewRowCells(record);
+    if (!cells) return false;
+    InsertRow(record, NewRow{order_.size(), std::move(*cells)});
+    return true;
+}
+
+std::vector<std::size_t> ModuleTable::PlaceAppendedRows(std::size_t first) {
+    const std::vector<std::uint32_t> order = order_.Flat();
+    const auto before = [this](std::uint32_t a, std::uint32_t b) {
+        return RowBefore(cells_[a], cells_[b]);
+    };
+    // The appended rows in sorted order, those that compare equal in their
+    // order of arrival.
+    std::vector<std::size_t> appended(order.size() - first);
+    std::iota(appended.begin(), appended.end(), first);
+    std::stable_sort(appended.begin(), appended.end(),
+                     [&](std::size_t a, std::size_t b) { return before(order[a], order[b]); });
+    std::vector<std::size_t> newPositionOf(order.size());
+    std::vector<std::uint32_t> placed;
+    placed.reserve(order.size());
+    const auto keep = [&](std::size_t from, std::size_t to) {
+        for (std::size_t old = from; old < to; ++old) {
+            newPositionOf[old] = placed.size();
+            placed.push_back(order[old]);
+        }
+    };
+    std::size_t head = 0;
+    for (const std::size_t old : appended) {
+        // After every earlier row that does not sort behind it, as one by one.
+        const auto end = std::upper_bound(order.begin() + static_cast<std::ptrdiff_t>(head),
+                                          order.begin() + static_cast<std::ptrdiff_t>(first),
+                                          order[old], before);
+        const auto to = static_cast<std::size_t>(end - order.begin());
+        keep(head, to);
+        head = to;
+        newPositionOf[old] = placed.size();
+        placed.push_back(order[old]);
+    }
+    keep(head, first);
+    order_.Assign(placed);
+    return newPositionOf;
+}
+
+std::size_t ModuleTable::ListedWithAddress(std::uint32_t address) const {
+    const auto found = address == 0 ? byAddress_.end() : byAddress_.find(address);
+    return found == byAddress_.end() ? 0 : found->second.size();
 }
 
 std::optional<std::size_t> ModuleTable::UpdateRow(const ScanResponse& record) {

@@ -69,6 +69,16 @@ class ModuleTable {
     // PrepareRow then InsertRow; true when a row was added.
     bool AddModuleAnswer(const ScanResponse& record);
 
+    // The path for many answers at once: each row is added at the end, as
+    // PrepareRow allows (true when one was added), and then all of them are
+    // moved to the places that AddModuleAnswer, one by one, would have given
+    // them. PlaceAppendedRows takes the position of the first appended row
+    // and gives, for each row's old position, its new one.
+    bool AppendRow(const ScanResponse& record);
+    std::vector<std::size_t> PlaceAppendedRows(std::size_t first);
+    // How many listed modules report address (0 for 0).
+    [[nodiscard]] std::size_t ListedWithAddress(std::uint32_t address) const;
+
     // The live view's path for an answer of a listed module: its record and
     // texts are replaced. The row keeps its place, so rows don't jump while
     // the list refreshes; the next sort orders it. Gives the row's display
@@ -113,6 +123,8 @@ class ModuleTable {
 
   private:
     [[nodiscard]] bool RowBefore(const RowCells& a, const RowCells& b) const;
+    // The texts of the row an answer would add, or nothing as for PrepareRow.
+    [[nodiscard]] std::optional<RowCells> NewRowCells(const ScanResponse& record);
 
     TextComparer compareText_;
     MacAddress pendingMac_{};
