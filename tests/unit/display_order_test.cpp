@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -70,6 +71,19 @@ TEST(DisplayOrder, AssignReplacesAndClearEmpties) {
     EXPECT_EQ(order.PositionOf(5000), std::nullopt);
     order.Insert(0, 9);
     EXPECT_EQ(Read(order), std::vector<std::uint32_t>{9});
+}
+
+// The first position a predicate refuses, over block edges and both ends.
+TEST(DisplayOrder, PartitionPointFindsTheFirstRefusedPosition) {
+    fl::DisplayOrder order;
+    EXPECT_EQ(order.PartitionPoint([](std::uint32_t) { return true; }), 0u);
+    // Even values 0 to 2998, inserted so that blocks split.
+    for (std::uint32_t value = 0; value < 1500; ++value) order.Insert(value, 2 * value);
+    for (const std::uint32_t bound : {0u, 1u, 2u, 511u, 512u, 1023u, 1024u, 2999u, 3000u, 9000u}) {
+        const std::size_t expected = std::min<std::size_t>(1500, (bound + 1) / 2);
+        EXPECT_EQ(order.PartitionPoint([bound](std::uint32_t v) { return v < bound; }), expected)
+            << bound;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // much as listing it in order.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -21,6 +22,20 @@ class DisplayOrder {
 
     // Puts index at position (at most size()); the rows from there move down one.
     void Insert(std::size_t position, std::uint32_t index);
+    // The first position whose index keep refuses, for a keep that accepts
+    // a first part of the order and refuses the rest: a binary search over
+    // the blocks' first entries, then within one block.
+    template <typename Keep>
+    [[nodiscard]] std::size_t PartitionPoint(const Keep& keep) const {
+        const auto block = std::partition_point(
+            blocks_.begin(), blocks_.end(),
+            [&keep](const std::vector<std::uint32_t>& e) { return keep(e[0]); });
+        if (block == blocks_.begin()) return 0;
+        const std::vector<std::uint32_t>& entries = *(block - 1);
+        const auto at = std::partition_point(entries.begin(), entries.end(), keep);
+        return starts_[static_cast<std::size_t>(block - blocks_.begin()) - 1] +
+               static_cast<std::size_t>(at - entries.begin());
+    }
     // The display position of index; nothing when it is not held.
     [[nodiscard]] std::optional<std::size_t> PositionOf(std::uint32_t index) const;
 

@@ -7,6 +7,7 @@
 #include <numeric>
 #include <utility>
 
+#include "core/dotted_number.h"
 #include "core/mac_set.h"
 
 namespace fl {
@@ -63,10 +64,26 @@ bool ModuleTable::AddColumns(std::string_view spec) {
     return true;
 }
 
-bool ModuleTable::RowBefore(const RowCells& a, const RowCells& b) const {
+ModuleTable::SortKey ModuleTable::KeyOf(const RowCells& cells) const {
+    const auto column = static_cast<std::size_t>(sort_.column);
+    if (column >= cells.size() || !IsDottedNumber(cells[column])) return {};
+    return {true, DottedNumberValue(cells[column])};
+}
+
+bool ModuleTable::RowBefore(const SortKey& keyA, const RowCells& a, const SortKey& keyB,
+                            const RowCells& b) const {
     const auto column = static_cast<std::size_t>(sort_.column);
     if (column >= a.size()) return false;
-    return CompareRows(a[column], b[column], sort_.ascending, compareText_) < 0;
+    const bool ascending = sort_.ascending;
+    const SortKey& first = ascending ? keyA : keyB;
+    const SortKey& second = ascending ? keyB : keyA;
+    // As CompareCellTexts: dotted numbers by value, other texts as compared,
+    // and any other text before every dotted number.
+    if (first.dotted && second.dotted) return first.value < second.value;
+    if (!first.dotted && !second.dotted) {
+        return compareText_((ascending ? a : b)[column], (ascending ? b : a)[column]) < 0;
+    }
+    return second.dotted;
 }
 
 std::optional<RowCells> ModuleTable::NewRowCells(const ScanResponse& record) {
@@ -85,24 +102,17 @@ std::optional<ModuleTable::NewRow> ModuleTable::PrepareRow(const ScanResponse& r
     NewRow row{0, std::move(*cells)};
     // After every row that does not sort behind the new one: equal rows keep
     // their order of arrival.
-    std::size_t first = 0;
-    std::size_t count = order_.size();
-    while (count > 0) {
-        const std::size_t half = count / 2;
-        if (RowBefore(row.cells, cells_[order_[first + half]])) {
-            count = half;
-        } else {
-            first += half + 1;
-            count -= half + 1;
-        }
-    }
-    row.position = first;
+    const SortKey key = KeyOf(row.cells);
+    row.position = order_.PartitionPoint([&](std::uint32_t index) {
+        return !RowBefore(key, row.cells, keys_[index], cells_[index]);
+    });
     return row;
 }
 
 void ModuleTable::InsertRow(const ScanResponse& record, NewRow&& row) {
     const auto index = static_cast<std::uint32_t>(records_.size());
     records_.push_back(record);
+    keys_.push_back(KeyOf(row.cells));
     cells_.push_back(std::move(row.cells));
     listed_.emplace(MacKey(record.mac), index);
     if (record.ip_valid != 0 && record.ip != 0) byAddress_[record.ip].push_back(index);
@@ -125,9 +135,7 @@ bool ModuleTable::AppendRow(const ScanResponse& record) {
 
 std::vector<std::size_t> ModuleTable::PlaceAppendedRows(std::size_t first) {
     const std::vector<std::uint32_t> order = order_.Flat();
-    const auto before = [this](std::uint32_t a, std::uint32_t b) {
-        return RowBefore(cells_[a], cells_[b]);
-    };
+    const auto before = [this](std::uint32_t a, std::uint32_t b) { return RowBefore(a, b); };
     // The appended rows in sorted order, those that compare equal in their
     // order of arrival.
     std::vector<std::size_t> appended(order.size() - first);
@@ -186,6 +194,7 @@ std::optional<std::size_t> ModuleTable::UpdateRow(const ScanResponse& record) {
     }
     listed = record;
     cells_[index] = ModuleCellTexts(record);
+    keys_[index] = KeyOf(cells_[index]);
     return PositionOf(record.mac);
 }
 
@@ -212,6 +221,7 @@ void ModuleTable::ClearModuleTable() {
     listCutNoticed_ = false;
     order_.Clear();
     cells_.clear();
+    keys_.clear();
     records_.clear();
     listed_.clear();
     byAddress_.clear();
@@ -219,13 +229,13 @@ void ModuleTable::ClearModuleTable() {
 
 std::vector<std::size_t> ModuleTable::SortByColumn(bool ascending, int column) {
     sort_ = SortState{column, ascending};
+    for (std::size_t index = 0; index < cells_.size(); ++index) keys_[index] = KeyOf(cells_[index]);
     const std::vector<std::uint32_t> order = order_.Flat();
     std::vector<std::size_t> byNewPosition(order.size());
     std::iota(byNewPosition.begin(), byNewPosition.end(), std::size_t{0});
-    std::stable_sort(byNewPosition.begin(), byNewPosition.end(),
-                     [this, &order](std::size_t a, std::size_t b) {
-                         return RowBefore(cells_[order[a]], cells_[order[b]]);
-                     });
+    std::stable_sort(
+        byNewPosition.begin(), byNewPosition.end(),
+        [this, &order](std::size_t a, std::size_t b) { return RowBefore(order[a], order[b]); });
     std::vector<std::size_t> newPositionOf(order.size());
     std::vector<std::uint32_t> sorted(order.size());
     for (std::size_t newPosition = 0; newPosition < byNewPosition.size(); ++newPosition) {

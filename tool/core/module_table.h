@@ -122,7 +122,19 @@ class ModuleTable {
     [[nodiscard]] SameAddress SameAddressAs(std::size_t row) const;
 
   private:
-    [[nodiscard]] bool RowBefore(const RowCells& a, const RowCells& b) const;
+    // A row's cell in the sort column as CompareRows reads it, worked out
+    // once per row: a binary search or a sort compares each row many times.
+    struct SortKey {
+        bool dotted = false;      // a dotted number, ordered by value
+        std::uint32_t value = 0;  // its value
+    };
+    [[nodiscard]] SortKey KeyOf(const RowCells& cells) const;
+    // As CompareRows(...) < 0 for the sort column's cells of a and b.
+    [[nodiscard]] bool RowBefore(const SortKey& keyA, const RowCells& a, const SortKey& keyB,
+                                 const RowCells& b) const;
+    [[nodiscard]] bool RowBefore(std::uint32_t a, std::uint32_t b) const {
+        return RowBefore(keys_[a], cells_[a], keys_[b], cells_[b]);
+    }
     // The texts of the row an answer would add, or nothing as for PrepareRow.
     [[nodiscard]] std::optional<RowCells> NewRowCells(const ScanResponse& record);
 
@@ -134,6 +146,7 @@ class ModuleTable {
     std::vector<TableColumn> columns_;
     std::vector<ScanResponse> records_;
     std::vector<RowCells> cells_;  // per record, same index as records_
+    std::vector<SortKey> keys_;    // per record, for the sort column
     DisplayOrder order_;           // display position -> record index
     // The record index of each listed MAC, for the duplicate check and updates.
     std::unordered_map<std::uint64_t, std::uint32_t> listed_;
