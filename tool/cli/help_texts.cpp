@@ -136,9 +136,9 @@ password may travel in plain text (the module may answer again with a seed).
 Then it lasts the whole timeout, or, once the module answered, ends as
 --expect or --settle say (see vemo scan): give --expect with the number of
 modules on the segments to send as soon as they all answered. The command ends
-with the answer to the request, listening a moment longer for a second answer
-that says otherwise, and until the timeout when the module's MAC answered the
-scan more than once.
+with the answer to the request, listening 25 ms longer for a second answer that
+says otherwise, or until the timeout when another host may answer in the
+module's name (its MAC answered the scan, or the request, more than once).
 
 Before sending, the change is refused when its IP address is held by another
 module of the scan or answers on the network (ping, or the neighbour table where
