@@ -3,12 +3,16 @@
 // event, into a shown window over the scripted stand-in library. Measures the
 // time until every row stands in the table in sorted order, and the memory a
 // row costs. The goal is under 0.2 s for the 10,000 rows. Then how fast the
-// window's filter keeps a few of them.
+// window's filter keeps a few of them; 60,000 answers paced as a segment
+// sends them, listed within 1.1 times the time they took to arrive; and the
+// module table alone taking 60,000 answers in shuffled order and in order.
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
@@ -17,9 +21,11 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/module_cells.h"
+#include "core/module_table.h"
 #include "core/row_order.h"
 #include "event_loop_wait.h"
 #include "platform/library_binding.h"
@@ -65,6 +71,29 @@ std::vector<ScanResponse> Answers() {
         answers.push_back(r);
     }
     return answers;
+}
+
+// count distinct modules with distinct addresses, in address order or shuffled.
+std::vector<ScanResponse> ManyAnswers(int count, bool shuffled) {
+    std::vector<ScanResponse> answers;
+    answers.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const auto n = static_cast<std::uint32_t>(i);
+        ScanResponse r = fl::test::ModuleAnswer(
+            0, fl::test::Ipv4(10, (n >> 16) & 0xFF, (n >> 8) & 0xFF, n & 0xFF), "IO Node 16");
+        r.mac.bytes[3] = static_cast<std::uint8_t>(n >> 16);
+        r.mac.bytes[4] = static_cast<std::uint8_t>(n >> 8);
+        r.mac.bytes[5] = static_cast<std::uint8_t>(n);
+        answers.push_back(r);
+    }
+    if (shuffled) std::shuffle(answers.begin(), answers.end(), std::mt19937(2027));
+    return answers;
+}
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 struct RunResult {
@@ -182,6 +211,101 @@ TEST_F(ModuleTableBench, TenThousandRowsFilteredToAFew) {
     std::printf("%-5s %18.2f %18.2f\n", "med", medianFilter * 1e3, bench::Median(clearTimes) * 1e3);
     EXPECT_LT(medianFilter, 0.050);
     dialog.close();
+}
+
+// 60,000 answers posted by a thread of their own at the pace of a large
+// segment (about 7 us apart, 0.42 s in all, in shuffled order), while the
+// window lists them: the time from the first answer until the last row stood
+// in the table, against the time the answers took to arrive. The goal is
+// 1.1 times their arrival at most.
+TEST_F(ModuleTableBench, SixtyThousandAnswersListedAsTheyArrive) {
+    constexpr int kMany = 60'000;
+    constexpr auto kApart = std::chrono::nanoseconds(7'000);
+    const std::vector<ScanResponse> answers = ManyAnswers(kMany, true);
+    std::vector<double> arrivals;
+    std::vector<double> listings;
+    std::vector<double> ratios;
+    for (int run = 0; run < kRuns; ++run) {
+        control_.reset();
+        CMainDialog dialog(library, Options());
+        ASSERT_NO_FATAL_FAILURE(Open(dialog));
+        fl::test::Settle();
+        CModuleListCtrl& table = *dialog.ModuleList();
+
+        Clock::time_point lastPosted;
+        const Clock::time_point start = Clock::now();
+        std::thread segment([&] {
+            for (std::size_t i = 0; i < answers.size(); ++i) {
+                while (Clock::now() < start + kApart * static_cast<long>(i)) {
+                }
+                control_.postAnswer(&answers[i]);
+            }
+            lastPosted = Clock::now();
+        });
+        // Polled often, so the end is seen within a millisecond.
+        QElapsedTimer waited;
+        waited.start();
+        while (table.RowCount() < kMany && waited.elapsed() < 60'000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        const Clock::time_point listed = Clock::now();
+        segment.join();
+        ASSERT_EQ(table.RowCount(), kMany) << "the rows listed within 60 s";
+        EXPECT_TRUE(RowsSortedByIp(table));
+        const double arrival = std::chrono::duration<double>(lastPosted - start).count();
+        const double listing = std::chrono::duration<double>(listed - start).count();
+        arrivals.push_back(arrival);
+        listings.push_back(listing);
+        ratios.push_back(listing / arrival);
+        dialog.close();
+    }
+    std::printf("\n%-5s %16s %16s %10s\n", "run", "arrival 60k (s)", "listed 60k (s)", "ratio");
+    for (std::size_t i = 0; i < ratios.size(); ++i) {
+        std::printf("%-5zu %16.3f %16.3f %10.3f\n", i + 1, arrivals[i], listings[i], ratios[i]);
+    }
+    const double medianRatio = bench::Median(ratios);
+    std::printf("%-5s %16.3f %16.3f %10.3f\n", "med", bench::Median(arrivals),
+                bench::Median(listings), medianRatio);
+    EXPECT_LE(medianRatio, 1.1);
+}
+
+// The module table alone, sorted by IP address: 60,000 answers added one by
+// one in shuffled order and in address order, CPU time of this thread. A
+// sorted insert that moves the rows behind it makes the shuffled order cost
+// more, and more so the longer the table; the goal is at most 0.5 us more per
+// module than in order (the binary search's reads out of cache stay).
+TEST(ModuleTableGrowth, SixtyThousandShuffledCostAboutAsMuchAsInOrder) {
+    constexpr int kMany = 60'000;
+    const auto byteOrder = [](std::string_view a, std::string_view b) { return a.compare(b); };
+    const std::vector<ScanResponse> ordered = ManyAnswers(kMany, false);
+    const std::vector<ScanResponse> shuffled = ManyAnswers(kMany, true);
+    const auto timed = [&](const std::vector<ScanResponse>& answers) {
+        fl::ModuleTable table(byteOrder);
+        const double start = ThreadCpuSeconds();
+        for (const ScanResponse& answer : answers) table.AddModuleAnswer(answer);
+        const double seconds = ThreadCpuSeconds() - start;
+        EXPECT_EQ(table.RowCount(), static_cast<std::size_t>(kMany));
+        EXPECT_EQ(table.RowText(0, fl::kColumnIp), "10.0.0.0");
+        EXPECT_EQ(table.RowText(kMany - 1, fl::kColumnIp), "10.0.234.95");
+        return seconds;
+    };
+    std::vector<double> inOrder;
+    std::vector<double> outOfOrder;
+    for (int run = 0; run < kRuns; ++run) {
+        inOrder.push_back(timed(ordered));
+        outOfOrder.push_back(timed(shuffled));
+    }
+    std::printf("\n%-5s %18s %18s\n", "run", "in order (ms CPU)", "shuffled (ms CPU)");
+    for (std::size_t i = 0; i < inOrder.size(); ++i) {
+        std::printf("%-5zu %18.1f %18.1f\n", i + 1, inOrder[i] * 1e3, outOfOrder[i] * 1e3);
+    }
+    const double medianInOrder = bench::Median(inOrder);
+    const double medianShuffled = bench::Median(outOfOrder);
+    const double extraPerModule = (medianShuffled - medianInOrder) / kMany;
+    std::printf("%-5s %18.1f %18.1f  (ratio %.2f, %.2f us more per module)\n", "med",
+                medianInOrder * 1e3, medianShuffled * 1e3, medianShuffled / medianInOrder,
+                extraPerModule * 1e6);
+    EXPECT_LE(extraPerModule, 0.5e-6);
 }
 
 }  // namespace

@@ -198,6 +198,41 @@ TEST_F(ModuleListCtrlTest, TheTableModelStaysConsistentThroughInsertsClearsAndSo
     EXPECT_EQ(list.model()->rowCount(), 1);
 }
 
+// Many answers at once, with a filter on and off: rows above, between and
+// below the listed ones, a module twice in one batch and one already listed.
+// The rows stand as one by one would put them, the current row follows its
+// row, and the model's announcements match what it then reports.
+TEST_F(ModuleListCtrlTest, ABatchOfAnswersListsAsOneByOneAndKeepsTheCurrentRow) {
+    const std::vector<ScanResponse> batch = {
+        ModuleAnswer(4, Ipv4(10, 0, 0, 1), "delta"),  ModuleAnswer(5, Ipv4(172, 16, 0, 5)),
+        ModuleAnswer(6, Ipv4(10, 0, 0, 5)),           ModuleAnswer(4, Ipv4(10, 9, 9, 9), "again"),
+        ModuleAnswer(2, Ipv4(10, 9, 9, 8), "listed"), ModuleAnswer(7, Ipv4(255, 255, 255, 255)),
+    };
+    for (const char* filter : {"", "10.0.0"}) {
+        CModuleListCtrl oneByOne;
+        oneByOne.AddColumns(fl::text::kModuleColumns);
+        list.ClearModuleTable();
+        // As the fixture lists them.
+        for (const ScanResponse& listed : {ModuleAnswer(1, Ipv4(10, 0, 0, 10), "gamma"),
+                                           ModuleAnswer(2, Ipv4(10, 0, 0, 2), "Beta"),
+                                           ModuleAnswer(3, Ipv4(192, 168, 0, 1), "alpha")}) {
+            list.AddModuleAnswer(listed);
+            oneByOne.AddModuleAnswer(listed);
+        }
+        for (const ScanResponse& answer : batch) oneByOne.AddModuleAnswer(answer);
+        list.SetFilterText(filter);
+        oneByOne.SetFilterText(filter);
+        list.setCurrentIndex(list.model()->index(1, 0));
+        const std::string current = list.RowText(1, fl::kColumnMac);
+        list.AddModuleAnswers(batch);
+        EXPECT_EQ(Column(list, fl::kColumnMac), Column(oneByOne, fl::kColumnMac)) << filter;
+        EXPECT_EQ(Column(list, fl::kColumnType), Column(oneByOne, fl::kColumnType)) << filter;
+        EXPECT_EQ(list.TotalRowCount(), oneByOne.TotalRowCount()) << filter;
+        EXPECT_EQ(list.RowText(list.currentIndex().row(), fl::kColumnMac), current) << filter;
+        list.SetFilterText("");
+    }
+}
+
 // The same under a filter: rows kept and hidden as they arrive, the filter
 // changed with a current row, every column sorted, then emptied.
 TEST_F(ModuleListCtrlTest, TheFilteredViewStaysConsistentThroughInsertsFilterChangesAndSorts) {

@@ -243,6 +243,16 @@ TEST(VemoCli, ScanExitStatusesAndUsageErrors) {
         {{"scan", "--timeout", "soon"}, "--timeout 'soon'"},
         {{"scan", "--timeout"}, "'--timeout' needs a value"},
         {{"scan", "--json", "--csv"}, "--json and --csv"},
+        {{"scan", "--expect", "0"}, "--expect '0'"},
+        {{"scan", "--expect", "65537"}, "--expect '65537'"},
+        {{"scan", "--expect", "all"}, "--expect 'all'"},
+        {{"scan", "--expect"}, "'--expect' needs a value"},
+        {{"scan", "--settle", "0"}, "--settle '0'"},
+        {{"scan", "--settle=600001"}, "--settle '600001'"},
+        {{"scan", "--settle", "-5"}, "--settle '-5'"},
+        {{"wink", "02-1A-2B-3C-00-01", "--settle", "50"}, "'--settle'"},
+        {{"configure", "02-1A-2B-3C-00-01", "--expect", "0"}, "--expect '0'"},
+        {{"configure", "--plan", "/nonexistent", "--settle", "x"}, "--settle 'x'"},
         {{"scan", "--fast"}, "'--fast'"},
         {{"scan", "-j"}, "'-j'"},
         {{"scan", "extra"}, "'extra'"},
@@ -949,6 +959,137 @@ TEST(VemoCli, WinkReachesTheModuleOnly) {
     EXPECT_EQ(absent.exit_code, 3);
     EXPECT_NE(absent.error_text.find("02-1A-2B-3C-00-07 did not answer"), std::string::npos);
     EXPECT_EQ(sim.Events("wink", {}, mark).size(), 1u);  // no wink for a module not found
+}
+
+// The time a run of vemo took, from start to exit.
+std::chrono::milliseconds Timed(const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
+}
+
+TEST(VemoCli, ScanWithExpectOrSettleEndsOnceTheModulesAnsweredAndListsThemAll) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    a.StartSim({"--count", "3", "--ip-base", "10.1.0.20"});
+    // One module answers late: a settle shorter than its delay would lose it.
+    fl::test::Segment& b = topo->AddSegment("b", "10.2.0");
+    b.StartSim({"--mac-start", "64", "--ip-base", "10.2.0.20", "--answer-delay-ms", "150"});
+
+    struct Case {
+        std::vector<std::string> options;
+        std::chrono::milliseconds atMost;   // far below the timeout of 5 s
+        std::chrono::milliseconds atLeast;  // what the end must wait for
+    };
+    const Case cases[] = {
+        {{"--expect", "4"}, 2500ms, 140ms},
+        {{"--settle", "300"}, 2500ms, 440ms},
+        {{"--expect", "4", "--settle", "3000"}, 2500ms, 140ms},
+        {{"--expect", "2"}, 2500ms, 0ms},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"scan", "--timeout", "5000"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        RunResult run;
+        const auto took = Timed([&] { run = Vemo(args); });
+        const std::string name = args.back();
+        ASSERT_EQ(run.exit_code, 0) << name << ": " << run.error_text;
+        EXPECT_LT(took, c.atMost) << name;
+        EXPECT_GE(took, c.atLeast) << name;
+        const auto lines = Lines(run.out);
+        if (c.options.back() == "2") {
+            // Ended after two modules: at least those, fewer than all four.
+            EXPECT_GE(lines.size(), 3u) << run.out;
+            EXPECT_LT(lines.size(), 5u) << run.out;
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 5u) << name << ": " << run.out;
+        EXPECT_EQ(Words(lines[4]).back(), "02-1A-2B-3C-00-40") << name;
+    }
+
+    // More expected than answer: the timeout ends it, with all that answered.
+    RunResult fewer;
+    const auto took = Timed([&] { fewer = Vemo({"scan", "--timeout", "700", "--expect", "9"}); });
+    EXPECT_EQ(fewer.exit_code, 0) << fewer.error_text;
+    EXPECT_EQ(Lines(fewer.out).size(), 5u) << fewer.out;
+    EXPECT_GE(took, 700ms);
+}
+
+TEST(VemoCli, ConfigureAndWinkEndSoonAfterTheModuleAnswers) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    fl::test::SimProcess& sim = a.StartSim({"--ip-base", "10.1.0.20", "--gateway", "10.1.0.1"});
+    const std::string mac = "02-1A-2B-3C-00-01";
+    // The default timeout of 1000 ms: the scan alone lasted that long before,
+    // and the listening after the answer as long again.
+    struct Case {
+        std::vector<std::string> scanEnd;
+        std::string hostname;
+    };
+    const Case cases[] = {
+        {{"--expect", "1"}, "quick-expect"},
+        {{"--settle", "50"}, "quick-settle"},
+    };
+    for (const Case& c : cases) {
+        const std::size_t mark = sim.LineCount();
+        std::vector<std::string> args{"configure", mac, "--hostname", c.hostname};
+        args.insert(args.end(), c.scanEnd.begin(), c.scanEnd.end());
+        RunResult run;
+        const auto took = Timed([&] { run = Vemo(args); });
+        ASSERT_EQ(run.exit_code, 0) << c.hostname << ": " << run.error_text;
+        EXPECT_EQ(run.out, "Reconfigured: " + mac + "\n");
+        EXPECT_LT(took, 500ms) << c.hostname;
+        const auto event = sim.WaitForEvent("configure", mac, 2s, mark);
+        ASSERT_TRUE(event) << c.hostname;
+        EXPECT_EQ(JsonValue(*event, "outcome"), "reconfigured");
+        const auto state = sim.State(mac);
+        ASSERT_TRUE(state);
+        EXPECT_EQ(JsonValue(*state, "hn"), c.hostname);
+    }
+
+    const std::size_t mark = sim.LineCount();
+    RunResult wink;
+    const auto winkTook = Timed([&] { wink = Vemo({"wink", mac}); });
+    ASSERT_EQ(wink.exit_code, 0) << wink.error_text;
+    EXPECT_LT(winkTook, 500ms);
+    EXPECT_TRUE(sim.WaitForEvent("wink", mac, 2s, mark));
+}
+
+TEST(VemoCli, ConfigureHearsEveryModuleOfTheScanWhenTheAddressCheckNeedsThem) {
+    FL_TOPOLOGY_OR_SKIP(topo);
+    fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
+    a.StartSim({"--ip-base", "10.1.0.20", "--gateway", "10.1.0.1"});
+    // Another module reports the address asked for, and answers well after the first.
+    fl::test::Segment& b = topo->AddSegment("b", "10.2.0");
+    b.StartSim({"--mac-start", "64", "--ip-base", "10.1.0.99", "--answer-delay-ms", "300"});
+    const std::string mac = "02-1A-2B-3C-00-01";
+    struct Case {
+        std::vector<std::string> change;
+        std::string address;
+    };
+    const Case cases[] = {
+        {{"--ip", "10.1.0.99"}, "10.1.0.99"},
+        // Its own address, which the late module reports as well.
+        {{"--hostname", "same-address"}, "10.1.0.20"},
+    };
+    fl::test::Segment& c = topo->AddSegment("c", "10.3.0");
+    c.StartSim({"--mac-start", "80", "--ip-base", "10.1.0.20", "--answer-delay-ms", "300"});
+    // The whole timeout, or --expect counting every module: both hear the late ones.
+    for (const std::vector<std::string>& scanEnd :
+         {std::vector<std::string>{}, std::vector<std::string>{"--expect", "3"}}) {
+        for (const Case& k : cases) {
+            std::vector<std::string> args{"configure", mac};
+            args.insert(args.end(), k.change.begin(), k.change.end());
+            args.insert(args.end(), scanEnd.begin(), scanEnd.end());
+            const RunResult run = Vemo(args);
+            EXPECT_EQ(run.exit_code, 9) << k.address << ": " << run.error_text;
+            EXPECT_NE(run.error_text.find("refused: IP address " + k.address +
+                                          " is already held by the listed module 02-1A-2B-3C-00-"),
+                      std::string::npos)
+                << run.error_text;
+        }
+    }
 }
 
 TEST(VemoCli, DhcpAnswersBusyboxAndLogsEachReply) {

@@ -186,6 +186,31 @@ TEST(ChangeChecks, WithoutProbeOrSeedMemoryOnlyTheListAndThePlanAreChecked) {
     EXPECT_EQ(warnings[1].kind, ChangeWarningKind::AddressPlan);
 }
 
+// Whether the checks need every answer of the scan's window: whenever a
+// module answering later could change what they say.
+TEST(ChangeChecks, NeedTheWholeScanWhenALaterAnswerCouldChangeTheirResult) {
+    struct Case {
+        const char* name;
+        bool seed;
+        std::uint32_t ip;
+        bool passwordMayTravel;
+        bool needed;
+    };
+    const Case cases[] = {
+        {"an address, which another module may report", true, Ipv4(10, 1, 0, 20), false, true},
+        {"a new address", true, Ipv4(10, 1, 0, 30), false, true},
+        {"no address, a password in plain text", false, 0, true, true},
+        {"no address, no password", false, 0, false, false},
+        {"no address, a seed: the password travels as a proof", true, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        const ScanResponse target = Target(c.seed);
+        fl::ConfigureDialogValues values = fl::MakeDialogValues(target);
+        values.ipAddress = c.ip;
+        EXPECT_EQ(fl::CheckNeedsWholeScan(target, values, c.passwordMayTravel), c.needed) << c.name;
+    }
+}
+
 TEST(AddressPlan, ASlash31AndASlash32HaveNoNetworkOrBroadcastAddress) {
     EXPECT_TRUE(fl::AddressPlanMisfits(Ipv4(10, 0, 0, 0), Ipv4(255, 255, 255, 254), 0).empty());
     EXPECT_TRUE(fl::AddressPlanMisfits(Ipv4(10, 0, 0, 7), 0xFFFFFFFFu, Ipv4(10, 0, 0, 7)).empty());

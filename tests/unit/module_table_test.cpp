@@ -226,6 +226,54 @@ TEST(ModuleTable, InsertingOneByOneGivesTheOrderOfAFullSort) {
     }
 }
 
+// Rows appended in batches and then placed land where one by one would put
+// them, equal rows and a second answer of a MAC in the same batch included,
+// and every row's old position maps to where it went.
+TEST(ModuleTable, RowsPlacedAfterAppendingLandWhereOneByOneWouldPutThem) {
+    std::mt19937 random(19);
+    std::vector<ScanResponse> answers;
+    for (std::uint32_t i = 0; i < 3000; ++i) {
+        ScanResponse r = fl::test::ModuleAnswer(0, static_cast<std::uint32_t>(random() % 50) << 8);
+        r.mac.bytes[4] = static_cast<std::uint8_t>((i % 2500) >> 8);
+        r.mac.bytes[5] = static_cast<std::uint8_t>(i % 2500);  // the last 500 answer again
+        if (random() % 7 == 0) r.ip_valid = 0;
+        if (random() % 11 == 0) r.mac_valid = 0;
+        answers.push_back(r);
+    }
+    struct Case {
+        int column;
+        bool ascending;
+        std::size_t batch;
+    };
+    const Case cases[] = {
+        {fl::kColumnIp, true, 1},     {fl::kColumnIp, true, 700},      {fl::kColumnIp, false, 64},
+        {fl::kColumnMac, true, 3000}, {fl::kColumnVersion, true, 999},
+    };
+    for (const Case& c : cases) {
+        fl::ModuleTable oneByOne(ByteOrder);
+        fl::ModuleTable batched(ByteOrder);
+        oneByOne.SortByColumn(c.ascending, c.column);
+        batched.SortByColumn(c.ascending, c.column);
+        for (std::size_t start = 0; start < answers.size(); start += c.batch) {
+            const std::size_t first = batched.RowCount();
+            for (std::size_t i = start; i < std::min(answers.size(), start + c.batch); ++i) {
+                EXPECT_EQ(batched.AppendRow(answers[i]), oneByOne.AddModuleAnswer(answers[i]));
+            }
+            const std::vector<std::string> before = Column(batched, fl::kColumnMac);
+            const std::vector<std::size_t> newPositionOf = batched.PlaceAppendedRows(first);
+            ASSERT_EQ(newPositionOf.size(), before.size());
+            const std::vector<std::string> after = Column(batched, fl::kColumnMac);
+            for (std::size_t old = 0; old < before.size(); ++old) {
+                ASSERT_EQ(after[newPositionOf[old]], before[old]) << "row " << old;
+            }
+        }
+        EXPECT_EQ(Column(batched, fl::kColumnMac), Column(oneByOne, fl::kColumnMac))
+            << "column " << c.column << " batch " << c.batch;
+        EXPECT_EQ(Column(batched, fl::kColumnIp), Column(oneByOne, fl::kColumnIp));
+        EXPECT_EQ(batched.Records().size(), oneByOne.Records().size());
+    }
+}
+
 TEST(ModuleTable, ClearingEmptiesRowsRecordsAndPendingButKeepsTheSortState) {
     fl::ModuleTable table(ByteOrder);
     table.AddColumns("IP,90;SN,90");

@@ -55,6 +55,32 @@ std::optional<int> ParseCommandOptions(const char* command, const char* help,
     return std::nullopt;
 }
 
+std::vector<OptionSpec> ScanEndSpecs() { return {{"expect", true}, {"settle", true}}; }
+
+bool ReadScanEnd(const char* command, const SplitArguments& split, ScanEnd& end) {
+    for (const auto& [name, value] : split.options) {
+        if (name == "expect") {
+            const auto count = ParseCountArgument(value, kMaxListedModules);
+            if (!count) {
+                Complain(command, "--expect '" + value + "' is not a number of modules from 1 to " +
+                                      std::to_string(kMaxListedModules));
+                return false;
+            }
+            end.expect = *count;
+        } else if (name == "settle") {
+            const auto ms = ParseCountArgument(value, kMaxTimeoutMs);
+            if (!ms) {
+                Complain(command, "--settle '" + value +
+                                      "' is not a number of milliseconds from 1 to " +
+                                      std::to_string(kMaxTimeoutMs));
+                return false;
+            }
+            end.settle = std::chrono::milliseconds(*ms);
+        }
+    }
+    return true;
+}
+
 bool OpenSession(const char* command, const CommonOptions& common, LibrarySession& session) {
     std::string error;
     const std::optional<AdapterSettings> adapters = SelectAdapters(common.adapters, error);

@@ -32,6 +32,12 @@ std::optional<int> ParseCommandOptions(const char* command, const char* help,
                                        const std::vector<OptionSpec>& specs, SplitArguments& split,
                                        CommonOptions& common);
 
+// The specs of --expect and --settle, which end a scan before its timeout.
+std::vector<OptionSpec> ScanEndSpecs();
+
+// The scan's end from --expect and --settle in split; false after complaining.
+bool ReadScanEnd(const char* command, const SplitArguments& split, ScanEnd& end);
+
 // Binds the library and opens the endpoints of the chosen adapters; false after
 // complaining.
 bool OpenSession(const char* command, const CommonOptions& common, LibrarySession& session);

@@ -28,6 +28,11 @@ namespace fl::cli {
 namespace {
 
 constexpr const char* kCommand = "configure";
+// How long an outcome is listened past when nothing hints at a second host
+// answering in the module's name: long enough for the module's own answer to
+// trail one made up by a quicker host, as a module answers within a few
+// milliseconds.
+constexpr std::chrono::milliseconds kContradictionGrace{25};
 // Flags that only a plan of many modules takes.
 constexpr const char* kPlanOnlyFlags[] = {"dry-run", "same-password", "json"};
 
@@ -104,21 +109,25 @@ bool ReadPasswords(const ScanResponse& record, bool newPassword, ConfigureDialog
     return true;
 }
 
-// The module of mac in a whole scan: the other modules are needed for the
-// address check, and a later answer of the same MAC for the seed check.
-std::optional<ListedModule> ScanForModule(LibrarySession& session, const MacAddress& mac,
-                                          std::chrono::milliseconds timeout,
-                                          std::vector<ScanResponse>& listed) {
-    std::optional<ListedModule> found;
-    for (ListedModule& module : session.Scan(timeout)) {
-        if (SameMac(module.record.mac, mac)) found = module;
-        listed.push_back(module.record);
-    }
-    if (!found) {
+// The module of mac in a scan that lasts as long as the checks of the change
+// need: the other modules for the address check, a later answer of the same
+// MAC for the seed check.
+LibrarySession::ModuleScan ScanForModule(LibrarySession& session, const MacAddress& mac,
+                                         const Changes& changes, std::chrono::milliseconds timeout,
+                                         const ScanEnd& end) {
+    LibrarySession::ModuleScan scan = session.ScanForModule(
+        mac, timeout,
+        [&changes](const ScanResponse& record) {
+            const ConfigureDialogValues values = ApplySettingChanges(record, changes.settings);
+            return CheckNeedsWholeScan(record, values,
+                                       values.passwordProtected == 1 || changes.newPassword);
+        },
+        end);
+    if (!scan.module) {
         Complain(kCommand, "module " + FormatMac(mac) + " did not answer the scan within " +
                                std::to_string(timeout.count()) + " ms");
     }
-    return found;
+    return scan;
 }
 
 // The checks before sending; false after saying why the request is refused.
@@ -177,6 +186,7 @@ int RunConfigure(const std::vector<std::string>& args) {
     specs.push_back({"new-password", false});
     specs.push_back({"force", false});
     specs.push_back({"plan", true});
+    for (const OptionSpec& spec : ScanEndSpecs()) specs.push_back(spec);
     for (const char* planOnly : kPlanOnlyFlags) specs.push_back({planOnly, false});
     SplitArguments split;
     CommonOptions common;
@@ -206,6 +216,8 @@ int RunConfigure(const std::vector<std::string>& args) {
     }
     const std::optional<Changes> changes = ReadChanges(split);
     if (!changes) return kExitUsage;
+    ScanEnd end;
+    if (!ReadScanEnd(kCommand, split, end)) return kExitUsage;
     // Before any password is read: no core dump and no debugger of the same user sees it.
     if (!MakeProcessUndumpable()) {
         Complain(kCommand, "can't keep the passwords out of core dumps (prctl refused)");
@@ -215,9 +227,9 @@ int RunConfigure(const std::vector<std::string>& args) {
     LibraryBinding library;
     LibrarySession session(library);
     if (!OpenSession(kCommand, common, session)) return kExitUsage;
-    std::vector<ScanResponse> listed;
-    const std::optional<ListedModule> module = ScanForModule(session, *mac, common.timeout, listed);
-    if (!module) return kExitNotFound;
+    LibrarySession::ModuleScan scan = ScanForModule(session, *mac, *changes, common.timeout, end);
+    if (!scan.module) return kExitNotFound;
+    const std::optional<ListedModule>& module = scan.module;
 
     ConfigureDialogValues values = ApplySettingChanges(module->record, changes->settings);
     // The dialog's checks, in its order, with its messages.
@@ -251,7 +263,7 @@ int RunConfigure(const std::vector<std::string>& args) {
             return kExitUsage;
     }
     const bool force = given("force");
-    if (!PassesChangeChecks(module->record, values, std::move(listed), session, force)) {
+    if (!PassesChangeChecks(module->record, values, std::move(scan.listed), session, force)) {
         WipeSecrets(values);
         return kExitRefused;
     }
@@ -275,9 +287,12 @@ int RunConfigure(const std::vector<std::string>& args) {
     }
     const int exitCode = ReportAnswer(change, *answer, macText);
     // The first answer ends the request, as in the tool; one of the same
-    // module that says otherwise before its answer window closes is told.
-    if (const std::optional<int> later =
-            session.ContradictingAnswer(*mac, *answer, sentAt + common.timeout)) {
+    // module that says otherwise is told. Listened for only briefly unless a
+    // second host seems to answer in the module's name; then until the
+    // request's answer window closes.
+    const bool suspect = scan.answersOfModule > 1;
+    if (const std::optional<int> later = session.ContradictingAnswer(
+            *mac, *answer, kContradictionGrace, suspect, sentAt + common.timeout)) {
         JournalEntry answered = change;
         answered.outcome = AnswerOutcomeText(*answer);
         const char* laterOutcome = AnswerOutcomeText(*later);

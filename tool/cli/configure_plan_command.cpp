@@ -418,6 +418,8 @@ int RunConfigurePlan(const SplitArguments& split, const CommonOptions& common) {
         Complain(kCommand, "--plan names the modules; give no MAC address with it");
         return kExitUsage;
     }
+    ScanEnd end;
+    if (!ReadScanEnd(kCommand, split, end)) return kExitUsage;
     const std::optional<std::string> planText = ReadFileText(options.path);
     if (!planText) {
         Complain(kCommand, "can't read the plan " + options.path + ": " + std::strerror(errno));
@@ -433,7 +435,7 @@ int RunConfigurePlan(const SplitArguments& split, const CommonOptions& common) {
     LibraryBinding library;
     LibrarySession session(library);
     if (!OpenSession(kCommand, common, session)) return kExitUsage;
-    const std::vector<ListedModule> scanned = session.Scan(common.timeout);
+    const std::vector<ListedModule> scanned = session.Scan(common.timeout, end);
     std::vector<PlannedModule> planned =
         PlanModules(*rows, scanned, session, options, common.timeout);
     if (session.DroppedDuringLastScan() > 0) {

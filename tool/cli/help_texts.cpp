@@ -59,8 +59,8 @@ can't be read or is refused, or the list could not be written.
 }
 
 const char* ScanHelp() {
-    return R"(Usage: vemo scan [--adapter NAME|ADDRESS]... [--timeout MS] [--json|--csv] [--raw]
-                 [--check]
+    return R"(Usage: vemo scan [--adapter NAME|ADDRESS]... [--timeout MS] [--expect N]
+                 [--settle MS] [--json|--csv] [--raw] [--check]
 Sends one scan and lists the modules that answered within the timeout, one per
 MAC address (the first answer counts), ordered by IP address.
 
@@ -68,6 +68,9 @@ MAC address (the first answer counts), ordered by IP address.
                           address); may be given more than once. Default: every
                           adapter with an IPv4 address.
   --timeout MS            how long to wait for answers (default 1000)
+  --expect N              end once N modules answered (within the timeout)
+  --settle MS             end once no answer came for MS after the last one
+                          (within the timeout)
   --json                  a JSON array with every field of each module
   --csv                   CSV with a heading line and every field
   --raw                   the modules' texts byte for byte in the table and in
@@ -97,6 +100,14 @@ of reachable, not-reachable, duplicate-address, waiting-for-address,
 no-address, invalid-mask, network-address, broadcast-address,
 gateway-outside-subnet. Every kind but reachable is a problem.
 
+Without --expect or --settle the scan lasts the whole timeout. Give --expect
+when you know how many modules there are: the scan ends as soon as they all
+answered, and a missing one still ends it at the timeout. Give --settle when
+you don't: modules on a segment answer within a few milliseconds of each other,
+so a pause of some 50 to 100 ms after the last answer marks the end; a module
+slower than that is left out, so keep the whole timeout for an inventory. Both
+may be given; the first to be met ends the scan.
+
 An adapter that can't be used (UDP port 3250 taken on it, for example by
 another instance of vemo or Fendal Ladrin) is named on standard error with the
 reason, and the other adapters are scanned. At most 65536 modules are listed.
@@ -111,13 +122,23 @@ used, or more modules answered than the list holds; 8 --check found a problem.
 const char* ConfigureHelp() {
     return R"(Usage: vemo configure MAC [--ip A] [--mask A] [--gateway A] [--dns1 A] [--dns2 A]
                      [--hostname H] [--dhcp on|off] [--new-password] [--force]
-                     [--adapter NAME|ADDRESS]... [--timeout MS]
+                     [--adapter NAME|ADDRESS]... [--timeout MS] [--expect N]
+                     [--settle MS]
        vemo configure --plan FILE [--dry-run] [--same-password] [--json] [--force]
-                     [--adapter NAME|ADDRESS]... [--timeout MS]
-Scans for the whole timeout, takes the module's current settings from its
-answer, changes what is given, and sends one configure request. What is not
-given is sent as the module reported it (a field it did not report is sent as
-0.0.0.0 or empty).
+                     [--adapter NAME|ADDRESS]... [--timeout MS] [--expect N]
+                     [--settle MS]
+Scans, takes the module's current settings from its answer, changes what is
+given, and sends one configure request. What is not given is sent as the module
+reported it (a field it did not report is sent as 0.0.0.0 or empty). The scan
+ends with the module's answer unless the checks below need every answer: when
+the request carries an IP address (another module may hold it), or when a
+password may travel in plain text (the module may answer again with a seed).
+Then it lasts the whole timeout, or, once the module answered, ends as
+--expect or --settle say (see vemo scan): give --expect with the number of
+modules on the segments to send as soon as they all answered. The command ends
+with the answer to the request, listening 25 ms longer for a second answer that
+says otherwise, or until the timeout when another host may answer in the
+module's name (its MAC answered the scan, or the request, more than once).
 
 Before sending, the change is refused when its IP address is held by another
 module of the scan or answers on the network (ping, or the neighbour table where
@@ -136,6 +157,7 @@ check relies on, can't be read (see vemo history).
   --adapter NAME|ADDRESS  as for vemo scan
   --timeout MS            how long to wait for the module's answer to the scan,
                           and to the request (default 1000)
+  --expect N, --settle MS end the scan early, as for vemo scan
   --help, --version
 
 Passwords are never taken from the command line. When the module reports a

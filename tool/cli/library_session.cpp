@@ -172,22 +172,30 @@ bool LibrarySession::Open(const AdapterSettings& adapters, std::string& error,
     return true;
 }
 
-std::vector<ListedModule> LibrarySession::Scan(std::chrono::milliseconds timeout) {
+std::vector<ListedModule> LibrarySession::Scan(std::chrono::milliseconds timeout,
+                                               const ScanEnd& end) {
     ModuleTable table(CompareByCollation);
-    CollectAnswers(table, timeout, nullptr);
+    CollectAnswers(table, timeout, CollectEnd{nullptr, {}, end});
     return ListInExportOrder(table.Records());
 }
 
 std::optional<ListedModule> LibrarySession::FindModule(const MacAddress& mac,
                                                        std::chrono::milliseconds timeout) {
+    return ScanForModule(mac, timeout, {}, {}).module;
+}
+
+LibrarySession::ModuleScan LibrarySession::ScanForModule(
+    const MacAddress& mac, std::chrono::milliseconds timeout,
+    const std::function<bool(const ScanResponse&)>& wholeWindow, const ScanEnd& end) {
     ModuleTable table(CompareByCollation);
-    if (!CollectAnswers(table, timeout, &mac)) return std::nullopt;
-    for (std::size_t row = 0; row < table.RowCount(); ++row) {
-        if (SameMac(table.RecordAt(row).mac, mac)) {
-            return ListedModule{table.RecordAt(row), ModuleCellTexts(table.RecordAt(row))};
-        }
+    ModuleScan scan;
+    if (!CollectAnswers(table, timeout, CollectEnd{&mac, wholeWindow, end}, &scan.answersOfModule))
+        return scan;
+    for (ListedModule& module : ListInExportOrder(table.Records())) {
+        if (SameMac(module.record.mac, mac)) scan.module = module;
+        scan.listed.push_back(module.record);
     }
-    return std::nullopt;
+    return scan;
 }
 
 bool LibrarySession::ProvedWithSeed(const MacAddress& mac) const {
@@ -195,7 +203,8 @@ bool LibrarySession::ProvedWithSeed(const MacAddress& mac) const {
 }
 
 bool LibrarySession::CollectAnswers(ModuleTable& table, std::chrono::milliseconds timeout,
-                                    const MacAddress* until) {
+                                    const CollectEnd& end, std::size_t* untilAnswers) {
+    const MacAddress* until = end.until;
     DropEvents();
     const std::optional<std::uint64_t> dropsBefore = ReadUdpReceiveBufferErrors();
     library_.sendModuleScan();
@@ -215,8 +224,11 @@ bool LibrarySession::CollectAnswers(ModuleTable& table, std::chrono::millisecond
     std::unordered_map<std::uint64_t, bool> seedHeld;
     listCut_ = false;
     bool found = false;
+    bool wholeWindow = false;
     const auto take = [&](const ScanResponse& record) {
         if (record.mac_valid != 1) return;
+        const bool ofUntil = until != nullptr && SameMac(record.mac, *until);
+        if (ofUntil && untilAnswers != nullptr) ++*untilAnswers;
         const bool seeded = record.seed_valid == 1;
         const auto held = seedHeld.find(MacKey(record.mac));
         if (held == seedHeld.end()) {
@@ -231,12 +243,27 @@ bool LibrarySession::CollectAnswers(ModuleTable& table, std::chrono::millisecond
             return;
         }
         taken.push_back(record);
-        found = found || (until != nullptr && SameMac(record.mac, *until));
+        if (ofUntil && !found) {
+            found = true;
+            wholeWindow = end.wholeWindow && end.wholeWindow(record);
+        }
     };
-    for (PendingEvents events; !found && !(events = NextEvents(deadline)).Empty();) {
+    // A scan for one module ends by expect or settle only once it answered.
+    const auto scanEndCounts = [&] { return until == nullptr || found; };
+    const auto done = [&] {
+        if (found && !wholeWindow) return true;
+        return scanEndCounts() && end.scan.expect != 0 && seedHeld.size() >= end.scan.expect;
+    };
+    auto lastAnswer = std::chrono::steady_clock::now();
+    const auto waitUntil = [&] {
+        if (end.scan.settle.count() == 0 || !scanEndCounts() || taken.empty()) return deadline;
+        return std::min(deadline, lastAnswer + end.scan.settle);
+    };
+    for (PendingEvents events; !done() && !(events = NextEvents(waitUntil())).Empty();) {
         // One record per scan-answer event, in the order of the events; the
         // answers after the one looked for are taken all the same.
         TakeRecords(events.answers, deadline, take);
+        if (events.answers != 0) lastAnswer = std::chrono::steady_clock::now();
     }
     const std::optional<std::uint64_t> dropsAfter = ReadUdpReceiveBufferErrors();
     droppedDuringScan_ =
@@ -259,26 +286,42 @@ std::optional<int> LibrarySession::Configure(ConfigureRequest& request,
     if (!sent) return std::nullopt;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::optional<int> answer;
+    answersAfterOutcome_.clear();
     for (PendingEvents events; !answer && !(events = NextEvents(deadline)).Empty();) {
         TakeRecords(events.answers, deadline, [](const ScanResponse&) {});
         for (const Event& event : events.others) {
             // Only the answer of the module asked counts, as in the tool.
-            if (!answer && SameMac(event.mac, pendingMac)) answer = event.kind;
+            if (!SameMac(event.mac, pendingMac)) continue;
+            if (answer) {
+                answersAfterOutcome_.push_back(event.kind);
+            } else {
+                answer = event.kind;
+            }
         }
     }
     return answer;
 }
 
 std::optional<int> LibrarySession::ContradictingAnswer(
-    const MacAddress& mac, int answer, std::chrono::steady_clock::time_point deadline) {
+    const MacAddress& mac, int answer, std::chrono::milliseconds grace, bool suspect,
+    std::chrono::steady_clock::time_point deadline) {
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) return std::nullopt;
     AnswerContradiction watch(
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
     watch.Ended(mac, answer, now);
-    for (PendingEvents events; !(events = NextEvents(deadline)).Empty();) {
+    // A second answer of the module, whatever it says, shows that more than
+    // one host may answer in its name: then the whole window is watched.
+    bool watchWindow = suspect || !answersAfterOutcome_.empty();
+    for (const int kind : std::exchange(answersAfterOutcome_, {})) {
+        if (watch.Contradicts(mac, kind, now)) return kind;
+    }
+    const auto graceEnd = std::min(deadline, now + grace);
+    for (PendingEvents events; !(events = NextEvents(watchWindow ? deadline : graceEnd)).Empty();) {
         TakeRecords(events.answers, deadline, [](const ScanResponse&) {});
         for (const Event& event : events.others) {
+            if (!SameMac(event.mac, mac)) continue;
+            watchWindow = true;
             if (watch.Contradicts(event.mac, event.kind, std::chrono::steady_clock::now())) {
                 return event.kind;
             }

@@ -35,6 +35,15 @@ std::string FindCliLibrary();
 std::optional<AdapterSettings> SelectAdapters(const std::vector<std::string>& wanted,
                                               std::string& error);
 
+// What may end a scan before its timeout.
+struct ScanEnd {
+    // Once this many modules (distinct MACs) answered; 0: never.
+    std::size_t expect = 0;
+    // Once no answer came for this long after the last one; 0: never.
+    // Before the first answer only the timeout counts.
+    std::chrono::milliseconds settle{0};
+};
+
 class LibrarySession {
   public:
     // library: bound by Open and emptied when the session ends; it must
@@ -53,10 +62,10 @@ class LibrarySession {
     // True when Open could not use every adapter: modules may be missing.
     [[nodiscard]] bool AdaptersFailed() const { return adaptersFailed_; }
 
-    // One scan: every module that answered within timeout, one per MAC (the
-    // first answer wins), ordered by IP address, then by MAC; at most
-    // kMaxListedModules of them.
-    std::vector<ListedModule> Scan(std::chrono::milliseconds timeout);
+    // One scan: every module that answered within timeout (or until end said
+    // so), one per MAC (the first answer wins), ordered by IP address, then
+    // by MAC; at most kMaxListedModules of them.
+    std::vector<ListedModule> Scan(std::chrono::milliseconds timeout, const ScanEnd& end = {});
     // True when the last scan (Scan or FindModule) left modules out because
     // the list was full.
     [[nodiscard]] bool ListCut() const { return listCut_; }
@@ -67,6 +76,24 @@ class LibrarySession {
     std::optional<ListedModule> FindModule(const MacAddress& mac,
                                            std::chrono::milliseconds timeout);
 
+    // One scan for the module of mac, with what the checks before a change
+    // need from it.
+    struct ModuleScan {
+        // Its first answer; nothing when it did not answer within timeout.
+        std::optional<ListedModule> module;
+        // Every module listed, the one of mac among them, in the order of Scan.
+        std::vector<ScanResponse> listed;
+        // How many answers carrying mac were taken, repeats included: more
+        // than one means a second host may be answering in its name.
+        std::size_t answersOfModule = 0;
+    };
+    // Ends as soon as the module of mac answered, unless wholeWindow, given
+    // that answer, asks for every answer: then at timeout, or once the
+    // module answered, when end says so.
+    ModuleScan ScanForModule(const MacAddress& mac, std::chrono::milliseconds timeout,
+                             const std::function<bool(const ScanResponse&)>& wholeWindow,
+                             const ScanEnd& end);
+
     // Sends the request and waits for the module's answer to it: the event
     // kind (reconfigured, invalid password, invalid configuration), or nothing
     // when none came within timeout. False in sent when the library refused to
@@ -76,9 +103,12 @@ class LibrarySession {
                                  bool& sent);
 
     // After Configure gave answer for the module of mac: the kind of the first
-    // later answer of that module that says otherwise, taken until deadline
-    // (the end of the request's answer window); nothing when none came.
+    // later answer of that module that says otherwise, taken until grace has
+    // passed, or until deadline (the end of the request's answer window) once
+    // suspect or once a second answer of that module came: nothing when none
+    // came.
     std::optional<int> ContradictingAnswer(const MacAddress& mac, int answer,
+                                           std::chrono::milliseconds grace, bool suspect,
                                            std::chrono::steady_clock::time_point deadline);
 
     bool Wink(const MacAddress& mac);
@@ -92,11 +122,20 @@ class LibrarySession {
     [[nodiscard]] bool ProvedWithSeed(const MacAddress& mac) const;
 
   private:
-    // Sends a scan and adds the answers to table until timeout, or until the
-    // answer of the module until names was added (then true). Ends at its
+    // When CollectAnswers ends before its timeout.
+    struct CollectEnd {
+        // Once the module of until answered, unless wholeWindow (when set)
+        // gives true for its answer.
+        const MacAddress* until = nullptr;
+        std::function<bool(const ScanResponse&)> wholeWindow;
+        ScanEnd scan;
+    };
+    // Sends a scan and adds the answers to table until timeout, or until end
+    // says so; true when the answer of the module end.until names was added.
+    // Counts the answers carrying that MAC in untilAnswers. Ends at its
     // deadline even while answers keep coming.
     bool CollectAnswers(ModuleTable& table, std::chrono::milliseconds timeout,
-                        const MacAddress* until);
+                        const CollectEnd& end, std::size_t* untilAnswers = nullptr);
     // Takes the record of each of events scan-answer events, in order, after
     // the stale records before them, and hands it to use, until deadline has
     // passed; the events whose records were not taken are put back for the
@@ -117,6 +156,9 @@ class LibrarySession {
     std::uint64_t staleRecords_ = 0;
     bool adaptersFailed_ = false;
     bool listCut_ = false;
+    // The kinds of the answers of the module asked that came with the
+    // outcome Configure gave, after it: for ContradictingAnswer.
+    std::vector<int> answersAfterOutcome_;
 };
 
 }  // namespace fl::cli

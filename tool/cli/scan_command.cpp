@@ -19,6 +19,7 @@ int RunScan(const std::vector<std::string>& args) {
     specs.push_back({"csv", false});
     specs.push_back({"raw", false});
     specs.push_back({"check", false});
+    for (const OptionSpec& spec : ScanEndSpecs()) specs.push_back(spec);
     SplitArguments split;
     CommonOptions common;
     if (auto done = ParseCommandOptions("scan", ScanHelp(), args, specs, split, common))
@@ -37,6 +38,8 @@ int RunScan(const std::vector<std::string>& args) {
         raw = raw || name == "raw";
         check = check || name == "check";
     }
+    ScanEnd end;
+    if (!ReadScanEnd("scan", split, end)) return kExitUsage;
     if (json && csv) {
         Complain("scan", "--json and --csv exclude each other");
         return kExitUsage;
@@ -56,7 +59,7 @@ int RunScan(const std::vector<std::string>& args) {
     LibraryBinding library;
     LibrarySession session(library);
     if (!OpenSession("scan", common, session)) return kExitUsage;
-    const std::vector<ListedModule> modules = session.Scan(common.timeout);
+    const std::vector<ListedModule> modules = session.Scan(common.timeout, end);
 
     std::vector<std::vector<Finding>> findings;
     bool problems = false;

@@ -107,6 +107,14 @@ std::vector<ChangeWarning> CheckChange(const ScanResponse& record,
     return warnings;
 }
 
+bool CheckNeedsWholeScan(const ScanResponse& record, const ConfigureDialogValues& values,
+                         bool passwordMayTravel) {
+    // The listed check reads every module that reports the address.
+    if (values.ipAddress != 0) return true;
+    // The password check reads every answer of the module.
+    return record.seed_valid != 1 && passwordMayTravel;
+}
+
 std::string JoinWarnings(const std::vector<ChangeWarning>& warnings) {
     std::string text;
     for (const ChangeWarning& warning : warnings) {

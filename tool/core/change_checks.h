@@ -71,6 +71,14 @@ std::vector<ChangeWarning> CheckChange(const ScanResponse& record,
                                        const ConfigureDialogValues& values,
                                        const ChangeContext& context);
 
+// Whether CheckChange needs every answer of a scan's window for the values
+// sent to the module of record, rather than only the answers up to that
+// module's own: another module may report the address the values carry, and a
+// later answer of the module with a seed makes a password in plain text
+// suspect. passwordMayTravel: a password or a new one may be sent.
+bool CheckNeedsWholeScan(const ScanResponse& record, const ConfigureDialogValues& values,
+                         bool passwordMayTravel);
+
 // The warnings one per line, for a message or standard error.
 std::string JoinWarnings(const std::vector<ChangeWarning>& warnings);
 

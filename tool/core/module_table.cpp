@@ -7,6 +7,7 @@
 #include <numeric>
 #include <utility>
 
+#include "core/dotted_number.h"
 #include "core/mac_set.h"
 
 namespace fl {
@@ -63,39 +64,62 @@ bool ModuleTable::AddColumns(std::string_view spec) {
     return true;
 }
 
-bool ModuleTable::RowBefore(const RowCells& a, const RowCells& b) const {
+ModuleTable::SortKey ModuleTable::KeyOf(const RowCells& cells) const {
     const auto column = static_cast<std::size_t>(sort_.column);
-    if (column >= a.size()) return false;
-    return CompareRows(a[column], b[column], sort_.ascending, compareText_) < 0;
+    if (column >= cells.size() || !IsDottedNumber(cells[column])) return {};
+    return {true, DottedNumberValue(cells[column])};
 }
 
-std::optional<ModuleTable::NewRow> ModuleTable::PrepareRow(const ScanResponse& record,
-                                                           std::time_t heard) {
+bool ModuleTable::RowBefore(const SortKey& keyA, const RowCells& a, const SortKey& keyB,
+                            const RowCells& b) const {
+    const auto column = static_cast<std::size_t>(sort_.column);
+    if (column >= a.size()) return false;
+    const bool ascending = sort_.ascending;
+    const SortKey& first = ascending ? keyA : keyB;
+    const SortKey& second = ascending ? keyB : keyA;
+    // As CompareCellTexts: dotted numbers by value, other texts as compared,
+    // and any other text before every dotted number.
+    if (first.dotted && second.dotted) return first.value < second.value;
+    if (!first.dotted && !second.dotted) {
+        return compareText_((ascending ? a : b)[column], (ascending ? b : a)[column]) < 0;
+    }
+    return second.dotted;
+}
+
+std::optional<RowCells> ModuleTable::NewRowCells(const ScanResponse& record, std::time_t heard) {
     if (listed_.count(MacKey(record.mac)) != 0) return std::nullopt;
     if (record.mac_valid == 0) return std::nullopt;
     if (records_.size() >= kMaxListedModules) {
         listCut_ = true;
         return std::nullopt;
     }
-    NewRow row{0, ModuleCellTexts(record)};
-    row.cells[kColumnLastSeen] = ClockText(heard);
+    RowCells cells = ModuleCellTexts(record);
+    cells[kColumnLastSeen] = ClockText(heard);
+    return cells;
+}
+
+std::optional<ModuleTable::NewRow> ModuleTable::PrepareRow(const ScanResponse& record,
+                                                           std::time_t heard) {
+    std::optional<RowCells> cells = NewRowCells(record, heard);
+    if (!cells) return std::nullopt;
+    NewRow row{0, std::move(*cells)};
     // After every row that does not sort behind the new one: equal rows keep
     // their order of arrival.
-    const auto place = std::upper_bound(order_.begin(), order_.end(), row.cells,
-                                        [this](const RowCells& cells, std::uint32_t index) {
-                                            return RowBefore(cells, cells_[index]);
-                                        });
-    row.position = static_cast<std::size_t>(place - order_.begin());
+    const SortKey key = KeyOf(row.cells);
+    row.position = order_.PartitionPoint([&](std::uint32_t index) {
+        return !RowBefore(key, row.cells, keys_[index], cells_[index]);
+    });
     return row;
 }
 
 void ModuleTable::InsertRow(const ScanResponse& record, NewRow&& row) {
     const auto index = static_cast<std::uint32_t>(records_.size());
     records_.push_back(record);
+    keys_.push_back(KeyOf(row.cells));
     cells_.push_back(std::move(row.cells));
     listed_.emplace(MacKey(record.mac), index);
     if (record.ip_valid != 0 && record.ip != 0) byAddress_[record.ip].push_back(index);
-    order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(row.position), index);
+    order_.Insert(row.position, index);
 }
 
 bool ModuleTable::AddModuleAnswer(const ScanResponse& record, std::time_t heard) {
@@ -103,6 +127,53 @@ bool ModuleTable::AddModuleAnswer(const ScanResponse& record, std::time_t heard)
     if (!row) return false;
     InsertRow(record, std::move(*row));
     return true;
+}
+
+bool ModuleTable::AppendRow(const ScanResponse& record, std::time_t heard) {
+    std::optional<RowCells> cells = NewRowCells(record, heard);
+    if (!cells) return false;
+    InsertRow(record, NewRow{order_.size(), std::move(*cells)});
+    return true;
+}
+
+std::vector<std::size_t> ModuleTable::PlaceAppendedRows(std::size_t first) {
+    const std::vector<std::uint32_t> order = order_.Flat();
+    const auto before = [this](std::uint32_t a, std::uint32_t b) { return RowBefore(a, b); };
+    // The appended rows in sorted order, those that compare equal in their
+    // order of arrival.
+    std::vector<std::size_t> appended(order.size() - first);
+    std::iota(appended.begin(), appended.end(), first);
+    std::stable_sort(appended.begin(), appended.end(),
+                     [&](std::size_t a, std::size_t b) { return before(order[a], order[b]); });
+    std::vector<std::size_t> newPositionOf(order.size());
+    std::vector<std::uint32_t> placed;
+    placed.reserve(order.size());
+    const auto keep = [&](std::size_t from, std::size_t to) {
+        for (std::size_t old = from; old < to; ++old) {
+            newPositionOf[old] = placed.size();
+            placed.push_back(order[old]);
+        }
+    };
+    std::size_t head = 0;
+    for (const std::size_t old : appended) {
+        // After every earlier row that does not sort behind it, as one by one.
+        const auto end = std::upper_bound(order.begin() + static_cast<std::ptrdiff_t>(head),
+                                          order.begin() + static_cast<std::ptrdiff_t>(first),
+                                          order[old], before);
+        const auto to = static_cast<std::size_t>(end - order.begin());
+        keep(head, to);
+        head = to;
+        newPositionOf[old] = placed.size();
+        placed.push_back(order[old]);
+    }
+    keep(head, first);
+    order_.Assign(placed);
+    return newPositionOf;
+}
+
+std::size_t ModuleTable::ListedWithAddress(std::uint32_t address) const {
+    const auto found = address == 0 ? byAddress_.end() : byAddress_.find(address);
+    return found == byAddress_.end() ? 0 : found->second.size();
 }
 
 std::optional<std::size_t> ModuleTable::UpdateRow(const ScanResponse& record) {
@@ -128,6 +199,7 @@ std::optional<std::size_t> ModuleTable::UpdateRow(const ScanResponse& record) {
     std::string heard = std::move(cells_[index][kColumnLastSeen]);
     cells_[index] = ModuleCellTexts(record);
     cells_[index][kColumnLastSeen] = std::move(heard);
+    keys_[index] = KeyOf(cells_[index]);
     return PositionOf(record.mac);
 }
 
@@ -149,8 +221,7 @@ const ScanResponse* ModuleTable::Find(const MacAddress& mac) const {
 std::optional<std::size_t> ModuleTable::PositionOf(const MacAddress& mac) const {
     const auto found = listed_.find(MacKey(mac));
     if (found == listed_.end()) return std::nullopt;
-    const auto at = std::find(order_.begin(), order_.end(), found->second);
-    return static_cast<std::size_t>(at - order_.begin());
+    return order_.PositionOf(found->second);
 }
 
 bool ModuleTable::TakeListCutNotice() {
@@ -163,8 +234,9 @@ void ModuleTable::ClearModuleTable() {
     requestPending_ = false;
     listCut_ = false;
     listCutNoticed_ = false;
-    order_.clear();
+    order_.Clear();
     cells_.clear();
+    keys_.clear();
     records_.clear();
     listed_.clear();
     byAddress_.clear();
@@ -172,19 +244,20 @@ void ModuleTable::ClearModuleTable() {
 
 std::vector<std::size_t> ModuleTable::SortByColumn(bool ascending, int column) {
     sort_ = SortState{column, ascending};
-    std::vector<std::size_t> byNewPosition(order_.size());
+    for (std::size_t index = 0; index < cells_.size(); ++index) keys_[index] = KeyOf(cells_[index]);
+    const std::vector<std::uint32_t> order = order_.Flat();
+    std::vector<std::size_t> byNewPosition(order.size());
     std::iota(byNewPosition.begin(), byNewPosition.end(), std::size_t{0});
-    std::stable_sort(byNewPosition.begin(), byNewPosition.end(),
-                     [this](std::size_t a, std::size_t b) {
-                         return RowBefore(cells_[order_[a]], cells_[order_[b]]);
-                     });
-    std::vector<std::size_t> newPositionOf(order_.size());
-    std::vector<std::uint32_t> sorted(order_.size());
+    std::stable_sort(
+        byNewPosition.begin(), byNewPosition.end(),
+        [this, &order](std::size_t a, std::size_t b) { return RowBefore(order[a], order[b]); });
+    std::vector<std::size_t> newPositionOf(order.size());
+    std::vector<std::uint32_t> sorted(order.size());
     for (std::size_t newPosition = 0; newPosition < byNewPosition.size(); ++newPosition) {
         newPositionOf[byNewPosition[newPosition]] = newPosition;
-        sorted[newPosition] = order_[byNewPosition[newPosition]];
+        sorted[newPosition] = order[byNewPosition[newPosition]];
     }
-    order_ = std::move(sorted);
+    order_.Assign(sorted);
     return newPositionOf;
 }
 

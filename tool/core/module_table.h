@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/display_order.h"
 #include "core/module_cells.h"
 #include "core/module_findings.h"
 #include "core/row_order.h"
@@ -71,6 +72,16 @@ class ModuleTable {
     // PrepareRow then InsertRow; true when a row was added.
     bool AddModuleAnswer(const ScanResponse& record, std::time_t heard = std::time(nullptr));
 
+    // The path for many answers at once: each row is added at the end, as
+    // PrepareRow allows (true when one was added), and then all of them are
+    // moved to the places that AddModuleAnswer, one by one, would have given
+    // them. PlaceAppendedRows takes the position of the first appended row
+    // and gives, for each row's old position, its new one.
+    bool AppendRow(const ScanResponse& record, std::time_t heard = std::time(nullptr));
+    std::vector<std::size_t> PlaceAppendedRows(std::size_t first);
+    // How many listed modules report address (0 for 0).
+    [[nodiscard]] std::size_t ListedWithAddress(std::uint32_t address) const;
+
     // The live view's path for an answer of a listed module: its record and
     // texts are replaced. The row keeps its place, so rows don't jump while
     // the list refreshes; the next sort orders it. Gives the row's display
@@ -118,7 +129,22 @@ class ModuleTable {
     [[nodiscard]] SameAddress SameAddressAs(std::size_t row) const;
 
   private:
-    [[nodiscard]] bool RowBefore(const RowCells& a, const RowCells& b) const;
+    // A row's cell in the sort column as CompareRows reads it, worked out
+    // once per row: a binary search or a sort compares each row many times.
+    struct SortKey {
+        bool dotted = false;      // a dotted number, ordered by value
+        std::uint32_t value = 0;  // its value
+    };
+    [[nodiscard]] SortKey KeyOf(const RowCells& cells) const;
+    // As CompareRows(...) < 0 for the sort column's cells of a and b.
+    [[nodiscard]] bool RowBefore(const SortKey& keyA, const RowCells& a, const SortKey& keyB,
+                                 const RowCells& b) const;
+    [[nodiscard]] bool RowBefore(std::uint32_t a, std::uint32_t b) const {
+        return RowBefore(keys_[a], cells_[a], keys_[b], cells_[b]);
+    }
+    // The texts of the row an answer would add, or nothing as for PrepareRow.
+    [[nodiscard]] std::optional<RowCells> NewRowCells(const ScanResponse& record,
+                                                      std::time_t heard);
 
     TextComparer compareText_;
     MacAddress pendingMac_{};
@@ -127,8 +153,9 @@ class ModuleTable {
     bool listCutNoticed_ = false;
     std::vector<TableColumn> columns_;
     std::vector<ScanResponse> records_;
-    std::vector<RowCells> cells_;       // per record, same index as records_
-    std::vector<std::uint32_t> order_;  // display position -> record index
+    std::vector<RowCells> cells_;  // per record, same index as records_
+    std::vector<SortKey> keys_;    // per record, for the sort column
+    DisplayOrder order_;           // display position -> record index
     // The record index of each listed MAC, for the duplicate check and updates.
     std::unordered_map<std::uint64_t, std::uint32_t> listed_;
     // Record indices by reported IP address, so a row finds its duplicates at once.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/module_cells.h"
 #include "core/module_fields.h"
@@ -61,6 +62,8 @@ constexpr QSize kMinimumSize(194, 130);
 constexpr ModuleEventGate::BatchBudgets kAnswerBudgets{std::chrono::milliseconds(5),
                                                        std::chrono::milliseconds(500)};
 constexpr std::chrono::milliseconds kAnswerPause(1);
+// Answers listed at once: each batch costs a pass over the table's order.
+constexpr std::size_t kListedAtOnce = 4096;
 
 // A scan's answers arrive within a second, a flood of them too; the kernel's
 // drop count is looked at that often for a while after each scan.
@@ -275,16 +278,27 @@ bool CMainDialog::event(QEvent* event) {
 void CMainDialog::OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t answersBefore) {
     // An event that was already on its way when the window ended has no library to ask.
     if (!libraryBound_) return;
-    // The oldest record in the library's queue goes with the oldest answer not yet taken.
+    // The oldest record in the library's queue goes with the oldest answer
+    // not yet taken. Listed a batch at a time, so the view hears of many rows
+    // at once; a batch is listed within the take that fills it, so its cost
+    // counts against the batch budget.
+    std::vector<ScanResponse> taken;
+    const auto listTaken = [&] {
+        moduleList_->AddModuleAnswers(taken);
+        taken.clear();
+    };
     const ModuleEventGate::TakeRecord takeRecord = [&] {
         ScanResponse record{};
         if (library_.getResponse(&record) == 0) return false;
-        moduleList_->AddModuleAnswer(record);
+        taken.push_back(record);
+        if (taken.size() >= kListedAtOnce) listTaken();
         return true;
     };
     const ModuleEvent event = UnpackModuleEvent(packed);
     if (event.kind == VEMO_EVENT_SCAN_ANSWER) {
-        switch (eventGate_.TakeAnswers(takeRecord, kAnswerBudgets)) {
+        const ModuleEventGate::NextBatch next = eventGate_.TakeAnswers(takeRecord, kAnswerBudgets);
+        listTaken();
+        switch (next) {
             case ModuleEventGate::NextBatch::Now:
                 PostAnswerEvent(event.mac);
                 break;
@@ -301,6 +315,7 @@ void CMainDialog::OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t a
     // The answers that came before this event are listed before it counts, so
     // a reconfigured module's emptying of the table is never undone by them.
     eventGate_.TakeAnswersBefore(answersBefore, takeRecord);
+    listTaken();
     const std::optional<std::string> contradiction =
         moduleList_->RecordChangeOutcome(event.mac, event.kind);
     if (contradiction) notices_->Show(QString::fromStdString(*contradiction));

@@ -98,6 +98,15 @@ bool CModuleListCtrl::AddModuleAnswer(const ScanResponse& record) {
     return true;
 }
 
+void CModuleListCtrl::AddModuleAnswers(const std::vector<ScanResponse>& records) {
+    for (const ScanResponse& record : records) {
+        if (record.mac_valid == 1 && record.seed_valid == 1) provedWithSeed_.Insert(record.mac);
+    }
+    if (model_->AddModuleAnswers(records) == 0) return;
+    const SortState sort = model_->Table().CurrentSort();
+    header_->SetSortMark(sort.ascending, sort.column);
+}
+
 CModuleListCtrl::~CModuleListCtrl() { FinishChange(kOutcomeNoAnswer); }
 
 void CModuleListCtrl::BeginChange(JournalEntry entry) {

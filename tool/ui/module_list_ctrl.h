@@ -51,6 +51,8 @@ class CModuleListCtrl : public QTreeView {
     // Adds a row for an answer at its sorted place unless its module is listed
     // already or its MAC could not be read. True when a row was added.
     bool AddModuleAnswer(const ScanResponse& record);
+    // As AddModuleAnswer for each of records in turn, the view told once.
+    void AddModuleAnswers(const std::vector<ScanResponse>& records);
     // Empties rows and records and ends the pending request; the sort state stays.
     void ClearModuleTable();
 

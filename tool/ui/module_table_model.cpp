@@ -5,6 +5,7 @@
 #include <ctime>
 #include <utility>
 
+#include "core/mac_set.h"
 #include "core/module_cells.h"
 #include "core/window_text.h"
 #include "ui/row_marks.h"
@@ -93,6 +94,48 @@ bool ModuleTableModel::AddModuleAnswer(const ScanResponse& record) {
     return true;
 }
 
+std::size_t ModuleTableModel::AddModuleAnswers(const std::vector<ScanResponse>& records) {
+    // The live view updates listed rows as their answers come: one by one.
+    if (liveView_) {
+        std::size_t added = 0;
+        for (const ScanResponse& record : records) {
+            if (AddModuleAnswer(record)) ++added;
+        }
+        return added;
+    }
+    // The rows the answers add, counted before they are: the first answer of
+    // a MAC not listed, up to the table's limit.
+    MacSet counted;
+    std::size_t count = 0;
+    const std::size_t first = table_.RowCount();
+    for (const ScanResponse& record : records) {
+        if (record.mac_valid == 0 || table_.Find(record.mac) != nullptr) continue;
+        if (counted.Contains(record.mac) || first + count >= kMaxListedModules) continue;
+        counted.Insert(record.mac);
+        ++count;
+    }
+    if (count == 0) {
+        // Still offered to the table: one that found it full marks the list as cut.
+        for (const ScanResponse& record : records) table_.AppendRow(record);
+        return 0;
+    }
+    beginInsertRows(QModelIndex(), static_cast<int>(first), static_cast<int>(first + count - 1));
+    bool sharesAddress = false;
+    for (const ScanResponse& record : records) {
+        if (!table_.AppendRow(record) || record.ip_valid == 0) continue;
+        const std::size_t others = table_.ListedWithAddress(record.ip);
+        sharesAddress = sharesAddress || (others > 1 && others - 1 <= kNamedSameAddress);
+    }
+    endInsertRows();
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    MoveRows(table_.PlaceAppendedRows(first));
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    // As for one answer: the modules already listed with a new row's address
+    // now have a duplicate too.
+    if (sharesAddress) FindingsChanged();
+    return count;
+}
+
 void ModuleTableModel::ClearModuleTable() {
     beginResetModel();
     table_.ClearModuleTable();
@@ -151,7 +194,11 @@ std::optional<std::uint32_t> ModuleTableModel::AddressOf(const MacAddress& mac) 
 
 void ModuleTableModel::SortByColumn(bool ascending, int column) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const std::vector<std::size_t> newPositionOf = table_.SortByColumn(ascending, column);
+    MoveRows(table_.SortByColumn(ascending, column));
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ModuleTableModel::MoveRows(const std::vector<std::size_t>& newPositionOf) {
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
@@ -161,7 +208,6 @@ void ModuleTableModel::SortByColumn(bool ascending, int column) {
                         index.column()));
     }
     changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 int ModuleTableModel::rowCount(const QModelIndex& parent) const {

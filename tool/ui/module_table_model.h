@@ -45,6 +45,10 @@ class ModuleTableModel : public QAbstractTableModel {
     bool AddColumns(std::string_view spec);
     // True when the answer became a row (at its sorted place).
     bool AddModuleAnswer(const ScanResponse& record);
+    // As AddModuleAnswer for each of records in turn; how many became rows.
+    // The new rows are announced as one insert at the end and one move to
+    // their sorted places, not as one insert in the middle each.
+    std::size_t AddModuleAnswers(const std::vector<ScanResponse>& records);
     void ClearModuleTable();
 
     // Off: an answer of a listed module changes nothing, as without the live
@@ -65,6 +69,8 @@ class ModuleTableModel : public QAbstractTableModel {
   private:
     // Tells the view that the findings of every row may have changed.
     void FindingsChanged();
+    // Tells the view where every row went, for each old position its new one.
+    void MoveRows(const std::vector<std::size_t>& newPositionOf);
     // Tells the view that every cell of the row at a display position may have changed.
     void RowChanged(std::size_t position);
     // "not seen since HH:MM:SS" for a stale row, empty for any other.
