@@ -84,17 +84,7 @@ T* Child(QWidget& window, const char* name) {
 }
 
 ScanResponse Module(std::uint8_t lastMacByte, std::uint32_t ip) {
-    return fl::test::ScanResponseBuilder()
-        .Mac(fl::test::ModuleMac(lastMacByte))
-        .Ip(ip)
-        .Sn(Ipv4(255, 255, 255, 0))
-        .Gw(Ipv4(192, 168, 0, 1))
-        .Dhcp(1)
-        .Pswd(1)
-        .Hn("line3")
-        .Version(1, 5, 3)
-        .FbType("TYPE-A")
-        .Build();
+    return fl::test::ConfigurableModule(lastMacByte, ip).Dhcp(1).Pswd(1).Build();
 }
 
 class AccessibilityTest : public fl::test::StandinWindowTest {

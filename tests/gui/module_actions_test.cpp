@@ -80,17 +80,7 @@ using fl::test::TypePassword;
 
 // dns1, dns2 and the seed not reported.
 ScanResponse Module(std::uint8_t lastMacByte, std::uint32_t ip) {
-    return fl::test::ScanResponseBuilder()
-        .Mac(fl::test::ModuleMac(lastMacByte))
-        .Ip(ip)
-        .Sn(Ipv4(255, 255, 255, 0))
-        .Gw(Ipv4(192, 168, 0, 1))
-        .Dhcp(0)
-        .Pswd(0)
-        .Hn("line3")
-        .Version(1, 5, 3)
-        .FbType("TYPE-A")
-        .Build();
+    return fl::test::ConfigurableModule(lastMacByte, ip).Build();
 }
 
 // The process's time zone set to a POSIX rule for a scope, then restored.

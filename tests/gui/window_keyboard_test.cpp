@@ -28,17 +28,7 @@ using fl::test::WaitUntil;
 
 // DHCP off, no password, no seed.
 ScanResponse Module(std::uint8_t lastMacByte, std::uint32_t ip) {
-    return fl::test::ScanResponseBuilder()
-        .Mac(fl::test::ModuleMac(lastMacByte))
-        .Ip(ip)
-        .Sn(Ipv4(255, 255, 255, 0))
-        .Gw(Ipv4(192, 168, 0, 1))
-        .Dhcp(0)
-        .Pswd(0)
-        .Hn("line3")
-        .Version(1, 5, 3)
-        .FbType("TYPE-A")
-        .Build();
+    return fl::test::ConfigurableModule(lastMacByte, ip).Build();
 }
 
 // A key pressed where the keyboard focus is, as the user presses it.

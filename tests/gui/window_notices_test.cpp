@@ -46,17 +46,7 @@ using fl::test::WaitUntil;
 
 // A password is set on the module; no seed, so what is typed travels as it is.
 ScanResponse Module(std::uint8_t lastMacByte, std::uint32_t ip) {
-    return fl::test::ScanResponseBuilder()
-        .Mac(fl::test::ModuleMac(lastMacByte))
-        .Ip(ip)
-        .Sn(Ipv4(255, 255, 255, 0))
-        .Gw(Ipv4(192, 168, 0, 1))
-        .Dhcp(0)
-        .Pswd(1)
-        .Hn("line3")
-        .Version(1, 5, 3)
-        .FbType("TYPE-A")
-        .Build();
+    return fl::test::ConfigurableModule(lastMacByte, ip).Pswd(1).Build();
 }
 
 const fl::NoticeModule kNamed{"line3", "02-1A-2B-3C-4D-5E", "192.168.0.20"};

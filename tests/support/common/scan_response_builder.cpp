@@ -120,4 +120,18 @@ ScanResponseBuilder& ScanResponseBuilder::Seed(std::string_view text) {
     return *this;
 }
 
+ScanResponseBuilder ConfigurableModule(std::uint8_t last, std::uint32_t ip) {
+    ScanResponseBuilder module;
+    module.Mac(ModuleMac(last))
+        .Ip(ip)
+        .Sn(Ipv4(255, 255, 255, 0))
+        .Gw(Ipv4(192, 168, 0, 1))
+        .Dhcp(0)
+        .Pswd(0)
+        .Hn("line3")
+        .Version(1, 5, 3)
+        .FbType("TYPE-A");
+    return module;
+}
+
 }  // namespace fl::test

@@ -60,4 +60,10 @@ class ScanResponseBuilder {
     ScanResponse record_;
 };
 
+// The module the window's tests configure: MAC ModuleMac(last), address ip,
+// mask 255.255.255.0, gateway 192.168.0.1, DHCP off, no password, host name
+// "line3", version 1.5.3, type "TYPE-A"; no DNS and no seed. A test changes
+// what it needs before Build().
+ScanResponseBuilder ConfigurableModule(std::uint8_t last, std::uint32_t ip);
+
 }  // namespace fl::test
