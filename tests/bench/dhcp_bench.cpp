@@ -397,9 +397,13 @@ void MeasurePowerUp(const Settings& settings, fl::test::Topology& topo, const st
     const std::int64_t built = bench::MonotonicNs();
     std::vector<fl::test::Segment*> cabinet;
     for (int i = 0; i < settings.clients; ++i) {
-        fl::test::Segment& segment =
-            topo.AddSegment("p" + std::to_string(i),
-                            "10." + std::to_string(100 + i / 250) + "." + std::to_string(i % 250));
+        // Formatted, not glued: GCC 12 at -O3 warns (-Wrestrict) of a text put
+        // before a std::to_string result.
+        char name[16];
+        char subnet[16];
+        std::snprintf(name, sizeof name, "p%d", i);
+        std::snprintf(subnet, sizeof subnet, "10.%d.%d", 100 + i / 250, i % 250);
+        fl::test::Segment& segment = topo.AddSegment(name, subnet);
         const auto mac = ModuleMac(i);
         char text[18];
         std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", mac[0], mac[1], mac[2],

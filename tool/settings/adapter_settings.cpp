@@ -3,8 +3,15 @@
 namespace fl {
 
 std::string AdapterLabel(const AdapterEntry& adapter) {
-    std::string label = adapter.description + " \xE2\x80\x94 " + adapter.address;
-    if (adapter.prefixLength >= 0) label += "/" + std::to_string(adapter.prefixLength);
+    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) of a text
+    // put before a std::to_string result.
+    std::string label = adapter.description;
+    label += " \xE2\x80\x94 ";
+    label += adapter.address;
+    if (adapter.prefixLength >= 0) {
+        label += '/';
+        label += std::to_string(adapter.prefixLength);
+    }
     return label;
 }
 
