@@ -1,12 +1,17 @@
 // Starting, stopping, loading and unloading the engine, and what it reports.
 #include <arpa/inet.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -134,6 +139,84 @@ TEST_F(LifecycleTest, AfterABurstTheIdleEngineUsesNoCpu) {
     // A thread polling without a pause would use the whole second; one woken
     // every millisecond some tens of milliseconds.
     EXPECT_LT(ProcessCpuTime() - before, std::chrono::milliseconds(20));
+}
+
+// Time on the CPU of a thread of this process, to the nanosecond.
+std::chrono::nanoseconds ThreadOnCpu(pid_t tid) {
+    std::ifstream schedstat("/proc/self/task/" + std::to_string(tid) + "/schedstat");
+    long long ns = -1;
+    schedstat >> ns;
+    return std::chrono::nanoseconds(ns);
+}
+
+// The time slice the kernel gives a thread of this process at normal
+// priority (sched_attr's runtime); nothing when it can't tell.
+std::optional<std::chrono::nanoseconds> ThreadSlice(pid_t tid) {
+    struct {
+        std::uint32_t size, sched_policy;
+        std::uint64_t sched_flags;
+        std::int32_t sched_nice;
+        std::uint32_t sched_priority;
+        std::uint64_t sched_runtime, sched_deadline, sched_period;
+    } attributes{};
+    if (syscall(SYS_sched_getattr, tid, &attributes, sizeof attributes, 0U) != 0) {
+        return std::nullopt;
+    }
+    return std::chrono::nanoseconds(attributes.sched_runtime);
+}
+
+// After a full batch the receive thread polls on for 2 ms only at real-time
+// priority, where polling keeps its core; at normal priority the scheduler
+// charges a polling thread as a busy one and preempts it for milliseconds on
+// a busy machine, so there it sleeps as soon as the sockets are empty.
+TEST_F(LifecycleTest, OnlyARealTimeReceiveThreadPollsOnAfterAFullBatch) {
+    struct Case {
+        const char* scheduling;
+        int policy;
+        int priority;
+        bool polls;
+    };
+    bool real_time_refused = false;
+    for (const Case& c :
+         {Case{"normal", SCHED_OTHER, 0, false}, Case{"real-time", SCHED_FIFO, 10, true}}) {
+        SCOPED_TRACE(c.scheduling);
+        // The receive thread takes the scheduling of the thread that starts it.
+        const sched_param param{c.priority};
+        if (pthread_setschedparam(pthread_self(), c.policy, &param) != 0) {
+            real_time_refused = true;
+            continue;
+        }
+        EventLog::Clear();
+        // Waiting before the start, so the first batches are full.
+        constexpr std::size_t kBurst = 200;
+        for (std::size_t i = 0; i < kBurst; ++i) modules_->Send(ScanAnswer(kMacA, "burst"));
+        const std::set<pid_t> before = fl::test::ThreadIds();
+        const bool started = library_->Start() == 1;
+        const sched_param normal{0};
+        (void)pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
+        ASSERT_TRUE(started);
+        pid_t receive_thread = 0;
+        for (const pid_t id : fl::test::ThreadIds()) {
+            if (before.count(id) == 0) receive_thread = id;
+        }
+        ASSERT_NE(receive_thread, 0);
+        ASSERT_EQ(EventLog::WaitFor(kBurst).size(), kBurst);
+        const auto at_last_event = ThreadOnCpu(receive_thread);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const auto after = ThreadOnCpu(receive_thread) - at_last_event;
+        if (c.polls) {
+            EXPECT_GT(after, std::chrono::milliseconds(1)) << after.count() << " ns";
+        } else {
+            // Going back to sleep takes some microseconds (more under the sanitizers).
+            EXPECT_LT(after, std::chrono::microseconds(500)) << after.count() << " ns";
+            // And woken on a busy core it preempts the thread there soon.
+            const auto slice = ThreadSlice(receive_thread);
+            ASSERT_TRUE(slice.has_value());
+            EXPECT_EQ(*slice, std::chrono::microseconds(100));
+        }
+        EXPECT_EQ(library_->Stop(), 1);
+    }
+    if (real_time_refused) GTEST_SKIP() << "SCHED_FIFO refused: the real-time case was not run";
 }
 
 TEST_F(LifecycleTest, AnswersComingOneAtATimeFindTheEngineAsleep) {

@@ -6,6 +6,7 @@
 #include <span>
 #include <system_error>
 
+#include "engine/thread_scheduling.h"
 #include "engine/vector_registers.h"
 
 namespace vemo {
@@ -13,23 +14,46 @@ namespace {
 
 constexpr std::chrono::milliseconds kLockWait{1000};
 
-// Polling instead of blocking pays only while answers are arriving: a thread
-// blocked in epoll is sometimes woken 2-5 ms late on a busy machine, and a
-// burst overflows the socket buffer meanwhile; and at tens of thousands of
-// answers a second a wake-up per answer costs more than the answer. So after
-// every batch the thread polls kShortPoll more before it blocks: answers
-// closer together than that keep it polling, answers further apart cost at
-// most kShortPoll of CPU each (a steady 2000/s: about 10 % of a core). A batch
-// of at least kBurstBatch datagrams shows that answers came faster than the
-// thread took them: it polls kKeepPolling after such a batch, to ride out the
-// rest of the burst. An idle engine blocks within kKeepPolling of the last
-// datagram.
+// A receive thread at real-time priority polls for a while instead of
+// blocking while answers are arriving: blocked in epoll it is sometimes woken
+// 2-5 ms late on a busy machine, and a burst overflows the socket buffer
+// meanwhile; polling, it keeps its core against every thread of normal
+// priority. So after every batch it polls kShortPoll more before it blocks:
+// answers closer together than that keep it polling, answers further apart
+// cost at most kShortPoll of CPU each (a steady 2000/s: about 10 % of a
+// core). A batch of at least kBurstBatch datagrams shows that answers came
+// faster than the thread took them: it polls kKeepPolling after such a batch,
+// to ride out the rest of the burst. An idle engine blocks within
+// kKeepPolling of the last datagram.
+//
+// At normal priority the thread blocks as soon as the sockets are empty: the
+// fair scheduler charges a polling thread as it charges any busy one, so on a
+// machine whose cores are all busy it was preempted for milliseconds at a
+// time during a burst, and lost 1.7 times what the same thread lost sleeping
+// between datagrams (which the scheduler lets in soon when one arrives).
 constexpr std::size_t kBurstBatch = DatagramBatch::kCapacity * 3 / 4;
 constexpr std::chrono::microseconds kShortPoll{50};
 constexpr std::chrono::milliseconds kKeepPolling{2};
 
+// How long the receive thread waits for a busy engine lock at a time while
+// no datagram arrives, before it looks at the sockets again.
+constexpr std::chrono::microseconds kLockRetry{50};
+
 // Which engine's receive thread the current thread is, if any.
 thread_local const Engine* t_receive_thread_of = nullptr;
+
+// Takes lock, held by nobody or by another thread, waiting at most wait.
+bool LockWithin(std::unique_lock<std::recursive_timed_mutex>& lock,
+                std::chrono::microseconds wait) {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer doesn't see pthread_mutex_clocklock, which the steady
+    // clock wait uses, and would report every unlock; a system clock deadline
+    // takes pthread_mutex_timedlock, which it does see.
+    return lock.try_lock_until(std::chrono::system_clock::now() + wait);
+#else
+    return lock.try_lock_for(wait);
+#endif
+}
 
 }  // namespace
 
@@ -49,14 +73,7 @@ Engine::EngineLock Engine::TryLock() {
     EngineLock lock(lock_, std::defer_lock);
     const bool caller = !OnReceiveThread();
     if (caller) ++lock_waiters_;
-#if defined(__SANITIZE_THREAD__)
-    // ThreadSanitizer doesn't see pthread_mutex_clocklock, which the steady
-    // clock wait uses, and would report every unlock; a system clock deadline
-    // takes pthread_mutex_timedlock, which it does see.
-    (void)lock.try_lock_until(std::chrono::system_clock::now() + kLockWait);
-#else
-    (void)lock.try_lock_for(kLockWait);
-#endif
+    (void)LockWithin(lock, kLockWait);
     if (caller) --lock_waiters_;
     return lock;
 }
@@ -119,28 +136,44 @@ ResponseCallback Engine::RegisterCallback(ResponseCallback callback) noexcept {
 }
 
 // The receive thread works in batches of up to DatagramBatch::kCapacity
-// datagrams: under the lock it announces the last batch and takes the next
-// one from the sockets; it parses outside the lock. So a caller waiting for
-// the lock gets it within one such hold: the callbacks of at most 64 events
-// plus some 100 us of receiving, and the thread lets it in before going on.
+// datagrams: it takes a batch from the sockets and parses it without the
+// engine lock, and announces what it parsed under the lock when it can have
+// it at once. The lock is held by callers too (a taker holds it for every
+// record), and a caller that loses the CPU while holding it would otherwise
+// stop the draining of the sockets until it runs again: on a busy machine
+// for milliseconds, longer than a stock-sized socket buffer bridges during a
+// burst. So the thread waits for the lock only when nothing arrives, and
+// only kLockRetry at a time, or when kMaxUndelivered events wait.
 void Engine::ReceiveLoop() noexcept {
     t_receive_thread_of = this;
+    // Inherited from the thread that called Start.
+    const bool polls = RunsRealTime();
+    if (!polls) RequestShortSlices();
     std::chrono::steady_clock::time_point keep_polling_until{};
+    // Datagrams of every kind taken since the events were last delivered.
+    std::size_t received_since_delivery = 0;
     while (!stop_requested_) {
         std::size_t received = 0;
-        if (EngineLock lock = TryLock()) {
-            DeliverParsed();
-            if (!stop_requested_) received = ReceiveBatch();
+        if (parsed_count_ + DatagramBatch::kCapacity <= kMaxUndelivered) {
+            received = ReceiveBatch();
+            if (received > 0) {
+                if (polls) {
+                    const std::chrono::microseconds poll =
+                        received >= kBurstBatch ? kKeepPolling : kShortPoll;
+                    keep_polling_until =
+                        std::max(keep_polling_until, std::chrono::steady_clock::now() + poll);
+                }
+                ParseBatch();
+            }
         }
         if (stop_requested_) break;
-        if (received > 0) {
-            const std::chrono::microseconds poll =
-                received >= kBurstBatch ? kKeepPolling : kShortPoll;
-            keep_polling_until =
-                std::max(keep_polling_until, std::chrono::steady_clock::now() + poll);
-            ParseBatch();
-            LetWaitingCallersIn();
-        } else if (parsed_count_ == 0) {
+        received_since_delivery += received;
+        if (parsed_count_ > 0) {
+            if (EngineLock lock = LockToDeliver(received, received_since_delivery)) {
+                DeliverParsed();
+                received_since_delivery = 0;
+            }
+        } else if (received == 0) {
             WaitForDatagrams(keep_polling_until);
         }
     }
@@ -149,6 +182,23 @@ void Engine::ReceiveLoop() noexcept {
     batch_.Wipe();
     DiscardParsed();
     running_ = false;
+}
+
+Engine::EngineLock Engine::LockToDeliver(std::size_t received, std::size_t since_delivery) {
+    // No room for another batch: nothing can be received until these are out.
+    if (parsed_count_ + DatagramBatch::kCapacity > kMaxUndelivered) return TryLock();
+    // A full batch: the sockets may hold more, and they are drained first.
+    // The events wait, and so does the caller they would wake, which takes a
+    // core from this thread when all are busy. Not for longer than
+    // kMaxUndelivered datagrams, though: a flood of datagrams that give no
+    // event (or none, with the queue at its cap) would never fill the room.
+    if (received == DatagramBatch::kCapacity && since_delivery < kMaxUndelivered) return {};
+    // Callers waiting go first while datagrams keep the thread busy anyway.
+    const bool arriving = received > 0;
+    if (arriving && lock_waiters_.load(std::memory_order_relaxed) > 0) return {};
+    EngineLock lock(lock_, std::try_to_lock);
+    if (!lock && !arriving) (void)LockWithin(lock, kLockRetry);
+    return lock;
 }
 
 bool Engine::WatchEndpoint(const UdpEndpoint& endpoint) const noexcept {
@@ -162,6 +212,7 @@ std::size_t Engine::ReceiveBatch() noexcept {
     // A socket is drained before the next is looked at, in slot order; one
     // that filled the batch is where the next batch begins. count_ is read
     // anew: the callback may have changed the table.
+    const std::lock_guard endpoints(endpoints_lock_);
     const std::size_t sockets = 2 * count_;
     if (resume_socket_ >= sockets) resume_socket_ = 0;
     for (std::size_t socket = resume_socket_; socket < sockets && !stop_requested_; ++socket) {
@@ -232,21 +283,6 @@ void Engine::WaitForDatagrams(
         if (stop_requested_ || waiter_.Poll()) return;
     }
     waiter_.Wait();
-}
-
-void Engine::LetWaitingCallersIn() const noexcept {
-    // 200 us at most: the waiter was woken by the unlock and takes the lock
-    // within microseconds unless it is not scheduled at all, and then it
-    // can't take it anyway. Waiting longer for it stops the draining of the
-    // sockets: under a stock buffer cap a burst overflows in about 4 ms, and
-    // with a 5 ms wait here 20,000 answers at normal priority lost some in 2
-    // of 16 runs, against none with this one. A waiter not let in here gets
-    // the lock while the next batch is parsed.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
-    while (lock_waiters_.load(std::memory_order_relaxed) > 0 &&
-           std::chrono::steady_clock::now() < until) {
-        std::this_thread::yield();
-    }
 }
 
 void Engine::Deliver(std::int32_t kind, MacAddress mac) noexcept {
@@ -324,6 +360,7 @@ bool Engine::SetNetworkDevice(std::uint32_t slot, const char* address) {
     if (!endpoint.IsOpen()) return false;
     // An endpoint the receive thread can't wait on would never be read.
     if (waiter_.IsOpen() && !WatchEndpoint(endpoint)) return false;
+    const std::lock_guard endpoints(endpoints_lock_);
     endpoints_[slot] = std::move(endpoint);
     count_ = slot + 1;
     return true;
@@ -340,6 +377,7 @@ std::int32_t Engine::SmallestReceiveBuffer() {
 }
 
 void Engine::CloseEndpointsFrom(std::size_t slot) noexcept {
+    const std::lock_guard endpoints(endpoints_lock_);
     for (std::size_t i = slot; i < count_; ++i) endpoints_[i].Close();
     if (slot < count_) count_ = slot;
 }
