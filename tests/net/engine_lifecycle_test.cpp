@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -177,6 +178,7 @@ TEST_F(LifecycleTest, OnlyARealTimeReceiveThreadPollsOnAfterAFullBatch) {
         bool polls;
     };
     bool real_time_refused = false;
+    std::optional<std::chrono::nanoseconds> sleeping_cost;  // the normal case's
     for (const Case& c :
          {Case{"normal", SCHED_OTHER, 0, false}, Case{"real-time", SCHED_FIFO, 10, true}}) {
         SCOPED_TRACE(c.scheduling);
@@ -187,6 +189,16 @@ TEST_F(LifecycleTest, OnlyARealTimeReceiveThreadPollsOnAfterAFullBatch) {
             continue;
         }
         EventLog::Clear();
+        // Read by the receive thread itself at each event: the test thread
+        // may be woken late, and the polling be over by then.
+        std::atomic<long long> cpu_at_event_ns{0};
+        std::atomic<std::size_t> hooked{0};
+        EventLog::SetHook([&](const Event&) {
+            timespec used{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+            cpu_at_event_ns = used.tv_sec * 1'000'000'000LL + used.tv_nsec;
+            ++hooked;
+        });
         // Waiting before the start, so the first batches are full.
         constexpr std::size_t kBurst = 200;
         for (std::size_t i = 0; i < kBurst; ++i) modules_->Send(ScanAnswer(kMacA, "burst"));
@@ -201,20 +213,32 @@ TEST_F(LifecycleTest, OnlyARealTimeReceiveThreadPollsOnAfterAFullBatch) {
         }
         ASSERT_NE(receive_thread, 0);
         ASSERT_EQ(EventLog::WaitFor(kBurst).size(), kBurst);
-        const auto at_last_event = ThreadOnCpu(receive_thread);
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (hooked < kBurst && std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(hooked, kBurst) << "the hook did not see every event";
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const auto after = ThreadOnCpu(receive_thread) - at_last_event;
+        const auto after =
+            ThreadOnCpu(receive_thread) - std::chrono::nanoseconds(cpu_at_event_ns.load());
+        const auto slice = ThreadSlice(receive_thread);
+        EXPECT_EQ(library_->Stop(), 1);
+        EventLog::SetHook(nullptr);
         if (c.polls) {
-            EXPECT_GT(after, std::chrono::milliseconds(1)) << after.count() << " ns";
+            // 2 ms of polling, less what delivering the last events took.
+            EXPECT_GT(after, std::chrono::microseconds(250)) << after.count() << " ns";
+            if (sleeping_cost) {
+                EXPECT_GT(after, 4 * *sleeping_cost)
+                    << after.count() << " ns against " << sleeping_cost->count() << " ns";
+            }
         } else {
+            sleeping_cost = after;
             // Going back to sleep takes some microseconds (more under the sanitizers).
             EXPECT_LT(after, std::chrono::microseconds(500)) << after.count() << " ns";
             // And woken on a busy core it preempts the thread there soon.
-            const auto slice = ThreadSlice(receive_thread);
             ASSERT_TRUE(slice.has_value());
             EXPECT_EQ(*slice, std::chrono::microseconds(100));
         }
-        EXPECT_EQ(library_->Stop(), 1);
     }
     if (real_time_refused) GTEST_SKIP() << "SCHED_FIFO refused: the real-time case was not run";
 }
