@@ -150,8 +150,6 @@ void Engine::ReceiveLoop() noexcept {
     const bool polls = RunsRealTime();
     if (!polls) RequestShortSlices();
     std::chrono::steady_clock::time_point keep_polling_until{};
-    // Datagrams of every kind taken since the events were last delivered.
-    std::size_t received_since_delivery = 0;
     while (!stop_requested_) {
         std::size_t received = 0;
         if (parsed_count_ + DatagramBatch::kCapacity <= kMaxUndelivered) {
@@ -167,12 +165,8 @@ void Engine::ReceiveLoop() noexcept {
             }
         }
         if (stop_requested_) break;
-        received_since_delivery += received;
-        if (parsed_count_ > 0) {
-            if (EngineLock lock = LockToDeliver(received, received_since_delivery)) {
-                DeliverParsed();
-                received_since_delivery = 0;
-            }
+        if (parsed_count_ > delivered_count_) {
+            if (EngineLock lock = LockToDeliver(received > 0)) DeliverParsed();
         } else if (received == 0) {
             WaitForDatagrams(keep_polling_until);
         }
@@ -184,17 +178,10 @@ void Engine::ReceiveLoop() noexcept {
     running_ = false;
 }
 
-Engine::EngineLock Engine::LockToDeliver(std::size_t received, std::size_t since_delivery) {
+Engine::EngineLock Engine::LockToDeliver(bool arriving) {
     // No room for another batch: nothing can be received until these are out.
     if (parsed_count_ + DatagramBatch::kCapacity > kMaxUndelivered) return TryLock();
-    // A full batch: the sockets may hold more, and they are drained first.
-    // The events wait, and so does the caller they would wake, which takes a
-    // core from this thread when all are busy. Not for longer than
-    // kMaxUndelivered datagrams, though: a flood of datagrams that give no
-    // event (or none, with the queue at its cap) would never fill the room.
-    if (received == DatagramBatch::kCapacity && since_delivery < kMaxUndelivered) return {};
     // Callers waiting go first while datagrams keep the thread busy anyway.
-    const bool arriving = received > 0;
     if (arriving && lock_waiters_.load(std::memory_order_relaxed) > 0) return {};
     EngineLock lock(lock_, std::try_to_lock);
     if (!lock && !arriving) (void)LockWithin(lock, kLockRetry);
@@ -260,21 +247,33 @@ void Engine::ParseText(const char* text) noexcept {
 }
 
 void Engine::DeliverParsed() noexcept {
-    std::size_t delivered = 0;
-    for (; delivered < parsed_count_ && !stop_requested_; ++delivered) {
-        const ParsedAnswer& answer = parsed_[delivered];
+    // One batch's events at most per hold: the sockets are not read
+    // meanwhile, and the callbacks of thousands of events took milliseconds,
+    // as long as a stock-sized socket buffer bridges during a burst.
+    const std::size_t end = std::min(parsed_count_, delivered_count_ + DatagramBatch::kCapacity);
+    for (; delivered_count_ < end && !stop_requested_; ++delivered_count_) {
+        const ParsedAnswer& answer = parsed_[delivered_count_];
         // Queued before its event: the callback may take it at once.
         if (answer.queued) queue_.Publish();
         Deliver(answer.kind, answer.mac);
     }
     // Stopped meanwhile: the rest is dropped with its events, so queue and
     // events still pair up.
-    DiscardParsed();
+    if (stop_requested_ || delivered_count_ == parsed_count_) {
+        DiscardParsed();
+    } else if (parsed_count_ + DatagramBatch::kCapacity > kMaxUndelivered) {
+        // Room for the next batch: the undelivered events move to the front.
+        std::copy(parsed_.begin() + static_cast<std::ptrdiff_t>(delivered_count_),
+                  parsed_.begin() + static_cast<std::ptrdiff_t>(parsed_count_), parsed_.begin());
+        parsed_count_ -= delivered_count_;
+        delivered_count_ = 0;
+    }
 }
 
 void Engine::DiscardParsed() noexcept {
     queue_.DropUnpublished();
     parsed_count_ = 0;
+    delivered_count_ = 0;
 }
 
 void Engine::WaitForDatagrams(

@@ -84,11 +84,11 @@ class Engine {
     // Without a lock: the batch's texts appended to parsed_, the batch wiped.
     void ParseBatch() noexcept;
     void ParseText(const char* text) noexcept;
-    // The engine lock for delivering parsed_, or none yet; received: how
-    // many datagrams the last look at the sockets took, since_delivery: how
-    // many were taken since the last delivery.
-    EngineLock LockToDeliver(std::size_t received, std::size_t since_delivery);
-    // Under the lock: queues and announces parsed_ in arrival order.
+    // The engine lock for delivering parsed_, or none yet; arriving: the last
+    // look at the sockets found datagrams.
+    EngineLock LockToDeliver(bool arriving);
+    // Under the lock: queues and announces the next of parsed_ in arrival
+    // order, a batch's worth at most.
     void DeliverParsed() noexcept;
     void DiscardParsed() noexcept;
     // Polls until keep_polling_until, then blocks until a datagram arrives.
@@ -117,6 +117,7 @@ class Engine {
     DatagramBatch batch_;
     std::array<ParsedAnswer, kMaxUndelivered> parsed_{};
     std::size_t parsed_count_ = 0;
+    std::size_t delivered_count_ = 0;  // of parsed_, delivered already
     // Where the next batch goes on (an endpoint's own socket is 2 * slot, the
     // broadcast socket it reads 2 * slot + 1) when the last one filled up.
     std::size_t resume_socket_ = 0;
