@@ -6,7 +6,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -142,17 +141,14 @@ TEST_F(LifecycleTest, AfterABurstTheIdleEngineUsesNoCpu) {
     EXPECT_LT(ProcessCpuTime() - before, std::chrono::milliseconds(20));
 }
 
-// Time on the CPU of a thread of this process, to the nanosecond.
-std::chrono::nanoseconds ThreadOnCpu(pid_t tid) {
-    std::ifstream schedstat("/proc/self/task/" + std::to_string(tid) + "/schedstat");
-    long long ns = -1;
-    schedstat >> ns;
-    return std::chrono::nanoseconds(ns);
-}
-
-// The time slice the kernel gives a thread of this process at normal
-// priority (sched_attr's runtime); nothing when it can't tell.
-std::optional<std::chrono::nanoseconds> ThreadSlice(pid_t tid) {
+// The scheduling the kernel gives a thread of this process: its policy and,
+// at normal priority, its time slice (sched_attr's runtime); nothing when it
+// can't tell.
+struct ThreadScheduling {
+    std::uint32_t policy;
+    std::chrono::nanoseconds slice;
+};
+std::optional<ThreadScheduling> SchedulingOf(pid_t tid) {
     struct {
         std::uint32_t size, sched_policy;
         std::uint64_t sched_flags;
@@ -163,24 +159,24 @@ std::optional<std::chrono::nanoseconds> ThreadSlice(pid_t tid) {
     if (syscall(SYS_sched_getattr, tid, &attributes, sizeof attributes, 0U) != 0) {
         return std::nullopt;
     }
-    return std::chrono::nanoseconds(attributes.sched_runtime);
+    return ThreadScheduling{attributes.sched_policy,
+                            std::chrono::nanoseconds(attributes.sched_runtime)};
 }
 
-// After a full batch the receive thread polls on for 2 ms only at real-time
-// priority, where polling keeps its core; at normal priority the scheduler
-// charges a polling thread as a busy one and preempts it for milliseconds on
-// a busy machine, so there it sleeps as soon as the sockets are empty.
-TEST_F(LifecycleTest, OnlyARealTimeReceiveThreadPollsOnAfterAFullBatch) {
+// At normal priority the receive thread asks for 100 us slices: on a busy
+// core the scheduler then preempts it for short whiles rather than for
+// milliseconds, longer than a stock-sized socket buffer bridges during a
+// burst. At real-time priority it keeps what it was given.
+TEST_F(LifecycleTest, AtNormalPriorityTheReceiveThreadRunsInShortSlices) {
     struct Case {
         const char* scheduling;
         int policy;
         int priority;
-        bool polls;
+        std::optional<std::chrono::nanoseconds> slice;  // none: not looked at
     };
     bool real_time_refused = false;
-    std::optional<std::chrono::nanoseconds> sleeping_cost;  // the normal case's
-    for (const Case& c :
-         {Case{"normal", SCHED_OTHER, 0, false}, Case{"real-time", SCHED_FIFO, 10, true}}) {
+    for (const Case& c : {Case{"normal", SCHED_OTHER, 0, std::chrono::microseconds(100)},
+                          Case{"real-time", SCHED_FIFO, 10, std::nullopt}}) {
         SCOPED_TRACE(c.scheduling);
         // The receive thread takes the scheduling of the thread that starts it.
         const sched_param param{c.priority};
@@ -188,20 +184,6 @@ TEST_F(LifecycleTest, OnlyARealTimeReceiveThreadPollsOnAfterAFullBatch) {
             real_time_refused = true;
             continue;
         }
-        EventLog::Clear();
-        // Read by the receive thread itself at each event: the test thread
-        // may be woken late, and the polling be over by then.
-        std::atomic<long long> cpu_at_event_ns{0};
-        std::atomic<std::size_t> hooked{0};
-        EventLog::SetHook([&](const Event&) {
-            timespec used{};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
-            cpu_at_event_ns = used.tv_sec * 1'000'000'000LL + used.tv_nsec;
-            ++hooked;
-        });
-        // Waiting before the start, so the first batches are full.
-        constexpr std::size_t kBurst = 200;
-        for (std::size_t i = 0; i < kBurst; ++i) modules_->Send(ScanAnswer(kMacA, "burst"));
         const std::set<pid_t> before = fl::test::ThreadIds();
         const bool started = library_->Start() == 1;
         const sched_param normal{0};
@@ -212,32 +194,16 @@ TEST_F(LifecycleTest, OnlyARealTimeReceiveThreadPollsOnAfterAFullBatch) {
             if (before.count(id) == 0) receive_thread = id;
         }
         ASSERT_NE(receive_thread, 0);
-        ASSERT_EQ(EventLog::WaitFor(kBurst).size(), kBurst);
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (hooked < kBurst && std::chrono::steady_clock::now() < give_up) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_EQ(hooked, kBurst) << "the hook did not see every event";
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const auto after =
-            ThreadOnCpu(receive_thread) - std::chrono::nanoseconds(cpu_at_event_ns.load());
-        const auto slice = ThreadSlice(receive_thread);
+        // Once it has handled an answer it is past its start.
+        EventLog::Clear();
+        modules_->Send(ScanAnswer(kMacA, "scheduled"));
+        ASSERT_EQ(EventLog::WaitFor(1).size(), 1u);
+        const std::optional<ThreadScheduling> scheduling = SchedulingOf(receive_thread);
         EXPECT_EQ(library_->Stop(), 1);
-        EventLog::SetHook(nullptr);
-        if (c.polls) {
-            // 2 ms of polling, less what delivering the last events took.
-            EXPECT_GT(after, std::chrono::microseconds(250)) << after.count() << " ns";
-            if (sleeping_cost) {
-                EXPECT_GT(after, 4 * *sleeping_cost)
-                    << after.count() << " ns against " << sleeping_cost->count() << " ns";
-            }
-        } else {
-            sleeping_cost = after;
-            // Going back to sleep takes some microseconds (more under the sanitizers).
-            EXPECT_LT(after, std::chrono::microseconds(500)) << after.count() << " ns";
-            // And woken on a busy core it preempts the thread there soon.
-            ASSERT_TRUE(slice.has_value());
-            EXPECT_EQ(*slice, std::chrono::microseconds(100));
+        ASSERT_TRUE(scheduling.has_value());
+        EXPECT_EQ(scheduling->policy, static_cast<std::uint32_t>(c.policy));
+        if (c.slice) {
+            EXPECT_EQ(scheduling->slice, *c.slice);
         }
     }
     if (real_time_refused) GTEST_SKIP() << "SCHED_FIFO refused: the real-time case was not run";

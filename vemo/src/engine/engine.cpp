@@ -14,23 +14,19 @@ namespace {
 
 constexpr std::chrono::milliseconds kLockWait{1000};
 
-// A receive thread at real-time priority polls for a while instead of
-// blocking while answers are arriving: blocked in epoll it is sometimes woken
-// 2-5 ms late on a busy machine, and a burst overflows the socket buffer
-// meanwhile; polling, it keeps its core against every thread of normal
-// priority. So after every batch it polls kShortPoll more before it blocks:
-// answers closer together than that keep it polling, answers further apart
-// cost at most kShortPoll of CPU each (a steady 2000/s: about 10 % of a
-// core). A batch of at least kBurstBatch datagrams shows that answers came
-// faster than the thread took them: it polls kKeepPolling after such a batch,
-// to ride out the rest of the burst. An idle engine blocks within
-// kKeepPolling of the last datagram.
-//
-// At normal priority the thread blocks as soon as the sockets are empty: the
-// fair scheduler charges a polling thread as it charges any busy one, so on a
-// machine whose cores are all busy it was preempted for milliseconds at a
-// time during a burst, and lost 1.7 times what the same thread lost sleeping
-// between datagrams (which the scheduler lets in soon when one arrives).
+// Polling instead of blocking pays only while answers are arriving: a thread
+// blocked in epoll is sometimes woken 2-5 ms late on a busy machine, and a
+// burst overflows the socket buffer meanwhile; and at tens of thousands of
+// answers a second a wake-up per answer costs more than the answer. So after
+// every batch the thread polls kShortPoll more before it blocks: answers
+// closer together than that keep it polling, answers further apart cost at
+// most kShortPoll of CPU each (a steady 2000/s: about 10 % of a core). A batch
+// of at least kBurstBatch datagrams shows that answers came faster than the
+// thread took them: it polls kKeepPolling after such a batch, to ride out the
+// rest of the burst. An idle engine blocks within kKeepPolling of the last
+// datagram. At normal priority the thread asks for short time slices
+// (thread_scheduling.h), so that on a machine whose cores are all busy the
+// fair scheduler preempts it for short whiles rather than milliseconds.
 constexpr std::size_t kBurstBatch = DatagramBatch::kCapacity * 3 / 4;
 constexpr std::chrono::microseconds kShortPoll{50};
 constexpr std::chrono::milliseconds kKeepPolling{2};
@@ -147,20 +143,17 @@ ResponseCallback Engine::RegisterCallback(ResponseCallback callback) noexcept {
 void Engine::ReceiveLoop() noexcept {
     t_receive_thread_of = this;
     // Inherited from the thread that called Start.
-    const bool polls = RunsRealTime();
-    if (!polls) RequestShortSlices();
+    if (!RunsRealTime()) RequestShortSlices();
     std::chrono::steady_clock::time_point keep_polling_until{};
     while (!stop_requested_) {
         std::size_t received = 0;
         if (parsed_count_ + DatagramBatch::kCapacity <= kMaxUndelivered) {
             received = ReceiveBatch();
             if (received > 0) {
-                if (polls) {
-                    const std::chrono::microseconds poll =
-                        received >= kBurstBatch ? kKeepPolling : kShortPoll;
-                    keep_polling_until =
-                        std::max(keep_polling_until, std::chrono::steady_clock::now() + poll);
-                }
+                const std::chrono::microseconds poll =
+                    received >= kBurstBatch ? kKeepPolling : kShortPoll;
+                keep_polling_until =
+                    std::max(keep_polling_until, std::chrono::steady_clock::now() + poll);
                 ParseBatch();
             }
         }
