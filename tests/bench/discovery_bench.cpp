@@ -432,11 +432,11 @@ std::vector<Goal> Goals(const Report& report) {
         const std::size_t worst_lost =
             WorstOf(burst.engine, [](const BurstRun& r) { return r.lost; });
         // Every lost answer is a module missing from the user's list: any run counts.
-        goals.push_back({"a burst of 1000 simultaneous answers arrives with none lost",
-                         std::to_string(median_lost) + " lost (median), " +
-                             std::to_string(worst_lost) + " in the worst of " +
-                             std::to_string(burst.engine.size()) + " runs",
-                         worst_lost == 0});
+        goals.push_back(
+            {"a burst of 1000 simultaneous answers arrives with none lost, no load added",
+             std::to_string(median_lost) + " lost (median), " + std::to_string(worst_lost) +
+                 " in the worst of " + std::to_string(burst.engine.size()) + " runs",
+             worst_lost == 0});
     }
     goals.push_back(
         {"the parser handles an answer at least 4 times as fast as the reference "
@@ -486,10 +486,10 @@ std::string BurstNotes(const Report& report, bool cores_split) {
     }
     std::ostringstream out;
     if (lost == 0) {
-        out << "No answer was lost in any run.\n";
+        out << "No answer was lost in any run (no load added by the benchmark).\n";
         return out.str();
     }
-    out << "Runs with lost answers:";
+    out << "Runs with lost answers (no load added by the benchmark):";
     const char* separator = " ";
     for (const Tally& tally : tallies) {
         out << separator << tally.receiver << " " << tally.runs_with_loss << " of "

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "bench_clock.h"
+#include "cpu_load.h"
 #include "cpu_time.h"
 #include "paced_sender.h"
 #include "parse_bench.h"
@@ -60,6 +61,12 @@ struct Settings {
     std::vector<std::size_t> burst_sizes{1000, 5000, 20000};
     std::vector<std::size_t> program_sizes{5000, 20000};
     std::size_t repetitions = 5;
+    // Paired runs of the bursts under load: one run of a receiver says little
+    // on a loaded machine, where losses range from none to most of a burst.
+    std::size_t loaded_repetitions = 12;
+    // Paired runs of the pick-up latency: single runs' p99 ratios ranged from
+    // 0.15 to 2.5 over five, so the goal is judged on the median of many.
+    std::size_t latency_repetitions = 15;
     struct Rate {
         std::size_t per_second;
         std::size_t answers;
@@ -215,6 +222,16 @@ struct LatencySeries {
     }
 };
 
+// The library's p99 over the bare receiver's, run by run: they ran in pairs,
+// the library first, so each ratio compares two runs on the same machine.
+std::vector<double> PairedP99Ratios(const LatencySeries& library, const LatencySeries& bare) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < std::min(library.runs.size(), bare.runs.size()); ++i) {
+        ratios.push_back(library.runs[i].p99_us / std::max(bare.runs[i].p99_us, 1e-9));
+    }
+    return ratios;
+}
+
 struct CapacitySeries {
     std::string receiver;
     std::vector<double> per_second;
@@ -230,7 +247,14 @@ struct Report {
     int capacity_cpu = -1;
     ParseFigure parse;
     std::vector<Series> bursts;
+    // The bursts under the load the benchmark made, and how busy all cores
+    // were meanwhile.
+    std::vector<Series> loaded;
+    std::string load;
+    double loaded_busy_share = 0;
     std::vector<CapacitySeries> capacity;
+    // The same receivers on the same core taking a burst while it arrives.
+    std::vector<CapacitySeries> live;
     std::vector<LatencySeries> latency;
     std::vector<Series> programs;                              // vemo scan and the tool
     std::vector<std::pair<std::string, double>> idle_percent;  // by scheduling
@@ -336,6 +360,44 @@ struct Bench {
         return all;
     }
 
+    // 20,000 answers under the stock cap while every core is busy with a
+    // CPU hog: the library with a consumer and the bare recvmmsg loop in
+    // pairs, taking turns at going first, at each scheduling.
+    std::vector<Series> MeasureLoadedBursts(Report& report) const {
+        constexpr std::size_t kModules = 20000;
+        const Cap& stock = caps.back();
+        segment.StartSim({"--count", std::to_string(kModules)});
+        std::vector<Series> rows;
+        std::vector<std::vector<std::string>> commands;
+        for (const Scheduling& scheduling : schedulings) {
+            for (const char* receiver : {"library", "recvmmsg"}) {
+                rows.push_back({kModules, stock.name, scheduling.name, receiver, 0, {}});
+                commands.push_back(
+                    Command(scheduling, stock, {}, Probe(receiver, "burst", kModules)));
+            }
+        }
+        {
+            const CpuLoad load;
+            report.load = load.Text();
+            const MachineTicks before = ReadMachineTicks();
+            for (std::size_t rep = 0; rep < settings.loaded_repetitions; ++rep) {
+                for (std::size_t pair = 0; pair < rows.size(); pair += 2) {
+                    for (const std::size_t turn : {std::size_t{0}, std::size_t{1}}) {
+                        const std::size_t i = pair + (turn + rep) % 2;
+                        rows[i].runs.push_back(BurstRun(commands[i], kModules, rows[i].granted));
+                        CheckCapTook(rows[i]);
+                        std::fprintf(stderr, "loaded burst #%zu %s, %s: %.0f received\n", rep + 1,
+                                     rows[i].receiver.c_str(), rows[i].scheduling.c_str(),
+                                     rows[i].runs.back().received);
+                    }
+                }
+            }
+            report.loaded_busy_share = BusyShare(before, ReadMachineTicks());
+        }
+        segment.StopAll();
+        return rows;
+    }
+
     std::vector<CapacitySeries> MeasureCapacity(const Scheduling& scheduling, int cpu) const {
         segment.StartSim({"--count", std::to_string(kCapacityAnswers)});
         std::vector<CapacitySeries> all{{"library", {}, {}, 0},
@@ -357,6 +419,36 @@ struct Bench {
                 series.per_second.push_back(ms > 0 ? received / (ms / 1000.0) : 0);
                 series.fill_drops += figures->at("fill_drops");
                 std::fprintf(stderr, "capacity #%zu %s: %.0f in %.2f ms\n", rep + 1,
+                             series.receiver.c_str(), received, ms);
+            }
+        }
+        segment.StopAll();
+        return all;
+    }
+
+    // A burst taken while the simulator sends it, on the capacity's core: the
+    // library with its consumer taking records, beside the bare recvmmsg
+    // loop, both with buffers forced past any cap, so that the rate shows
+    // what the receivers keep up with rather than what they drop.
+    std::vector<CapacitySeries> MeasureLiveCapacity(const Scheduling& scheduling, int cpu) const {
+        segment.StartSim({"--count", std::to_string(kCapacityAnswers)});
+        std::vector<CapacitySeries> all{{"library", {}, {}, 0}, {"recvmmsg", {}, {}, 0}};
+        for (std::size_t rep = 0; rep < settings.repetitions; ++rep) {
+            for (CapacitySeries& series : all) {
+                const std::vector<std::string> argv =
+                    Command(scheduling, std::nullopt, {},
+                            Probe(series.receiver, "burst", kCapacityAnswers,
+                                  {"--cpu", std::to_string(cpu), "--buffer",
+                                   std::to_string(kForcedReferenceRequest), "--force"}));
+                const fl::test::RunResult result = RunMeasured(topology, argv, milliseconds(60000));
+                const auto figures = FiguresOf(result.lines, "burst");
+                if (!figures) throw std::runtime_error(Joined(argv) + ": no burst line");
+                const double received = figures->at("received");
+                const double ms = figures->at("ms");
+                series.received.push_back(received);
+                series.per_second.push_back(ms > 0 ? received / (ms / 1000.0) : 0);
+                series.fill_drops += figures->at("drops");
+                std::fprintf(stderr, "live capacity #%zu %s: %.0f in %.2f ms\n", rep + 1,
                              series.receiver.c_str(), received, ms);
             }
         }
@@ -389,7 +481,7 @@ struct Bench {
             for (const Scheduling& scheduling : schedulings) {
                 LatencySeries library{rate.per_second, scheduling.name, "library", {}};
                 LatencySeries bare{rate.per_second, scheduling.name, "recv", {}};
-                for (std::size_t rep = 0; rep < settings.repetitions; ++rep) {
+                for (std::size_t rep = 0; rep < settings.latency_repetitions; ++rep) {
                     for (LatencySeries* series : {&library, &bare}) {
                         series->runs.push_back(
                             LatencyOnce(Command(scheduling, caps.front(), {},
@@ -549,7 +641,7 @@ std::vector<Goal> Goals(const Report& report, const std::string& stock) {
             met = met && series->WorstOf(&Run::lost) == 0;
         }
         goals.push_back({"20,000 simultaneous answers, stock cap, consumer taking records, " +
-                             first + ": 0 lost in every run (library, vemo, tool)",
+                             first + ", no load added: 0 lost in every run (library, vemo, tool)",
                          measured, met});
     }
     if (report.realtime && report.schedulings.size() > 1) {
@@ -571,8 +663,37 @@ std::vector<Goal> Goals(const Report& report, const std::string& stock) {
             measured += ", " + series->receiver + " " + Count(series->SumOf(&Run::lost));
             met = met && series->SumOf(&Run::lost) <= bare->SumOf(&Run::lost);
         }
-        goals.push_back({"the same at normal priority: no more lost than the bare recvmmsg loop",
-                         measured, met});
+        goals.push_back(
+            {"the same at normal priority, no load added: no more lost than the bare "
+             "recvmmsg loop",
+             measured, met});
+    }
+    if (!report.loaded.empty()) {
+        const std::string& normal = report.schedulings.back().name;
+        const Series* bare = Find(report.loaded, largest, stock, normal, "recvmmsg");
+        const Series* library = Find(report.loaded, largest, stock, normal, "library");
+        if (bare != nullptr && library != nullptr) {
+            goals.push_back(
+                {"20,000 simultaneous answers, stock cap, consumer taking records, normal, under "
+                 "`" +
+                     report.load +
+                     "`: the library loses no more than the bare recvmmsg loop over " +
+                     std::to_string(library->runs.size()) + " paired runs",
+                 "lost in all runs: bare recvmmsg " + Count(bare->SumOf(&Run::lost)) + " (median " +
+                     Count(bare->MedianOf(&Run::lost)) + "), library " +
+                     Count(library->SumOf(&Run::lost)) + " (median " +
+                     Count(library->MedianOf(&Run::lost)) + ")",
+                 library->SumOf(&Run::lost) <= bare->SumOf(&Run::lost)});
+        }
+        if (report.realtime) {
+            if (const Series* realtime = Find(report.loaded, largest, stock, first, "library")) {
+                goals.push_back({"the same at real-time priority, under `" + report.load +
+                                     "`: the library loses none in any run",
+                                 "library: worst " + Count(realtime->WorstOf(&Run::lost)) +
+                                     " lost of " + std::to_string(realtime->runs.size()) + " runs",
+                                 realtime->WorstOf(&Run::lost) == 0});
+            }
+        }
     }
     {
         auto median_of = [&](const char* receiver) {
@@ -593,16 +714,19 @@ std::vector<Goal> Goals(const Report& report, const std::string& stock) {
             FindLatency(report.latency, 50000, scheduling.name, "library");
         const LatencySeries* bare = FindLatency(report.latency, 50000, scheduling.name, "recv");
         if (library == nullptr || bare == nullptr) continue;
-        const double ratio = library->MedianOf(&LatencyRun::p99_us) /
-                             std::max(bare->MedianOf(&LatencyRun::p99_us), 1e-9);
+        const std::vector<double> ratios = PairedP99Ratios(*library, *bare);
+        const double ratio = Median(ratios);
         goals.push_back(
             {"pick-up latency p99 at 50,000 answers/s at most 1.5 times the bare "
-             "receiver's, " +
-                 scheduling.name,
-             Format("%.1f us", library->MedianOf(&LatencyRun::p99_us)) + " vs " +
-                 Format("%.1f us", bare->MedianOf(&LatencyRun::p99_us)) + ": " +
-                 Format("%.2f", ratio),
-             ratio <= 1.5});
+             "receiver's (median of " +
+                 std::to_string(ratios.size()) + " paired runs' ratios), " + scheduling.name +
+                 ", no load added",
+             Format("%.2f", ratio) + " (runs' ratios " +
+                 Format("%.2f", *std::min_element(ratios.begin(), ratios.end())) + " to " +
+                 Format("%.2f", *std::max_element(ratios.begin(), ratios.end())) +
+                 "); p99 medians " + Format("%.1f us", library->MedianOf(&LatencyRun::p99_us)) +
+                 " vs " + Format("%.1f us", bare->MedianOf(&LatencyRun::p99_us)),
+             !ratios.empty() && ratio <= 1.5});
     }
     for (const auto& [scheduling, percent] : report.idle_percent) {
         goals.push_back(
@@ -697,14 +821,14 @@ std::string Findings(const Report& report, const std::string& stock) {
             const LatencySeries* ref =
                 FindLatency(report.latency, per_second, scheduling.name, "recv");
             if (lib == nullptr || ref == nullptr) continue;
-            const double ratio = lib->MedianOf(&LatencyRun::p99_us) /
-                                 std::max(ref->MedianOf(&LatencyRun::p99_us), 1e-9);
+            const double ratio = Median(PairedP99Ratios(*lib, *ref));
             if (ratio <= 1.5) continue;
             out << "- Pick-up latency at " << per_second << "/s, " << scheduling.name
                 << ": the library's p99 was " << Format("%.2f", ratio) << " times the bare "
-                << "receiver's (" << Format("%.1f us", lib->MedianOf(&LatencyRun::p99_us))
-                << " against " << Format("%.1f us", ref->MedianOf(&LatencyRun::p99_us))
-                << "), its maximum " << Format("%.1f ms", lib->MedianOf(&LatencyRun::max_us) / 1000)
+                << "receiver's in the median pair (medians "
+                << Format("%.1f us", lib->MedianOf(&LatencyRun::p99_us)) << " against "
+                << Format("%.1f us", ref->MedianOf(&LatencyRun::p99_us)) << "), its maximum "
+                << Format("%.1f ms", lib->MedianOf(&LatencyRun::max_us) / 1000)
                 << ". Its program used "
                 << Format("%.0f %%", lib->MedianOf(&LatencyRun::cpu_percent))
                 << " of a core meanwhile, the bare receiver "
@@ -776,7 +900,8 @@ std::string Section(const Settings& settings, const Report& report, const std::s
     }
 
     out << "\n### Bursts with a consumer\n\n"
-           "Library: the engine started once per run on the segment's adapter; the program's "
+           "No load added: the machine as it was (see how busy above). Library: the engine started "
+           "once per run on the segment's adapter; the program's "
            "thread sends the scan and takes records with `VEMO_GetResponse` while they arrive, "
            "woken by the callback (as `vemo` and the window are). Bare recvmmsg: a socket of "
            "the endpoint's kind (0.0.0.0:3250 tied to the adapter) asking for "
@@ -812,7 +937,33 @@ std::string Section(const Settings& settings, const Report& report, const std::s
             << " | " << ratio << " |\n";
     }
 
-    out << "\n### Capacity: draining a full socket on one core\n\n"
+    if (!report.loaded.empty()) {
+        out << "\n### Bursts under load\n\n"
+               "The 20,000-answer burst of the table above under the stock cap, received while `"
+            << report.load
+            << "` keeps every core busy (the benchmark starts it for these runs alone; all cores "
+               "together were "
+            << Format("%.0f %%", 100.0 * report.loaded_busy_share)
+            << " busy meanwhile). The library and the bare recvmmsg loop run in pairs, taking "
+               "turns at going first, "
+            << settings.loaded_repetitions
+            << " pairs per scheduling. Lost: median, lowest to highest, and the sum of all "
+               "runs.\n\n";
+        out << "| scheduling | receiver | lost (median) | lowest | highest | lost in all runs | "
+               "time | longest pause | drops (median) |\n|---|---|---|---|---|---|---|---|---|\n";
+        for (const Series& series : report.loaded) {
+            double lowest = series.runs.empty() ? 0 : series.runs.front().lost;
+            for (const Run& run : series.runs) lowest = std::min(lowest, run.lost);
+            out << "| " << series.scheduling << " | " << series.receiver << " | "
+                << Count(series.MedianOf(&Run::lost)) << " | " << Count(lowest) << " | "
+                << Count(series.WorstOf(&Run::lost)) << " | " << Count(series.SumOf(&Run::lost))
+                << " | " << Format("%.1f ms", series.MedianOf(&Run::ms)) << " | "
+                << Format("%.1f ms", series.MedianOf(&Run::pause_ms)) << " | "
+                << Count(series.MedianOf(&Run::drops)) << " |\n";
+        }
+    }
+
+    out << "\n### Capacity on one core: a full socket drained, and a live burst\n\n"
         << kCapacityAnswers
         << " answers are left waiting in the socket (buffer forced to hold them all) while "
            "nothing reads it; then the receiver starts and the clock runs until the last one is "
@@ -847,27 +998,64 @@ std::string Section(const Settings& settings, const Report& report, const std::s
         << ". Parsing alone (`ClassifyAnswer`, the 0xFF preset and `ParseScanAnswer` of a full "
            "answer, thread CPU time, this run): "
         << Format("%.0f ns", report.parse.ns_per_answer) << " per answer.\n";
+    if (!report.live.empty()) {
+        out << "\nLive: the same " << kCapacityAnswers
+            << " answers taken while the simulator sends them, on the same core and scheduling. "
+               "Library: the program's thread takes the records with `VEMO_GetResponse` while "
+               "they arrive, woken by the callback, as in the bursts above; bare: the blocking "
+               "recvmmsg loop. Both force "
+            << kForcedReferenceRequest
+            << " bytes of buffer (`SO_RCVBUFFORCE`). Rate: answers received from the scan to the "
+               "last one taken; one sender bounds it, so it is at most the sender's rate.\n\n"
+               "| receiver | answers/s (median) | lowest | highest | received (median) | "
+               "ratio to recvmmsg | drops, all runs |\n|---|---|---|---|---|---|---|\n";
+        double bare_live = 0;
+        for (const CapacitySeries& series : report.live) {
+            if (series.receiver == "recvmmsg") bare_live = Median(series.per_second);
+        }
+        for (const CapacitySeries& series : report.live) {
+            const double median = Median(series.per_second);
+            out << "| " << series.receiver << (series.receiver == "library" ? ", consumer" : "")
+                << " | " << Count(median) << " | "
+                << Count(*std::min_element(series.per_second.begin(), series.per_second.end()))
+                << " | "
+                << Count(*std::max_element(series.per_second.begin(), series.per_second.end()))
+                << " | " << Count(Median(series.received)) << " | " << Ratio(median, bare_live)
+                << " | " << Count(series.fill_drops) << " |\n";
+        }
+    }
 
     out << "\n### Pick-up latency at a steady rate\n\n"
            "Timed answers broadcast one at a time at the rate given by a plain sender in the "
            "segment (normal priority; below 200 us apart it spins between sends); each carries "
            "the sender's clock reading in its host name. Library: from that reading to the "
            "callback, which takes the record to read it. Bare: a blocking `recv` loop, to its "
-           "return. Cap: this machine's. Per run the median, 99th percentile and maximum; the "
-           "table gives the median of each over the runs, and library / bare ratios. CPU: the "
-           "receiving program's CPU time while the answers came, as % of one core.\n\n";
+           "return. Cap: this machine's; no load added. "
+        << settings.latency_repetitions
+        << " runs of each receiver, in pairs (the library first). Per run the median, 99th "
+           "percentile and maximum; the table gives the median of each over the runs. p50 "
+           "ratio: library / bare of those medians; p99 ratio: the median of the pairs' ratios, "
+           "and their lowest to highest. CPU: the receiving program's CPU time while the "
+           "answers came, as % of one core.\n\n";
     out << "| rate | scheduling | receiver | received | p50 | p99 | max | CPU | p50 ratio | "
-           "p99 ratio |\n|---|---|---|---|---|---|---|---|---|---|\n";
+           "p99 ratio (lowest to highest) |\n|---|---|---|---|---|---|---|---|---|---|\n";
     for (const LatencySeries& series : report.latency) {
         std::string ratios = " | ";
         if (series.receiver == "library") {
             if (const LatencySeries* bare =
                     FindLatency(report.latency, series.per_second, series.scheduling, "recv")) {
-                ratios = Ratio(series.MedianOf(&LatencyRun::p50_us),
-                               bare->MedianOf(&LatencyRun::p50_us)) +
-                         " | " +
-                         Ratio(series.MedianOf(&LatencyRun::p99_us),
-                               bare->MedianOf(&LatencyRun::p99_us));
+                const std::vector<double> paired = PairedP99Ratios(series, *bare);
+                ratios =
+                    Ratio(series.MedianOf(&LatencyRun::p50_us),
+                          bare->MedianOf(&LatencyRun::p50_us)) +
+                    " | " +
+                    (paired.empty()
+                         ? std::string()
+                         : Format("%.2f", Median(paired)) + " (" +
+                               Format("%.2f", *std::min_element(paired.begin(), paired.end())) +
+                               " to " +
+                               Format("%.2f", *std::max_element(paired.begin(), paired.end())) +
+                               ")");
             }
         }
         out << "| " << series.per_second << "/s | " << series.scheduling << " | " << series.receiver
@@ -936,14 +1124,19 @@ std::optional<Settings> ParseArguments(int argc, char** argv) {
             settings.only = argv[++i];
             if (settings.only != "idle" && settings.only != "capacity" &&
                 settings.only != "latency" && settings.only != "bursts" &&
-                settings.only != "programs") {
+                settings.only != "loaded" && settings.only != "programs") {
                 return std::nullopt;
             }
         } else if (arg == "--repeat" && i + 1 < argc) {
             settings.repetitions = std::stoul(argv[++i]);
             if (settings.repetitions == 0) return std::nullopt;
+        } else if (arg == "--repeat-loaded" && i + 1 < argc) {
+            settings.loaded_repetitions = std::stoul(argv[++i]);
+            if (settings.loaded_repetitions == 0) return std::nullopt;
         } else if (arg == "--quick") {
             settings.repetitions = 1;
+            settings.loaded_repetitions = 2;
+            settings.latency_repetitions = 2;
             settings.burst_sizes = {1000, 20000};
             settings.program_sizes = {20000};
             settings.rates = {{2000, 1000}, {50000, 5000}};
@@ -999,9 +1192,12 @@ int RunBenchmark(const Settings& settings) {
         if (measures("capacity")) {
             report.capacity =
                 bench.MeasureCapacity(report.schedulings.front(), report.capacity_cpu);
+            report.live =
+                bench.MeasureLiveCapacity(report.schedulings.front(), report.capacity_cpu);
         }
         if (measures("latency")) report.latency = bench.MeasureLatency();
         if (measures("bursts")) report.bursts = bench.MeasureBursts();
+        if (measures("loaded")) report.loaded = bench.MeasureLoadedBursts(report);
         if (measures("programs")) report.programs = bench.MeasurePrograms();
         report.machine_busy_share = BusyShare(before, ReadMachineTicks());
     } catch (...) {
@@ -1009,7 +1205,15 @@ int RunBenchmark(const Settings& settings) {
         throw;
     }
     std::filesystem::remove_all(config_home);
-    if (!settings.only.empty()) return 0;
+    if (!settings.only.empty()) {
+        for (const Series& series : report.loaded) {
+            std::fprintf(stderr, "under %s, %s, %s: lost median %.0f, worst %.0f, all runs %.0f\n",
+                         report.load.c_str(), series.scheduling.c_str(), series.receiver.c_str(),
+                         series.MedianOf(&Run::lost), series.WorstOf(&Run::lost),
+                         series.SumOf(&Run::lost));
+        }
+        return 0;
+    }
 
     const std::string section = Section(settings, report, stock.name);
     std::printf("%s", section.c_str());
@@ -1029,11 +1233,14 @@ int main(int argc, char** argv) {
     const std::optional<bench::Settings> settings = bench::ParseArguments(argc, argv);
     if (!settings) {
         std::printf(
-            "usage: vemo_load_bench [--write PATH] [--quick] [--repeat N] [--only TABLE]\n"
+            "usage: vemo_load_bench [--write PATH] [--quick] [--repeat N] [--repeat-loaded N]\n"
+            "                       [--only TABLE]\n"
             "  --write PATH  put the section into the Markdown file PATH (other sections kept)\n"
             "  --quick       one short repetition of everything, to try the benchmark itself\n"
             "  --repeat N    runs per row (default 5)\n"
-            "  --only TABLE  measure one of idle, capacity, latency, bursts, programs; its\n"
+            "  --repeat-loaded N  paired runs of the bursts under load (default 12)\n"
+            "  --only TABLE  measure one of idle, capacity, latency, bursts, loaded, programs; "
+            "its\n"
             "                figures go to standard error, nothing is written\n");
         return 2;
     }

@@ -1,12 +1,17 @@
 // Starting, stopping, loading and unloading the engine, and what it reports.
 #include <arpa/inet.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -134,6 +139,74 @@ TEST_F(LifecycleTest, AfterABurstTheIdleEngineUsesNoCpu) {
     // A thread polling without a pause would use the whole second; one woken
     // every millisecond some tens of milliseconds.
     EXPECT_LT(ProcessCpuTime() - before, std::chrono::milliseconds(20));
+}
+
+// The scheduling the kernel gives a thread of this process: its policy and,
+// at normal priority, its time slice (sched_attr's runtime); nothing when it
+// can't tell.
+struct ThreadScheduling {
+    std::uint32_t policy;
+    std::chrono::nanoseconds slice;
+};
+std::optional<ThreadScheduling> SchedulingOf(pid_t tid) {
+    struct {
+        std::uint32_t size, sched_policy;
+        std::uint64_t sched_flags;
+        std::int32_t sched_nice;
+        std::uint32_t sched_priority;
+        std::uint64_t sched_runtime, sched_deadline, sched_period;
+    } attributes{};
+    if (syscall(SYS_sched_getattr, tid, &attributes, sizeof attributes, 0U) != 0) {
+        return std::nullopt;
+    }
+    return ThreadScheduling{attributes.sched_policy,
+                            std::chrono::nanoseconds(attributes.sched_runtime)};
+}
+
+// At normal priority the receive thread asks for 100 us slices: on a busy
+// core the scheduler then preempts it for short whiles rather than for
+// milliseconds, longer than a stock-sized socket buffer bridges during a
+// burst. At real-time priority it keeps what it was given.
+TEST_F(LifecycleTest, AtNormalPriorityTheReceiveThreadRunsInShortSlices) {
+    struct Case {
+        const char* scheduling;
+        int policy;
+        int priority;
+        std::optional<std::chrono::nanoseconds> slice;  // none: not looked at
+    };
+    bool real_time_refused = false;
+    for (const Case& c : {Case{"normal", SCHED_OTHER, 0, std::chrono::microseconds(100)},
+                          Case{"real-time", SCHED_FIFO, 10, std::nullopt}}) {
+        SCOPED_TRACE(c.scheduling);
+        // The receive thread takes the scheduling of the thread that starts it.
+        const sched_param param{c.priority};
+        if (pthread_setschedparam(pthread_self(), c.policy, &param) != 0) {
+            real_time_refused = true;
+            continue;
+        }
+        const std::set<pid_t> before = fl::test::ThreadIds();
+        const bool started = library_->Start() == 1;
+        const sched_param normal{0};
+        (void)pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
+        ASSERT_TRUE(started);
+        pid_t receive_thread = 0;
+        for (const pid_t id : fl::test::ThreadIds()) {
+            if (before.count(id) == 0) receive_thread = id;
+        }
+        ASSERT_NE(receive_thread, 0);
+        // Once it has handled an answer it is past its start.
+        EventLog::Clear();
+        modules_->Send(ScanAnswer(kMacA, "scheduled"));
+        ASSERT_EQ(EventLog::WaitFor(1).size(), 1u);
+        const std::optional<ThreadScheduling> scheduling = SchedulingOf(receive_thread);
+        EXPECT_EQ(library_->Stop(), 1);
+        ASSERT_TRUE(scheduling.has_value());
+        EXPECT_EQ(scheduling->policy, static_cast<std::uint32_t>(c.policy));
+        if (c.slice) {
+            EXPECT_EQ(scheduling->slice, *c.slice);
+        }
+    }
+    if (real_time_refused) GTEST_SKIP() << "SCHED_FIFO refused: the real-time case was not run";
 }
 
 TEST_F(LifecycleTest, AnswersComingOneAtATimeFindTheEngineAsleep) {

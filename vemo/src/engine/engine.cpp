@@ -6,6 +6,7 @@
 #include <span>
 #include <system_error>
 
+#include "engine/thread_scheduling.h"
 #include "engine/vector_registers.h"
 
 namespace vemo {
@@ -23,13 +24,32 @@ constexpr std::chrono::milliseconds kLockWait{1000};
 // of at least kBurstBatch datagrams shows that answers came faster than the
 // thread took them: it polls kKeepPolling after such a batch, to ride out the
 // rest of the burst. An idle engine blocks within kKeepPolling of the last
-// datagram.
+// datagram. At normal priority the thread asks for short time slices
+// (thread_scheduling.h), so that on a machine whose cores are all busy the
+// fair scheduler preempts it for short whiles rather than milliseconds.
 constexpr std::size_t kBurstBatch = DatagramBatch::kCapacity * 3 / 4;
 constexpr std::chrono::microseconds kShortPoll{50};
 constexpr std::chrono::milliseconds kKeepPolling{2};
 
+// How long the receive thread waits for a busy engine lock at a time while
+// no datagram arrives, before it looks at the sockets again.
+constexpr std::chrono::microseconds kLockRetry{50};
+
 // Which engine's receive thread the current thread is, if any.
 thread_local const Engine* t_receive_thread_of = nullptr;
+
+// Takes lock, held by nobody or by another thread, waiting at most wait.
+bool LockWithin(std::unique_lock<std::recursive_timed_mutex>& lock,
+                std::chrono::microseconds wait) {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer doesn't see pthread_mutex_clocklock, which the steady
+    // clock wait uses, and would report every unlock; a system clock deadline
+    // takes pthread_mutex_timedlock, which it does see.
+    return lock.try_lock_until(std::chrono::system_clock::now() + wait);
+#else
+    return lock.try_lock_for(wait);
+#endif
+}
 
 }  // namespace
 
@@ -49,14 +69,7 @@ Engine::EngineLock Engine::TryLock() {
     EngineLock lock(lock_, std::defer_lock);
     const bool caller = !OnReceiveThread();
     if (caller) ++lock_waiters_;
-#if defined(__SANITIZE_THREAD__)
-    // ThreadSanitizer doesn't see pthread_mutex_clocklock, which the steady
-    // clock wait uses, and would report every unlock; a system clock deadline
-    // takes pthread_mutex_timedlock, which it does see.
-    (void)lock.try_lock_until(std::chrono::system_clock::now() + kLockWait);
-#else
-    (void)lock.try_lock_for(kLockWait);
-#endif
+    (void)LockWithin(lock, kLockWait);
     if (caller) --lock_waiters_;
     return lock;
 }
@@ -124,28 +137,35 @@ void Engine::RegisterCallback(ResponseCallbackWithContext callback, void* contex
 }
 
 // The receive thread works in batches of up to DatagramBatch::kCapacity
-// datagrams: under the lock it announces the last batch and takes the next
-// one from the sockets; it parses outside the lock. So a caller waiting for
-// the lock gets it within one such hold: the callbacks of at most 64 events
-// plus some 100 us of receiving, and the thread lets it in before going on.
+// datagrams: it takes a batch from the sockets and parses it without the
+// engine lock, and announces what it parsed under the lock when it can have
+// it at once. The lock is held by callers too (a taker holds it for every
+// record), and a caller that loses the CPU while holding it would otherwise
+// stop the draining of the sockets until it runs again: on a busy machine
+// for milliseconds, longer than a stock-sized socket buffer bridges during a
+// burst. So the thread waits for the lock only when nothing arrives, and
+// only kLockRetry at a time, or when kMaxUndelivered events wait.
 void Engine::ReceiveLoop() noexcept {
     t_receive_thread_of = this;
+    // Inherited from the thread that called Start.
+    if (!RunsRealTime()) RequestShortSlices();
     std::chrono::steady_clock::time_point keep_polling_until{};
     while (!stop_requested_) {
         std::size_t received = 0;
-        if (EngineLock lock = TryLock()) {
-            DeliverParsed();
-            if (!stop_requested_) received = ReceiveBatch();
+        if (parsed_count_ + DatagramBatch::kCapacity <= kMaxUndelivered) {
+            received = ReceiveBatch();
+            if (received > 0) {
+                const std::chrono::microseconds poll =
+                    received >= kBurstBatch ? kKeepPolling : kShortPoll;
+                keep_polling_until =
+                    std::max(keep_polling_until, std::chrono::steady_clock::now() + poll);
+                ParseBatch();
+            }
         }
         if (stop_requested_) break;
-        if (received > 0) {
-            const std::chrono::microseconds poll =
-                received >= kBurstBatch ? kKeepPolling : kShortPoll;
-            keep_polling_until =
-                std::max(keep_polling_until, std::chrono::steady_clock::now() + poll);
-            ParseBatch();
-            LetWaitingCallersIn();
-        } else if (parsed_count_ == 0) {
+        if (parsed_count_ > delivered_count_) {
+            if (EngineLock lock = LockToDeliver(received > 0)) DeliverParsed();
+        } else if (received == 0) {
             WaitForDatagrams(keep_polling_until);
         }
     }
@@ -154,6 +174,16 @@ void Engine::ReceiveLoop() noexcept {
     batch_.Wipe();
     DiscardParsed();
     running_ = false;
+}
+
+Engine::EngineLock Engine::LockToDeliver(bool arriving) {
+    // No room for another batch: nothing can be received until these are out.
+    if (parsed_count_ + DatagramBatch::kCapacity > kMaxUndelivered) return TryLock();
+    // Callers waiting go first while datagrams keep the thread busy anyway.
+    if (arriving && lock_waiters_.load(std::memory_order_relaxed) > 0) return {};
+    EngineLock lock(lock_, std::try_to_lock);
+    if (!lock && !arriving) (void)LockWithin(lock, kLockRetry);
+    return lock;
 }
 
 bool Engine::WatchEndpoint(const UdpEndpoint& endpoint) const noexcept {
@@ -167,6 +197,7 @@ std::size_t Engine::ReceiveBatch() noexcept {
     // A socket is drained before the next is looked at, in slot order; one
     // that filled the batch is where the next batch begins. count_ is read
     // anew: the callback may have changed the table.
+    const std::lock_guard endpoints(endpoints_lock_);
     const std::size_t sockets = 2 * count_;
     if (resume_socket_ >= sockets) resume_socket_ = 0;
     for (std::size_t socket = resume_socket_; socket < sockets && !stop_requested_; ++socket) {
@@ -214,21 +245,33 @@ void Engine::ParseText(const char* text) noexcept {
 }
 
 void Engine::DeliverParsed() noexcept {
-    std::size_t delivered = 0;
-    for (; delivered < parsed_count_ && !stop_requested_; ++delivered) {
-        const ParsedAnswer& answer = parsed_[delivered];
+    // One batch's events at most per hold: the sockets are not read
+    // meanwhile, and the callbacks of thousands of events took milliseconds,
+    // as long as a stock-sized socket buffer bridges during a burst.
+    const std::size_t end = std::min(parsed_count_, delivered_count_ + DatagramBatch::kCapacity);
+    for (; delivered_count_ < end && !stop_requested_; ++delivered_count_) {
+        const ParsedAnswer& answer = parsed_[delivered_count_];
         // Queued before its event: the callback may take it at once.
         if (answer.queued) queue_.Publish();
         Deliver(answer.kind, answer.mac);
     }
     // Stopped meanwhile: the rest is dropped with its events, so queue and
     // events still pair up.
-    DiscardParsed();
+    if (stop_requested_ || delivered_count_ == parsed_count_) {
+        DiscardParsed();
+    } else if (parsed_count_ + DatagramBatch::kCapacity > kMaxUndelivered) {
+        // Room for the next batch: the undelivered events move to the front.
+        std::copy(parsed_.begin() + static_cast<std::ptrdiff_t>(delivered_count_),
+                  parsed_.begin() + static_cast<std::ptrdiff_t>(parsed_count_), parsed_.begin());
+        parsed_count_ -= delivered_count_;
+        delivered_count_ = 0;
+    }
 }
 
 void Engine::DiscardParsed() noexcept {
     queue_.DropUnpublished();
     parsed_count_ = 0;
+    delivered_count_ = 0;
 }
 
 void Engine::WaitForDatagrams(
@@ -237,21 +280,6 @@ void Engine::WaitForDatagrams(
         if (stop_requested_ || waiter_.Poll()) return;
     }
     waiter_.Wait();
-}
-
-void Engine::LetWaitingCallersIn() const noexcept {
-    // 200 us at most: the waiter was woken by the unlock and takes the lock
-    // within microseconds unless it is not scheduled at all, and then it
-    // can't take it anyway. Waiting longer for it stops the draining of the
-    // sockets: under a stock buffer cap a burst overflows in about 4 ms, and
-    // with a 5 ms wait here 20,000 answers at normal priority lost some in 2
-    // of 16 runs, against none with this one. A waiter not let in here gets
-    // the lock while the next batch is parsed.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
-    while (lock_waiters_.load(std::memory_order_relaxed) > 0 &&
-           std::chrono::steady_clock::now() < until) {
-        std::this_thread::yield();
-    }
 }
 
 void Engine::Deliver(std::int32_t kind, MacAddress mac) noexcept {
@@ -333,6 +361,7 @@ bool Engine::SetNetworkDevice(std::uint32_t slot, const char* address) {
     if (!endpoint.IsOpen()) return false;
     // An endpoint the receive thread can't wait on would never be read.
     if (waiter_.IsOpen() && !WatchEndpoint(endpoint)) return false;
+    const std::lock_guard endpoints(endpoints_lock_);
     endpoints_[slot] = std::move(endpoint);
     count_ = slot + 1;
     return true;
@@ -349,6 +378,7 @@ std::int32_t Engine::SmallestReceiveBuffer() {
 }
 
 void Engine::CloseEndpointsFrom(std::size_t slot) noexcept {
+    const std::lock_guard endpoints(endpoints_lock_);
     for (std::size_t i = slot; i < count_; ++i) endpoints_[i].Close();
     if (slot < count_) count_ = slot;
 }

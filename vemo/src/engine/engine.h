@@ -61,14 +61,20 @@ class Engine {
     std::int32_t SmallestReceiveBuffer();
 
   private:
-    // One datagram of a batch as parsed outside the lock: an event to deliver
-    // and, for a scan answer, whether the queue holds its record appended,
-    // to publish before the event.
+    // One datagram as parsed outside the lock: an event to deliver and, for a
+    // scan answer, whether the queue holds its record appended, to publish
+    // before the event.
     struct ParsedAnswer {
         std::int32_t kind;
         MacAddress mac;
         bool queued;
     };
+    // Events parsed and not yet delivered, at most: while the engine lock is
+    // busy (a caller taking a record, or one preempted while it holds the
+    // lock) the receive thread goes on draining the sockets and keeps the
+    // events until it gets the lock; some 40 ms of a burst at 100,000
+    // answers a second. With this many waiting it waits for the lock.
+    static constexpr std::size_t kMaxUndelivered = 64 * DatagramBatch::kCapacity;
     enum class SendPolicy { ContinueAfterFailure, StopAtFirstFailure };
     // The registered callback in one of its two forms, at most one set.
     struct CallbackRegistration {
@@ -82,25 +88,35 @@ class Engine {
     bool OnReceiveThread() const noexcept;
     bool WatchEndpoint(const UdpEndpoint& endpoint) const noexcept;
     void ReceiveLoop() noexcept;
-    // Under the lock: gives how many datagrams the batch took.
+    // Under endpoints_lock_: gives how many datagrams the batch took.
     std::size_t ReceiveBatch() noexcept;
-    // Without the lock: the batch's texts into parsed_, the batch wiped.
+    // Without a lock: the batch's texts appended to parsed_, the batch wiped.
     void ParseBatch() noexcept;
     void ParseText(const char* text) noexcept;
-    // Under the lock: queues and announces parsed_ in arrival order.
+    // The engine lock for delivering parsed_, or none yet; arriving: the last
+    // look at the sockets found datagrams.
+    EngineLock LockToDeliver(bool arriving);
+    // Under the lock: queues and announces the next of parsed_ in arrival
+    // order, a batch's worth at most.
     void DeliverParsed() noexcept;
     void DiscardParsed() noexcept;
     // Polls until keep_polling_until, then blocks until a datagram arrives.
     void WaitForDatagrams(std::chrono::steady_clock::time_point keep_polling_until) const noexcept;
-    void LetWaitingCallersIn() const noexcept;
     void Deliver(std::int32_t kind, MacAddress mac) noexcept;
     bool SendToAll(const char* text, std::size_t length, SendPolicy policy) const noexcept;
     void CloseEndpointsFrom(std::size_t slot) noexcept;
     void JoinReceiveThread();
 
-    // Guards the endpoint table and the queue. Recursive, so the callback
-    // (which runs with it held) may call back into the engine.
+    // Guards the queue's published records and the callers' use of the
+    // endpoint table. Recursive, so the callback (which runs with it held)
+    // may call back into the engine.
     std::recursive_timed_mutex lock_;
+    // Keeps the receive thread off the endpoint table while SetNetworkDevice
+    // (which holds lock_ too) changes it, so that it never reads a socket
+    // being closed or replaced; the receive thread takes it without lock_
+    // and drains the sockets whoever holds lock_. Never held while waiting
+    // for lock_.
+    std::mutex endpoints_lock_;
     std::array<UdpEndpoint, VEMO_MAX_ENDPOINTS> endpoints_;
     std::size_t count_ = 0;  // slots 0 to count_-1 are open, without gaps
     RecordQueue queue_;
@@ -108,8 +124,9 @@ class Engine {
 
     // The receive thread's alone, used inside and outside the lock.
     DatagramBatch batch_;
-    std::array<ParsedAnswer, DatagramBatch::kCapacity> parsed_{};
+    std::array<ParsedAnswer, kMaxUndelivered> parsed_{};
     std::size_t parsed_count_ = 0;
+    std::size_t delivered_count_ = 0;  // of parsed_, delivered already
     // Where the next batch goes on (an endpoint's own socket is 2 * slot, the
     // broadcast socket it reads 2 * slot + 1) when the last one filled up.
     std::size_t resume_socket_ = 0;
@@ -120,8 +137,9 @@ class Engine {
     CallbackRegistration callback_;
     // Callers (not the receive thread) waiting for lock_. The lock is not
     // fair: under a flood the receive thread would take it back at once, and
-    // a caller would wait its whole second, so it lets them in between batches.
-    mutable std::atomic<int> lock_waiters_{0};
+    // a caller would wait its whole second, so while they wait it keeps its
+    // events and goes on receiving.
+    std::atomic<int> lock_waiters_{0};
     std::atomic<bool> running_{false};
     std::atomic<bool> stop_requested_{false};
     // Serialises Start and Stop between callers; never taken by the receive thread.
