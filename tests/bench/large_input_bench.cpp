@@ -17,6 +17,7 @@
 
 #include "cli/library_session.h"
 #include "core/configure_plan.h"
+#include "core/module_table.h"
 #include "performance_doc.h"
 #include "platform/library_binding.h"
 #include "report_text.h"
@@ -77,7 +78,9 @@ ScanRun TimedScan(bool seeded) {
     const Clock::time_point start = Clock::now();
     const std::vector<fl::ListedModule> listed = session.Scan(kScanTimeout);
     const double seconds = SecondsSince(start);
-    for (int i : {0, kAnswers / 2, kAnswers - 1}) {
+    // The last listed module's too: answers of modules past the list's
+    // limit are dropped, seed and all, so that a flood costs no memory.
+    for (int i : {0, kAnswers / 2, static_cast<int>(fl::kMaxListedModules) - 1}) {
         if (session.ProvedWithSeed(MadeUpAnswer(i, seeded).mac) != seeded) {
             throw std::runtime_error("answer " + std::to_string(i) + "'s seed was not noted");
         }
