@@ -156,10 +156,20 @@ TEST_F(FaultToolTest, AnswersDroppedForAFullReceiveBufferAreCountedInTheNoticeLi
     ASSERT_TRUE(before) << "/proc/net/snmp has no RcvbufErrors";
     ClickScan(*window);
     {
-        fl::test::FloodSenders flood(a, 4);
+        // More senders than the library's one receive thread can keep up with.
+        fl::test::FloodSenders flood(a, 12);
         ASSERT_TRUE(flood.error().empty()) << flood.error();
-        QTest::qWait(1500);
+        // Until the kernel drops some, within the window's 5 s watch after the
+        // scan: on a busy machine the senders may need a while to outrun it.
+        const bool overflowed = WaitUntil(
+            [&] {
+                const std::optional<std::uint64_t> now = fl::ReadUdpReceiveBufferErrors();
+                return now && *now > *before;
+            },
+            3500);
+        QTest::qWait(300);
         flood.Stop();
+        ASSERT_TRUE(overflowed) << "the flood overflowed nothing within 3.5 s of the scan";
     }
     const std::string lead = "the kernel dropped ";
     const auto dropNotice = [&]() -> std::string {
