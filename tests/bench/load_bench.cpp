@@ -398,6 +398,25 @@ struct Bench {
         return rows;
     }
 
+    // Runs one probe and adds its figures (the line named line, the drops
+    // under dropsKey) to series.
+    void RecordCapacityRun(const std::vector<std::string>& argv, const char* line,
+                           const char* dropsKey, const char* label, std::size_t rep,
+                           CapacitySeries& series) const {
+        const fl::test::RunResult result = RunMeasured(topology, argv, milliseconds(60000));
+        const auto figures = FiguresOf(result.lines, line);
+        if (!figures) {
+            throw std::runtime_error(Joined(argv) + ": no " + std::string(line) + " line");
+        }
+        const double received = figures->at("received");
+        const double ms = figures->at("ms");
+        series.received.push_back(received);
+        series.per_second.push_back(ms > 0 ? received / (ms / 1000.0) : 0);
+        series.fill_drops += figures->at(dropsKey);
+        std::fprintf(stderr, "%s #%zu %s: %.0f in %.2f ms\n", label, rep + 1,
+                     series.receiver.c_str(), received, ms);
+    }
+
     std::vector<CapacitySeries> MeasureCapacity(const Scheduling& scheduling, int cpu) const {
         segment.StartSim({"--count", std::to_string(kCapacityAnswers)});
         std::vector<CapacitySeries> all{{"library", {}, {}, 0},
@@ -410,16 +429,7 @@ struct Bench {
                     Command(scheduling, std::nullopt, {},
                             Probe(series.receiver, "capacity", kCapacityAnswers,
                                   {"--cpu", std::to_string(cpu)}));
-                const fl::test::RunResult result = RunMeasured(topology, argv, milliseconds(60000));
-                const auto figures = FiguresOf(result.lines, "capacity");
-                if (!figures) throw std::runtime_error(Joined(argv) + ": no capacity line");
-                const double received = figures->at("received");
-                const double ms = figures->at("ms");
-                series.received.push_back(received);
-                series.per_second.push_back(ms > 0 ? received / (ms / 1000.0) : 0);
-                series.fill_drops += figures->at("fill_drops");
-                std::fprintf(stderr, "capacity #%zu %s: %.0f in %.2f ms\n", rep + 1,
-                             series.receiver.c_str(), received, ms);
+                RecordCapacityRun(argv, "capacity", "fill_drops", "capacity", rep, series);
             }
         }
         segment.StopAll();
@@ -440,16 +450,7 @@ struct Bench {
                             Probe(series.receiver, "burst", kCapacityAnswers,
                                   {"--cpu", std::to_string(cpu), "--buffer",
                                    std::to_string(kForcedReferenceRequest), "--force"}));
-                const fl::test::RunResult result = RunMeasured(topology, argv, milliseconds(60000));
-                const auto figures = FiguresOf(result.lines, "burst");
-                if (!figures) throw std::runtime_error(Joined(argv) + ": no burst line");
-                const double received = figures->at("received");
-                const double ms = figures->at("ms");
-                series.received.push_back(received);
-                series.per_second.push_back(ms > 0 ? received / (ms / 1000.0) : 0);
-                series.fill_drops += figures->at("drops");
-                std::fprintf(stderr, "live capacity #%zu %s: %.0f in %.2f ms\n", rep + 1,
-                             series.receiver.c_str(), received, ms);
+                RecordCapacityRun(argv, "burst", "drops", "live capacity", rep, series);
             }
         }
         segment.StopAll();
