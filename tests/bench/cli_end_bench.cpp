@@ -2,8 +2,9 @@
 // namespaces of their own: a responder on a segment answers every scan with
 // count timed answers and every configure request with "Reconfigured", and
 // notes when it sent them; vemo runs in the host namespace.
-//   configure --expect 1 of one module: from the outcome's sending to vemo's
-//   exit, the goal under 50 ms (the scan's answer to the request as well);
+//   configure of one module, with --expect 1 and with the default pause
+//   after the scan's last answer: from the outcome's sending to vemo's exit,
+//   the goal under 50 ms (the scan's answer to the request as well);
 //   scan --expect 100 with 100 modules, paced as 100 simulated modules
 //   answered: from the scan's arrival to vemo's exit against the answers'
 //   time to arrive, the goal at most 2 times.
@@ -165,23 +166,35 @@ TEST(CliEndBench, ConfigureEndsWithinFiftyMillisecondsOfItsOutcome) {
     const RunFolder folder;
     fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
     const Responder responder(a, 1);
-    std::vector<double> afterOutcome;
-    std::vector<double> answerToRequest;
-    for (int round = 0; round < kRuns; ++round) {
-        const VemoRun run =
-            RunVemo({"configure", "02-1A-2B-00-00-00", "--hostname", "bench", "--expect", "1"},
-                    "pw\n", folder.Path());
-        ASSERT_EQ(run.exitCode, 0) << run.error;
-        afterOutcome.push_back(Ms(run.ended - responder.OutcomeSent()));
-        answerToRequest.push_back(Ms(responder.OutcomeSent() - responder.AnswersSent()));
-    }
-    std::printf("\n%-5s %26s %30s\n", "run", "outcome sent to exit (ms)",
+    struct Variant {
+        const char* name;
+        std::vector<std::string> scanEnd;
+    };
+    // As scripts pass it, and as people type it (the default pause after the
+    // last answer, since the request carries an address).
+    const Variant variants[] = {{"--expect 1", {"--expect", "1"}}, {"default", {}}};
+    std::printf("\n%-12s %-5s %26s %30s\n", "options", "run", "outcome sent to exit (ms)",
                 "scan answer to outcome (ms)");
-    for (std::size_t i = 0; i < afterOutcome.size(); ++i)
-        std::printf("%-5zu %26.1f %30.1f\n", i + 1, afterOutcome[i], answerToRequest[i]);
-    const double median = bench::Median(afterOutcome);
-    std::printf("%-5s %26.1f %30.1f\n", "med", median, bench::Median(answerToRequest));
-    EXPECT_LT(median, 50.0);
+    for (const Variant& variant : variants) {
+        std::vector<double> afterOutcome;
+        std::vector<double> answerToRequest;
+        std::vector<std::string> args{"configure", "02-1A-2B-00-00-00", "--hostname", "bench"};
+        args.insert(args.end(), variant.scanEnd.begin(), variant.scanEnd.end());
+        for (int round = 0; round < kRuns; ++round) {
+            const VemoRun run = RunVemo(args, "pw\n", folder.Path());
+            ASSERT_EQ(run.exitCode, 0) << variant.name << ": " << run.error;
+            afterOutcome.push_back(Ms(run.ended - responder.OutcomeSent()));
+            answerToRequest.push_back(Ms(responder.OutcomeSent() - responder.AnswersSent()));
+        }
+        for (std::size_t i = 0; i < afterOutcome.size(); ++i) {
+            std::printf("%-12s %-5zu %26.1f %30.1f\n", variant.name, i + 1, afterOutcome[i],
+                        answerToRequest[i]);
+        }
+        const double median = bench::Median(afterOutcome);
+        std::printf("%-12s %-5s %26.1f %30.1f\n", variant.name, "med", median,
+                    bench::Median(answerToRequest));
+        EXPECT_LT(median, 50.0) << variant.name;
+    }
 }
 
 TEST(CliEndBench, ScanExpectingAHundredEndsWithinTwiceTheirArrival) {

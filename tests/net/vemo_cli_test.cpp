@@ -1030,6 +1030,9 @@ TEST(VemoCli, ConfigureAndWinkEndSoonAfterTheModuleAnswers) {
     const Case cases[] = {
         {{"--expect", "1"}, "quick-expect"},
         {{"--settle", "50"}, "quick-settle"},
+        // The request carries the module's address, so the address check
+        // needs every answer: by default a pause after the last one ends it.
+        {{}, "quick-default"},
     };
     for (const Case& c : cases) {
         const std::size_t mark = sim.LineCount();
@@ -1060,9 +1063,10 @@ TEST(VemoCli, ConfigureHearsEveryModuleOfTheScanWhenTheAddressCheckNeedsThem) {
     FL_TOPOLOGY_OR_SKIP(topo);
     fl::test::Segment& a = topo->AddSegment("a", "10.1.0");
     a.StartSim({"--ip-base", "10.1.0.20", "--gateway", "10.1.0.1"});
-    // Another module reports the address asked for, and answers well after the first.
+    // Another module reports the address asked for, and answers well after
+    // the first, though within the default pause.
     fl::test::Segment& b = topo->AddSegment("b", "10.2.0");
-    b.StartSim({"--mac-start", "64", "--ip-base", "10.1.0.99", "--answer-delay-ms", "300"});
+    b.StartSim({"--mac-start", "64", "--ip-base", "10.1.0.99", "--answer-delay-ms", "30"});
     const std::string mac = "02-1A-2B-3C-00-01";
     struct Case {
         std::vector<std::string> change;
@@ -1074,10 +1078,12 @@ TEST(VemoCli, ConfigureHearsEveryModuleOfTheScanWhenTheAddressCheckNeedsThem) {
         {{"--hostname", "same-address"}, "10.1.0.20"},
     };
     fl::test::Segment& c = topo->AddSegment("c", "10.3.0");
-    c.StartSim({"--mac-start", "80", "--ip-base", "10.1.0.20", "--answer-delay-ms", "300"});
-    // The whole timeout, or --expect counting every module: both hear the late ones.
+    c.StartSim({"--mac-start", "80", "--ip-base", "10.1.0.20", "--answer-delay-ms", "30"});
+    // The default pause, a settle as long as the timeout, or --expect counting
+    // every module: each hears the late ones.
     for (const std::vector<std::string>& scanEnd :
-         {std::vector<std::string>{}, std::vector<std::string>{"--expect", "3"}}) {
+         {std::vector<std::string>{}, std::vector<std::string>{"--settle", "1000"},
+          std::vector<std::string>{"--expect", "3"}}) {
         for (const Case& k : cases) {
             std::vector<std::string> args{"configure", mac};
             args.insert(args.end(), k.change.begin(), k.change.end());

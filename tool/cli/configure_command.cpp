@@ -33,6 +33,10 @@ constexpr const char* kCommand = "configure";
 // trail one made up by a quicker host, as a module answers within a few
 // milliseconds.
 constexpr std::chrono::milliseconds kContradictionGrace{25};
+// When the checks need every answer and neither --expect nor --settle was
+// given: modules of a segment answer within a few milliseconds of each other,
+// and an address held by a slower module still answers the ping check.
+constexpr std::chrono::milliseconds kDefaultCheckSettle{100};
 // Flags that only a plan of many modules takes.
 constexpr const char* kPlanOnlyFlags[] = {"dry-run", "same-password", "json"};
 
@@ -218,6 +222,7 @@ int RunConfigure(const std::vector<std::string>& args) {
     if (!changes) return kExitUsage;
     ScanEnd end;
     if (!ReadScanEnd(kCommand, split, end)) return kExitUsage;
+    if (end.expect == 0 && end.settle.count() == 0) end.settle = kDefaultCheckSettle;
     // Before any password is read: no core dump and no debugger of the same user sees it.
     if (!MakeProcessUndumpable()) {
         Complain(kCommand, "can't keep the passwords out of core dumps (prctl refused)");

@@ -133,9 +133,10 @@ reported it (a field it did not report is sent as 0.0.0.0 or empty). The scan
 ends with the module's answer unless the checks below need every answer: when
 the request carries an IP address (another module may hold it), or when a
 password may travel in plain text (the module may answer again with a seed).
-Then it lasts the whole timeout, or, once the module answered, ends as
---expect or --settle say (see vemo scan): give --expect with the number of
-modules on the segments to send as soon as they all answered. The command ends
+Then, once the module answered, it ends as --expect or --settle say (see vemo
+scan), by default once no answer came for 100 ms: give --expect with the number
+of modules on the segments to send as soon as they all answered, or --settle
+with the timeout to hear every module that answers within it. The command ends
 with the answer to the request, listening 25 ms longer for a second answer that
 says otherwise, or until the timeout when another host may answer in the
 module's name (its MAC answered the scan, or the request, more than once).
