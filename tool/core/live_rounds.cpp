@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/mac_set.h"
+#include "core/strings.h"
 
 namespace fl {
 
@@ -41,11 +42,10 @@ std::optional<std::time_t> LiveRounds::LastSeen(const MacAddress& mac) const {
     return found->second.lastSeen;
 }
 
-std::string LastSeenText(const std::tm& local) {
-    char text[32];
-    std::snprintf(text, sizeof text, "not seen since %02d:%02d:%02d", local.tm_hour, local.tm_min,
-                  local.tm_sec);
-    return text;
+Message LastSeenText(const std::tm& local) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+    return std::move(Message(text::kNotSeenSince).Verbatim(text));
 }
 
 }  // namespace fl

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/message.h"
 #include "vemo/vemo.h"
 
 namespace fl {
@@ -42,6 +43,6 @@ class LiveRounds {
 };
 
 // "not seen since HH:MM:SS" for a local time.
-std::string LastSeenText(const std::tm& local);
+Message LastSeenText(const std::tm& local);
 
 }  // namespace fl
