@@ -66,6 +66,46 @@ TEST_F(WindowTranslationTest, EveryCatalogTextOfTheWindowAndTheConfigureDialogIs
                                         QStringLiteral(".")));
 }
 
+// One text translated, every other left as it is.
+class OneTextTranslator : public QTranslator {
+  public:
+    explicit OneTextTranslator(QString translation) : translation_(std::move(translation)) {
+        QCoreApplication::installTranslator(this);
+    }
+    ~OneTextTranslator() override { QCoreApplication::removeTranslator(this); }
+    [[nodiscard]] bool isEmpty() const override { return false; }
+    [[nodiscard]] QString translate(const char*, const char* source, const char*,
+                                    int) const override {
+        return QByteArray(source) == fl::text::kHostnameLabel.english ? translation_ : QString();
+    }
+
+  private:
+    QString translation_;
+};
+
+// A label keeps its access key in every language: the translator's "&", or
+// the English key where the translation has the letter.
+TEST(WindowAccessKeys, ALabelTakesTheTranslatorsMarkOrItsOwnLetter) {
+    const struct {
+        QString translation;
+        QString keyed;
+        QString name;
+    } cases[] = {
+        {QString(), QStringLiteral("&Hostname:"), QStringLiteral("Hostname")},
+        {QStringLiteral("Hostname:"), QStringLiteral("&Hostname:"), QStringLiteral("Hostname")},
+        {QStringLiteral("&Rechnername:"), QStringLiteral("&Rechnername:"),
+         QStringLiteral("Rechnername")},
+        {QString::fromUtf8("主机名(&H):"), QString::fromUtf8("主机名(&H):"),
+         QString::fromUtf8("主机名")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.translation.toStdString());
+        const OneTextTranslator translator(c.translation);
+        EXPECT_EQ(fl::KeyedLabel(fl::text::kHostnameLabel, 'H'), c.keyed);
+        EXPECT_EQ(fl::LabelName(fl::text::kHostnameLabel), c.name);
+    }
+}
+
 // The locale set as the default for one test.
 class ScopedLocale {
   public:
