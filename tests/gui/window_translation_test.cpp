@@ -141,6 +141,8 @@ TEST(WindowLocaleForms, NumbersAndTimesAreTheLocalesAndTheToolsOwnInEnglish) {
         const ScopedLocale scoped(c.locale);
         EXPECT_EQ(fl::LocaleNumber(4194304), c.number);
         EXPECT_EQ(fl::LocaleDateTime(when), c.time);
+        // Two digits each, as the live view has always said when a row was last seen.
+        EXPECT_EQ(fl::LocaleTime(QTime(9, 5, 7)), QStringLiteral("09:05:07"));
     }
     const ScopedLocale scoped(german);
     EXPECT_EQ(fl::Translated(fl::Message(fl::text::kFilterCount).Number(1200).Number(65536)),
