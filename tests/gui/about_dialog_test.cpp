@@ -31,7 +31,7 @@ TEST(AboutDialog, ShowsTheRunningProgramsProductVersion) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(dialog.windowTitle(), "About Fendal Ladrin");
     EXPECT_EQ(LabelText(dialog, "versionText"), "Version: 2.1.1.1");
-    EXPECT_EQ(LabelText(dialog, "copyrightText"), fl::text::kCopyright);
+    EXPECT_EQ(LabelText(dialog, "copyrightText"), fl::text::kCopyright.english);
     const auto* icon = dialog.findChild<QLabel*>(QStringLiteral("icon"));
     ASSERT_NE(icon, nullptr);
     EXPECT_FALSE(icon->pixmap().isNull());
@@ -52,7 +52,7 @@ TEST(AboutDialog, AFileWithoutVersionRecordGivesAnEmptyVersionLine) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(LabelText(dialog, "versionText"), "");
     EXPECT_EQ(dialog.windowTitle(), "About Fendal Ladrin");
-    EXPECT_EQ(LabelText(dialog, "copyrightText"), fl::text::kCopyright);
+    EXPECT_EQ(LabelText(dialog, "copyrightText"), fl::text::kCopyright.english);
     std::remove(path.c_str());
 }
 

@@ -114,13 +114,13 @@ class AccessibilityTest : public fl::test::StandinWindowTest {
 TEST_F(AccessibilityTest, TheMainWindowNamesItsTableFilterAndButtons) {
     EXPECT_GE(ExpectEveryControlNamed(*window), 6);
     QWidget* table = Child(*window, "moduleTable");
-    EXPECT_EQ(Name(table), QString::fromUtf8(fl::text::kModuleTableAccessibleName));
+    EXPECT_EQ(Name(table), QString::fromUtf8(fl::text::kModuleTableAccessibleName.english));
     EXPECT_FALSE(Said(table, QAccessible::Description).isEmpty());
     auto* filter = Child<QLineEdit>(*window, "moduleFilter");
-    EXPECT_EQ(Name(filter), QString::fromUtf8(fl::text::kFilterAccessibleName));
+    EXPECT_EQ(Name(filter), QString::fromUtf8(fl::text::kFilterAccessibleName.english));
     const QList<QToolButton*> clear = filter->findChildren<QToolButton*>();
     ASSERT_EQ(clear.size(), 1) << "the filter's clear button";
-    EXPECT_EQ(Name(clear.front()), QString::fromUtf8(fl::text::kFilterClearAccessibleName));
+    EXPECT_EQ(Name(clear.front()), QString::fromUtf8(fl::text::kFilterClearAccessibleName.english));
     for (const char* button : {"settingsButton", "scanButton", "exitButton"}) {
         EXPECT_EQ(Name(Child(*window, button)), Child<QAbstractButton>(*window, button)->text());
     }
@@ -159,9 +159,10 @@ TEST_F(AccessibilityTest, TheSettingsDialogNamesTheAdapterListAndThePeriodByWhat
     dialog.settings.adapterIndex = 0;
     ASSERT_NO_FATAL_FAILURE(Show(dialog));
     EXPECT_GE(ExpectEveryControlNamed(dialog), 6);
-    EXPECT_EQ(Name(Child(dialog, "adapterCombo")), QString::fromUtf8(fl::text::kAdapterLabel));
+    EXPECT_EQ(Name(Child(dialog, "adapterCombo")),
+              QString::fromUtf8(fl::text::kAdapterLabel.english));
     EXPECT_EQ(Name(Child(dialog, "refreshSeconds")),
-              QString::fromUtf8(fl::text::kRefreshSecondsAccessibleName));
+              QString::fromUtf8(fl::text::kRefreshSecondsAccessibleName.english));
 }
 
 TEST_F(AccessibilityTest, TheOtherDialogsNameEveryControl) {
@@ -170,7 +171,7 @@ TEST_F(AccessibilityTest, TheOtherDialogsNameEveryControl) {
     EXPECT_GE(ExpectEveryControlNamed(assign), 7);
     EXPECT_EQ(Name(Child(assign, "startAddressField")), QStringLiteral("Start address"));
     EXPECT_EQ(Name(Child(assign, "assignPlan")),
-              QString::fromUtf8(fl::text::kAssignPlanAccessibleName));
+              QString::fromUtf8(fl::text::kAssignPlanAccessibleName.english));
     assign.close();
 
     fl::CHistoryDialog history(window.get(), {}, QStringLiteral("02-1A-2B-3C-4D-5E"));
@@ -178,8 +179,8 @@ TEST_F(AccessibilityTest, TheOtherDialogsNameEveryControl) {
     EXPECT_GE(ExpectEveryControlNamed(history), 3);
     EXPECT_EQ(Name(Child(history, "historyFilter")), QStringLiteral("MAC"));
 
-    fl::CChangeWarningDialog warning(window.get(),
-                                     {{fl::ChangeWarningKind::AnswersOnNetwork, "taken"}});
+    fl::CChangeWarningDialog warning(
+        window.get(), {{fl::ChangeWarningKind::AnswersOnNetwork, fl::VerbatimMessage("taken")}});
     ASSERT_NO_FATAL_FAILURE(Show(warning));
     EXPECT_GE(ExpectEveryControlNamed(warning), 2);
 

@@ -124,7 +124,7 @@ TEST_F(ConfigureDialogTest, AHostNameWithHiddenCharactersIsShownMarkedAndNeverSe
               QChar(0xFFFD) + QStringLiteral("E5-D4") + QChar(0xFFFD) + QStringLiteral("7"));
     ClickSet();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, fl::text::kIllegalHostname);
+    EXPECT_EQ(shown[0].text, fl::text::kIllegalHostname.english);
     EXPECT_EQ(dialog.values.hostnameText, hostile);
 
     Retype(Edit("hostnameField"), QStringLiteral("pump-7"));
@@ -220,15 +220,15 @@ TEST_F(ConfigureDialogTest, EveryLabelHasAnAccessKeyThatJumpsToItsField) {
     const struct {
         const char* label;
         const char* field;
-    } cases[] = {{fl::text::kIpAddressLabel, "ipAddressField"},
-                 {fl::text::kSubnetMaskLabel, "subnetMaskField"},
-                 {fl::text::kGatewayLabel, "gatewayField"},
-                 {fl::text::kPrimaryDnsLabel, "primaryDnsField"},
-                 {fl::text::kSecondaryDnsLabel, "secondaryDnsField"},
-                 {fl::text::kHostnameLabel, "hostnameField"},
-                 {fl::text::kPasswordLabel, "passwordField"},
-                 {fl::text::kNewPasswordLabel, "newPasswordField"},
-                 {fl::text::kChangePassword, "changePasswordBox"}};
+    } cases[] = {{fl::text::kIpAddressLabel.english, "ipAddressField"},
+                 {fl::text::kSubnetMaskLabel.english, "subnetMaskField"},
+                 {fl::text::kGatewayLabel.english, "gatewayField"},
+                 {fl::text::kPrimaryDnsLabel.english, "primaryDnsField"},
+                 {fl::text::kSecondaryDnsLabel.english, "secondaryDnsField"},
+                 {fl::text::kHostnameLabel.english, "hostnameField"},
+                 {fl::text::kPasswordLabel.english, "passwordField"},
+                 {fl::text::kNewPasswordLabel.english, "newPasswordField"},
+                 {fl::text::kChangePassword.english, "changePasswordBox"}};
     std::set<QChar> keys;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -342,7 +342,7 @@ TEST_F(ConfigureDialogTest, IllegalHostnameKeepsTheDialogOpenWithItsInput) {
     ClickSet();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, fl::text::kProgramName);
-    EXPECT_EQ(shown[0].text, fl::text::kIllegalHostname);
+    EXPECT_EQ(shown[0].text, fl::text::kIllegalHostname.english);
     EXPECT_EQ(shown[0].icon, fl::MessageIcon::Exclamation);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(Edit("hostnameField")->text(), QStringLiteral("line.3"));
@@ -352,7 +352,7 @@ TEST_F(ConfigureDialogTest, IllegalHostnameKeepsTheDialogOpenWithItsInput) {
     Retype(Edit("hostnameField"), QStringLiteral("line-3_A"));
     ClickSet();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].text, fl::text::kLastDigit255);
+    EXPECT_EQ(shown[1].text, fl::text::kLastDigit255.english);
     EXPECT_EQ(shown[1].caption, fl::text::kProgramName);
     EXPECT_EQ(shown[1].icon, fl::MessageIcon::Exclamation);
     EXPECT_TRUE(dialog.isVisible());
@@ -384,8 +384,8 @@ TEST_F(ConfigureDialogTest, RequestThatCantBeSentAsTypedKeepsTheDialogOpen) {
     ClickSet();
     ClickSet();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].text, fl::text::kRequestTooLong);
-    EXPECT_EQ(shown[1].text, fl::text::kNewPasswordSemicolon);
+    EXPECT_EQ(shown[0].text, fl::text::kRequestTooLong.english);
+    EXPECT_EQ(shown[1].text, fl::text::kNewPasswordSemicolon.english);
     EXPECT_EQ(shown[1].caption, fl::text::kProgramName);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(Edit("hostnameField")->text(), QStringLiteral("line3"));

@@ -149,7 +149,7 @@ TEST_F(MainDialogSettingsTest, ASmallReceiveBufferIsToldOnceAndALargeOneNever) {
     EXPECT_TRUE(messages.empty()) << "no box";
     ASSERT_EQ(Notices(dialog_).size(), 1u);
     const std::string notice = Notices(dialog_)[0];
-    EXPECT_EQ(notice, fl::ReceiveBufferWarning(425984));
+    EXPECT_EQ(notice, fl::ReceiveBufferWarning(425984).English());
     EXPECT_NE(notice.find("425984 bytes"), std::string::npos) << notice;
     EXPECT_NE(notice.find("sudo sysctl -w net.core.rmem_max=4194304"), std::string::npos) << notice;
     // Every OK in Settings reopens the endpoints: still only the one notice.
@@ -293,8 +293,8 @@ TEST_F(MainDialogSettingsTest, AnAdapterListThatCantBeBuiltIsReportedAndStartUpG
     dialog_.SetAdapterSource([](fl::AdapterSettings&) { return false; });
     Open();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, fl::text::kNoAdapterList);
-    EXPECT_EQ(messages[0].caption, fl::text::kCaptionError);
+    EXPECT_EQ(messages[0].text, fl::text::kNoAdapterList.english);
+    EXPECT_EQ(messages[0].caption, fl::text::kCaptionError.english);
     EXPECT_EQ(messages[0].icon, fl::MessageIcon::Error);
     EXPECT_EQ(NetworkDeviceCalls(), Calls{});
     EXPECT_EQ(CallSequence(),
@@ -324,9 +324,9 @@ TEST_F(MainDialogSettingsTest, WithNoAdapterAndOneToBeUsedTheWindowSaysNothingCa
         std::vector<std::string> texts;
         for (const fl::ShownMessage& shown : messages) texts.push_back(shown.text);
         std::vector<std::string> expected;
-        if (!c.listBuilt) expected.push_back(fl::text::kNoAdapterList);
+        if (!c.listBuilt) expected.push_back(fl::text::kNoAdapterList.english);
         EXPECT_EQ(texts, expected);
-        EXPECT_EQ(Notices(window), std::vector<std::string>{fl::text::kNoAdapterToScan});
+        EXPECT_EQ(Notices(window), std::vector<std::string>{fl::text::kNoAdapterToScan.english});
         EXPECT_EQ(NetworkDeviceCalls(), (Calls{{0, ""}}));
     }
 
@@ -348,7 +348,7 @@ TEST_F(MainDialogSettingsTest, WithNoAdapterAndOneToBeUsedTheWindowSaysNothingCa
     QTest::mouseClick(window.findChild<QPushButton*>("settingsButton"), Qt::LeftButton);
     ASSERT_TRUE(answered);
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(Notices(window), std::vector<std::string>{fl::text::kNoAdapterToScan});
+    EXPECT_EQ(Notices(window), std::vector<std::string>{fl::text::kNoAdapterToScan.english});
 }
 
 }  // namespace

@@ -178,9 +178,9 @@ TEST_F(MainDialogTest, ConfigureAnswersCountOnlyForThePendingModule) {
     };
     const Case cases[] = {
         {"password refused for A", true, VEMO_EVENT_INVALID_PASSWORD, kMacA,
-         fl::text::kInvalidPassword, false, false},
+         fl::text::kInvalidPassword.english, false, false},
         {"configuration refused for A", true, VEMO_EVENT_INVALID_CONFIGURATION, kMacA,
-         fl::text::kInvalidConfiguration, false, false},
+         fl::text::kInvalidConfiguration.english, false, false},
         {"reconfigured A", true, VEMO_EVENT_RECONFIGURED, kMacA, nullptr, true, false},
         {"password refused for B", true, VEMO_EVENT_INVALID_PASSWORD, kMacB, nullptr, false, true},
         {"reconfigured B", true, VEMO_EVENT_RECONFIGURED, kMacB, nullptr, false, true},
@@ -224,7 +224,7 @@ TEST_F(MainDialogTest, ConfigureAnswersCountOnlyForThePendingModule) {
         if (c.message != nullptr) {
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].text, c.message);
-            EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning);
+            EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning.english);
             EXPECT_EQ(messages[0].icon, fl::MessageIcon::Exclamation);
         } else {
             EXPECT_TRUE(messages.empty());
@@ -281,7 +281,7 @@ TEST_F(MainDialogTest, AFloodOfSpoofedAnswersWithNothingPendingChangesNothing) {
     control_.postEvent(VEMO_EVENT_INVALID_PASSWORD, &kMacA);
     Deliver();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, fl::text::kInvalidPassword);
+    EXPECT_EQ(messages[0].text, fl::text::kInvalidPassword.english);
     EXPECT_EQ(table().RowCount(), 2);
 }
 
@@ -330,8 +330,8 @@ TEST_F(MainDialogTest, AnswersArrivingWhileAnAnswersBoxIsOpenOpenNoBoxInsideIt) 
 
     EXPECT_EQ(deepest, 1);
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].text, fl::text::kInvalidPassword);
-    EXPECT_EQ(messages[1].text, fl::text::kInvalidConfiguration);
+    EXPECT_EQ(messages[0].text, fl::text::kInvalidPassword.english);
+    EXPECT_EQ(messages[1].text, fl::text::kInvalidConfiguration.english);
     // The answer that came while the first box was open was listed meanwhile.
     EXPECT_EQ(rowsWhenShown, (std::vector<int>{1, 2}));
     EXPECT_EQ(CallCount("VEMO_SendModuleScan"), scans);
@@ -358,8 +358,8 @@ TEST_F(MainDialogTest, AFullTableDropsFurtherModulesAndSaysSoOnce) {
     EXPECT_EQ(static_cast<std::size_t>(table().RowCount()), fl::kMaxListedModules);
     EXPECT_EQ(control_.queuedAnswers(), 0u) << "the answers past the limit are taken and dropped";
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, fl::text::kModuleListCut);
-    EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning);
+    EXPECT_EQ(messages[0].text, fl::text::kModuleListCut.english);
+    EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning.english);
 
     // A new scan starts a new list: cut again, told again.
     QTest::mouseClick(Button("scanButton"), Qt::LeftButton);
@@ -451,8 +451,8 @@ TEST_F(MainDialogTest, AReconfiguredEventAfterABurstEmptiesTheTableAfterThoseAns
 
 TEST_F(MainDialogTest, ARefusedConfigurationAfterABurstWarnsWithTheAnswersBeforeItListed) {
     const std::pair<std::int32_t, const char*> refusals[] = {
-        {VEMO_EVENT_INVALID_PASSWORD, fl::text::kInvalidPassword},
-        {VEMO_EVENT_INVALID_CONFIGURATION, fl::text::kInvalidConfiguration},
+        {VEMO_EVENT_INVALID_PASSWORD, fl::text::kInvalidPassword.english},
+        {VEMO_EVENT_INVALID_CONFIGURATION, fl::text::kInvalidConfiguration.english},
     };
     Open();
     for (const auto& [kind, text] : refusals) {
@@ -476,7 +476,7 @@ TEST_F(MainDialogTest, ARefusedConfigurationAfterABurstWarnsWithTheAnswersBefore
 
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, text);
-        EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning);
+        EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning.english);
         EXPECT_EQ(messages[0].icon, fl::MessageIcon::Exclamation);
         EXPECT_EQ(rowsWhenShown, (std::vector<int>{50}));
         EXPECT_EQ(table().RowCount(), 60);
@@ -737,11 +737,11 @@ TEST_F(MainDialogTest, TheAboutEntryOpensTheAboutBox) {
         about.accept();
     });
     QTest::keyClick(&dialog, Qt::Key_F1);
-    EXPECT_EQ(title, QString(fl::text::kAboutTitle));
+    EXPECT_EQ(title, QString(fl::text::kAboutTitle.english));
     EXPECT_TRUE(messages.empty());
     const QList<QAction*> actions = dialog.actions();
     ASSERT_EQ(actions.size(), 1);
-    EXPECT_EQ(actions[0]->text(), QString(fl::text::kAboutEntry));
+    EXPECT_EQ(actions[0]->text(), QString(fl::text::kAboutEntry.english));
     EXPECT_EQ(dialog.contextMenuPolicy(), Qt::ActionsContextMenu);
 }
 
@@ -755,22 +755,22 @@ TEST(MainDialogLibraryCheck, AWrongOrDamagedLibraryEndsTheWindowWithCancel) {
         fl::MessageIcon icon;
     };
     const Case cases[] = {
-        {FL_STANDIN_PATH_STANDIN_V2050, fl::text::kIncorrectLibraryVersion,
-         fl::text::kCaptionWarning, fl::MessageIcon::Exclamation},
-        {FL_STANDIN_PATH_STANDIN_V3100, fl::text::kIncorrectLibraryVersion,
-         fl::text::kCaptionWarning, fl::MessageIcon::Exclamation},
-        {FL_STANDIN_PATH_STANDIN_TWO_PARTS, fl::text::kIncorrectLibraryVersion,
-         fl::text::kCaptionWarning, fl::MessageIcon::Exclamation},
-        {FL_STANDIN_PATH_STANDIN_NO_NOTE, fl::text::kIncorrectLibraryVersion,
-         fl::text::kCaptionWarning, fl::MessageIcon::Exclamation},
-        {"/nonexistent/libvemo.so.2", fl::text::kIncorrectLibraryVersion, fl::text::kCaptionWarning,
-         fl::MessageIcon::Exclamation},
-        {FL_STANDIN_PATH_STANDIN_NO_WINK, fl::text::kErrorLoadingLibrary, fl::text::kCaptionError,
-         fl::MessageIcon::Error},
-        {FL_STANDIN_PATH_STANDIN_NO_GETVERSION, fl::text::kErrorLoadingLibrary,
-         fl::text::kCaptionError, fl::MessageIcon::Error},
-        {FL_STANDIN_PATH_STANDIN_NO_CONTEXT_CALLBACK, fl::text::kErrorLoadingLibrary,
-         fl::text::kCaptionError, fl::MessageIcon::Error},
+        {FL_STANDIN_PATH_STANDIN_V2050, fl::text::kIncorrectLibraryVersion.english,
+         fl::text::kCaptionWarning.english, fl::MessageIcon::Exclamation},
+        {FL_STANDIN_PATH_STANDIN_V3100, fl::text::kIncorrectLibraryVersion.english,
+         fl::text::kCaptionWarning.english, fl::MessageIcon::Exclamation},
+        {FL_STANDIN_PATH_STANDIN_TWO_PARTS, fl::text::kIncorrectLibraryVersion.english,
+         fl::text::kCaptionWarning.english, fl::MessageIcon::Exclamation},
+        {FL_STANDIN_PATH_STANDIN_NO_NOTE, fl::text::kIncorrectLibraryVersion.english,
+         fl::text::kCaptionWarning.english, fl::MessageIcon::Exclamation},
+        {"/nonexistent/libvemo.so.2", fl::text::kIncorrectLibraryVersion.english,
+         fl::text::kCaptionWarning.english, fl::MessageIcon::Exclamation},
+        {FL_STANDIN_PATH_STANDIN_NO_WINK, fl::text::kErrorLoadingLibrary.english,
+         fl::text::kCaptionError.english, fl::MessageIcon::Error},
+        {FL_STANDIN_PATH_STANDIN_NO_GETVERSION, fl::text::kErrorLoadingLibrary.english,
+         fl::text::kCaptionError.english, fl::MessageIcon::Error},
+        {FL_STANDIN_PATH_STANDIN_NO_CONTEXT_CALLBACK, fl::text::kErrorLoadingLibrary.english,
+         fl::text::kCaptionError.english, fl::MessageIcon::Error},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -729,8 +729,9 @@ TEST_F(ModuleActionsTest, AJournalThatCantBeWrittenIsReportedAndTheChangeIsSentA
     EXPECT_EQ(Configures().size(), 1u);
     control_.postEvent(VEMO_EVENT_RECONFIGURED, &modules[0].mac);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }));
-    EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning);
-    EXPECT_EQ(messages[0].text.rfind(fl::text::kJournalNotWritten, 0), 0u) << messages[0].text;
+    EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning.english);
+    EXPECT_EQ(messages[0].text.rfind(fl::text::kJournalNotWritten.english, 0), 0u)
+        << messages[0].text;
     EXPECT_NE(messages[0].text.find(blocked), std::string::npos) << messages[0].text;
 }
 
@@ -749,7 +750,7 @@ TEST_F(ModuleActionsTest, AnAnswerContradictingTheOutcomeIsJournalledAndTheWindo
     control_.postEvent(VEMO_EVENT_INVALID_PASSWORD, &modules[0].mac);
     ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 5000))
         << "the box of the first answer";
-    EXPECT_EQ(messages[0].text, fl::text::kInvalidPassword);
+    EXPECT_EQ(messages[0].text, fl::text::kInvalidPassword.english);
     EXPECT_FALSE(table->RequestPending());
     EXPECT_EQ(control_.callCount("VEMO_SendModuleScan"), scans);
 
@@ -765,7 +766,8 @@ TEST_F(ModuleActionsTest, AnAnswerContradictingTheOutcomeIsJournalledAndTheWindo
     EXPECT_FALSE(notice->isHidden());
     EXPECT_EQ(notice->text().toStdString(),
               fl::ContradictionNotice(modules[0].mac, VEMO_EVENT_INVALID_PASSWORD,
-                                      VEMO_EVENT_RECONFIGURED));
+                                      VEMO_EVENT_RECONFIGURED)
+                  .English());
 
     // More answers for the same request, either way: nothing more.
     control_.postEvent(VEMO_EVENT_INVALID_PASSWORD, &modules[0].mac);
@@ -780,10 +782,10 @@ TEST_F(ModuleActionsTest, AnAnswerContradictingTheOutcomeIsJournalledAndTheWindo
         fl::ReadJournal(fl::ChangeJournalPath(), error);
     ASSERT_TRUE(journal) << error;
     ASSERT_EQ(journal->entries.size(), 2u);
-    EXPECT_EQ(journal->entries[0].outcome, fl::text::kInvalidPassword);
+    EXPECT_EQ(journal->entries[0].outcome, fl::text::kInvalidPassword.english);
     EXPECT_TRUE(journal->entries[0].contradicts.empty());
-    EXPECT_EQ(journal->entries[1].outcome, fl::text::kReconfigured);
-    EXPECT_EQ(journal->entries[1].contradicts, fl::text::kInvalidPassword);
+    EXPECT_EQ(journal->entries[1].outcome, fl::text::kReconfigured.english);
+    EXPECT_EQ(journal->entries[1].contradicts, fl::text::kInvalidPassword.english);
     EXPECT_TRUE(fl::SameMac(journal->entries[1].mac, modules[0].mac));
     EXPECT_EQ(journal->entries[1].sent, journal->entries[0].sent);
 }
@@ -964,7 +966,7 @@ TEST_F(ModuleActionsTest, RestoreFillsTheDialogWithTheSettingsBeforeTheLastChang
                CellCenter(*table, table->RowShowingMac("02-1A-2B-3C-4D-77"), fl::kColumnIp));
     EXPECT_EQ(answer.Seen<CConfigureDialog>(), 1);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, fl::text::kNoEarlierSettings);
+    EXPECT_EQ(messages[0].text, fl::text::kNoEarlierSettings.english);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_F(SettingsDialogTest, OpensWithTheChosenAdapterSelected) {
     EXPECT_EQ(Combo()->itemText(1), QString::fromUtf8("eth0 \u2014 192.168.0.10"));
     EXPECT_EQ(Combo()->currentIndex(), 1);
     EXPECT_FALSE(EnableDhcp()->isChecked());
-    EXPECT_EQ(Find<QLabel>("dhcpWarning")->text(), fl::text::kDhcpServerWarning);
+    EXPECT_EQ(Find<QLabel>("dhcpWarning")->text(), fl::text::kDhcpServerWarning.english);
 }
 
 TEST_F(SettingsDialogTest, SelectionOfTheDisabledComboIsStillTakenOnOk) {

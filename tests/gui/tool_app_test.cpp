@@ -145,9 +145,10 @@ TEST_F(ToolAppTest, UnusableLibraryShowsItsBoxSendsNothingAndFailsTheExitStatus)
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"wrong version", FL_STANDIN_PATH_STANDIN_V2050, fl::text::kIncorrectLibraryVersion},
-        {"missing file", "/nonexistent/libvemo.so.2", fl::text::kIncorrectLibraryVersion},
-        {"export missing", FL_STANDIN_PATH_STANDIN_NO_WINK, fl::text::kErrorLoadingLibrary},
+        {"wrong version", FL_STANDIN_PATH_STANDIN_V2050,
+         fl::text::kIncorrectLibraryVersion.english},
+        {"missing file", "/nonexistent/libvemo.so.2", fl::text::kIncorrectLibraryVersion.english},
+        {"export missing", FL_STANDIN_PATH_STANDIN_NO_WINK, fl::text::kErrorLoadingLibrary.english},
     };
     for (const Case& c : cases) {
         messages.clear();
@@ -193,7 +194,8 @@ TEST_F(ToolAppTest, HandOffWithoutUsablePortSaysSoAndRunsNormally) {
         const std::string shownPort = port != nullptr ? port : "(missing)";
         // In the window's notice line, not in a box before the window exists.
         EXPECT_TRUE(messages.empty()) << shownPort;
-        EXPECT_EQ(notices, std::vector<std::string>{fl::text::kHandOffWithoutPort}) << shownPort;
+        EXPECT_EQ(notices, std::vector<std::string>{fl::text::kHandOffWithoutPort.english})
+            << shownPort;
         EXPECT_EQ(buttonText, QStringLiteral("Exit")) << shownPort;
     }
 }

@@ -107,7 +107,7 @@ TEST_F(WindowNoticesTest, ARequestTellsItsTimeLeftThenThatItGotNoAnswerNamingThe
     ASSERT_NO_FATAL_FAILURE(Configure({}));
 
     const auto pending = [](int left) {
-        return QString::fromStdString(fl::PendingRequestNotice(kNamed, left));
+        return QString::fromStdString(fl::PendingRequestNotice(kNamed, left).English());
     };
     EXPECT_EQ(Shown(), pending(3));
     EXPECT_FALSE(window->findChild<QLabel*>("noticeLine")->isHidden());
@@ -115,7 +115,7 @@ TEST_F(WindowNoticesTest, ARequestTellsItsTimeLeftThenThatItGotNoAnswerNamingThe
     ASSERT_TRUE(WaitUntil([&] { return Shown() == pending(1); }, 2000)) << "1 s left";
     EXPECT_EQ(notices->Recent().size(), 1u) << "one notice for the wait, reworded";
 
-    const QString noAnswer = QString::fromStdString(fl::NoAnswerNotice(kNamed, 3));
+    const QString noAnswer = QString::fromStdString(fl::NoAnswerNotice(kNamed, 3).English());
     const int limit = static_cast<int>(std::chrono::milliseconds(kWait + 1s).count());
     ASSERT_TRUE(WaitUntil([&] { return Shown() == noAnswer; },
                           std::max(0, limit - static_cast<int>(sinceSet.elapsed()))))
@@ -136,7 +136,7 @@ TEST_F(WindowNoticesTest, ARequestCutShortByTheNextIsNotToldAsUnanswered) {
     table->SetAnswerWait(5s);
     ASSERT_NO_FATAL_FAILURE(Configure({}));
     ASSERT_NO_FATAL_FAILURE(Configure({}));
-    const std::vector<std::string> expected(2, fl::PendingRequestNotice(kNamed, 5));
+    const std::vector<std::string> expected(2, fl::PendingRequestNotice(kNamed, 5).English());
     EXPECT_EQ(Notices(*window), expected);
     const std::vector<fl::JournalEntry> journal = JournalEntries();
     ASSERT_EQ(journal.size(), 1u);
@@ -150,10 +150,10 @@ TEST_F(WindowNoticesTest, AnAnswerEndsTheWaitAndTheNoticeSaysWhatTheModuleAnswer
         std::vector<std::string> boxes;
     };
     const Case cases[] = {
-        {VEMO_EVENT_RECONFIGURED, fl::text::kReconfigured, {}},
+        {VEMO_EVENT_RECONFIGURED, fl::text::kReconfigured.english, {}},
         {VEMO_EVENT_INVALID_CONFIGURATION,
-         fl::text::kInvalidConfiguration,
-         {fl::text::kInvalidConfiguration}},
+         fl::text::kInvalidConfiguration.english,
+         {fl::text::kInvalidConfiguration.english}},
     };
     ASSERT_NO_FATAL_FAILURE(OpenListed());
     for (const Case& c : cases) {
@@ -166,7 +166,7 @@ TEST_F(WindowNoticesTest, AnAnswerEndsTheWaitAndTheNoticeSaysWhatTheModuleAnswer
         }
         ASSERT_NO_FATAL_FAILURE(Configure({}));
         control_.postEvent(c.kind, &module.mac);
-        const QString said = QString::fromStdString(fl::AnswerNotice(kNamed, c.outcome));
+        const QString said = QString::fromStdString(fl::AnswerNotice(kNamed, c.outcome).English());
         ASSERT_TRUE(WaitUntil([&] { return Shown() == said; }, 5000)) << Shown().toStdString();
         std::vector<std::string> boxes;
         for (const fl::ShownMessage& shown : messages) boxes.push_back(shown.text);
@@ -193,14 +193,14 @@ TEST_F(WindowNoticesTest, AfterInvalidPasswordTheNoticeReopensTheDialogWithWhatW
     control_.postEvent(VEMO_EVENT_INVALID_PASSWORD, &module.mac);
     ASSERT_TRUE(WaitUntil([&] { return !messages.empty(); }, 5000)) << "the box";
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, fl::text::kInvalidPassword);
-    EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning);
+    EXPECT_EQ(messages[0].text, fl::text::kInvalidPassword.english);
+    EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning.english);
     EXPECT_EQ(messages[0].icon, fl::MessageIcon::Exclamation);
-    EXPECT_EQ(Shown(), QString::fromStdString(fl::RefusedPasswordNotice(kNamed)));
+    EXPECT_EQ(Shown(), QString::fromStdString(fl::RefusedPasswordNotice(kNamed).English()));
     auto* again = window->findChild<QPushButton*>("noticeAction");
     ASSERT_NE(again, nullptr);
     ASSERT_FALSE(again->isHidden());
-    EXPECT_EQ(again->text(), QString::fromUtf8(fl::text::kConfigureAgainButton));
+    EXPECT_EQ(again->text(), QString::fromUtf8(fl::text::kConfigureAgainButton.english));
 
     // The table's own entry still opens what the module reported.
     struct Seen {
@@ -254,7 +254,7 @@ TEST_F(WindowNoticesTest, ConfigureAgainForAModuleNoLongerListedWaitsForTheNextS
     auto* again = window->findChild<QPushButton*>("noticeAction");
     QTest::mouseClick(again, Qt::LeftButton);
     EXPECT_EQ(answer.Seen<CConfigureDialog>(), 1) << "no dialog for a module not listed";
-    EXPECT_EQ(Shown(), QString::fromStdString(fl::NotListedNotice(kNamed)));
+    EXPECT_EQ(Shown(), QString::fromStdString(fl::NotListedNotice(kNamed).English()));
     ASSERT_FALSE(again->isHidden()) << "still offered";
 
     control_.postAnswer(&module);
@@ -275,7 +275,9 @@ TEST_F(WindowNoticesTest, TheEmptyTableShowsAHintUntilTheFirstRowAndAgainWhenEmp
     ASSERT_NE(hint, nullptr);
     EXPECT_TRUE(hint->isVisible());
     EXPECT_EQ(hint->text().toStdString(),
-              fl::EmptyTableHint({"eth0 (10.0.0.5)", "eth1 (192.168.0.10)"}));
+              fl::EmptyTableHint({fl::VerbatimMessage("eth0 (10.0.0.5)"),
+                                  fl::VerbatimMessage("eth1 (192.168.0.10)")})
+                  .English());
     EXPECT_EQ(table->model()->rowCount(), 0) << "the hint is no row";
     EXPECT_TRUE(table->viewport()->rect().contains(hint->geometry()))
         << hint->geometry().x() << "," << hint->geometry().y() << " " << hint->width() << "x"
@@ -332,7 +334,7 @@ TEST(NoticeLine, KeepsTheLastFiveWithTheirTimeNewestFirstAndRewordsOnlyTheLatest
     EXPECT_EQ(label->text(), QStringLiteral("first second"));
     EXPECT_EQ(label->toolTip(), QStringLiteral("first\nsecond"));
     EXPECT_EQ(label->accessibleDescription(), QStringLiteral("first\nsecond"));
-    EXPECT_EQ(label->accessibleName(), QString::fromUtf8(fl::text::kNoticeAccessibleName));
+    EXPECT_EQ(label->accessibleName(), QString::fromUtf8(fl::text::kNoticeAccessibleName.english));
     EXPECT_TRUE(line.findChild<QPushButton*>("noticeAction")->isHidden()) << "nothing offered";
 }
 

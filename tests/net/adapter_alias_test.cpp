@@ -85,10 +85,10 @@ TEST_F(AdapterAliasTest, WindowListsTheModulesBehindTheAliasAndTheSecondAddress)
     fl::test::ExpectRows(*window, net.found);
     EXPECT_TRUE(messages.empty()) << "no box";
     EXPECT_EQ(Notices(*window),
-              std::vector<std::string>{std::string(fl::text::kAdaptersUnusable) + "\n" +
+              std::vector<std::string>{std::string(fl::text::kAdaptersUnusable.english) + "\n" +
                                        net.c.host_interface() + " (" + net.c.host_address() +
                                        "): UDP port 3250 is in use on " + net.c.host_address() +
-                                       "\n" + std::string(fl::text::kPortInUseHint).substr(1)});
+                                       "\n" + std::string(fl::text::kPortInUseHint.english)});
 
     // The alias alone: its own endpoint hears the modules of its subnet.
     bool chosen = false;

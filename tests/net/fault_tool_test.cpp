@@ -149,7 +149,8 @@ TEST_F(FaultToolTest, AnswersDroppedForAFullReceiveBufferAreCountedInTheNoticeLi
     unsetenv("FL_TEST_RCVBUF_CAP");
     const std::int32_t granted = library.getReceiveBufferSize();
     ASSERT_EQ(granted, 2 * kStockCap) << "the shim did not cap the library's buffer";
-    EXPECT_EQ(Notices(*window), std::vector<std::string>{fl::ReceiveBufferWarning(granted)})
+    EXPECT_EQ(Notices(*window),
+              std::vector<std::string>{fl::ReceiveBufferWarning(granted).English()})
         << "the small buffer is told, once, at start";
 
     const std::optional<std::uint64_t> before = fl::ReadUdpReceiveBufferErrors();
@@ -188,7 +189,7 @@ TEST_F(FaultToolTest, AnswersDroppedForAFullReceiveBufferAreCountedInTheNoticeLi
     std::printf("datagrams dropped during the flood: %llu\n",
                 static_cast<unsigned long long>(*after - *before));
     const std::string notice = dropNotice();
-    EXPECT_EQ(notice, fl::DroppedAnswersNotice(*after - *before, granted)) << notice;
+    EXPECT_EQ(notice, fl::DroppedAnswersNotice(*after - *before, granted).English()) << notice;
     EXPECT_NE(notice.find("net.core.rmem_max"), std::string::npos);
     EXPECT_TRUE(messages.empty()) << "no box";
 }
@@ -233,7 +234,7 @@ TEST_F(FaultToolTest, AdapterThatVanishesAndReturnsIsListedAgainAfterSettingsOk)
     ConfirmSettings(*window);
     ExpectRows(*window, SimulatedMacs(101, 2));
     EXPECT_EQ(Notices(*window),
-              std::vector<std::string>{std::string(fl::text::kAdaptersUnusable) + "\n" +
+              std::vector<std::string>{std::string(fl::text::kAdaptersUnusable.english) + "\n" +
                                        a.host_interface() + " (" + a.host_address() +
                                        "): no adapter has the address " + a.host_address() +
                                        " any more"});
@@ -251,12 +252,12 @@ TEST_F(FaultToolTest, AdapterThatVanishesAndReturnsIsListedAgainAfterSettingsOk)
 // The notice the window shows when these adapters' port is taken: each
 // adapter named, then once who may hold the port.
 std::string PortTakenMessage(const std::vector<const fl::test::Segment*>& segments) {
-    std::string message = fl::text::kAdaptersUnusable;
+    std::string message = fl::text::kAdaptersUnusable.english;
     for (const fl::test::Segment* segment : segments) {
         message += "\n" + segment->host_interface() + " (" + segment->host_address() +
                    "): UDP port 3250 is in use on " + segment->host_address();
     }
-    return message + "\n" + std::string(fl::text::kPortInUseHint).substr(1);
+    return message + "\n" + std::string(fl::text::kPortInUseHint.english);
 }
 
 TEST_F(FaultToolTest, PortHeldOnOneAdapterIsNamedOnceAndTheAdaptersAfterItAreScanned) {
@@ -452,8 +453,8 @@ TEST_F(FaultToolTest, CutOffOrNonElfLibraryIsRefusedAndTheWindowEndsWithCancel) 
         CMainDialog window(library, Options());
         EXPECT_EQ(window.exec(), CMainDialog::kCancel);
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, fl::text::kIncorrectLibraryVersion);
-        EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning);
+        EXPECT_EQ(messages[0].text, fl::text::kIncorrectLibraryVersion.english);
+        EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning.english);
         EXPECT_EQ(library.handle, nullptr);
     }
 }

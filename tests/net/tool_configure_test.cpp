@@ -192,8 +192,8 @@ TEST_F(ToolConfigureTest, PlainPasswordIsCheckedAndARefusalShowsInvalidPassword)
     Configure(target, {.ip = "10.1.0.30", .password = "PW"});
     EXPECT_EQ(Outcome(sim, target, mark), "invalid_password");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 3000));
-    EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning);
-    EXPECT_EQ(messages[0].text, fl::text::kInvalidPassword);
+    EXPECT_EQ(messages[0].caption, fl::text::kCaptionWarning.english);
+    EXPECT_EQ(messages[0].text, fl::text::kInvalidPassword.english);
     EXPECT_EQ(messages[0].icon, fl::MessageIcon::Exclamation);
     EXPECT_EQ(table->RowText(0, fl::kColumnIp), "10.1.0.20");
 
@@ -218,7 +218,7 @@ TEST_F(ToolConfigureTest, WithASeedOnlyTheMd5ProofOfTheRightPasswordIsTaken) {
     Configure(target, {.password = "wrong"});
     EXPECT_EQ(Outcome(sim, target, mark), "invalid_password");
     ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 3000));
-    EXPECT_EQ(messages[0].text, fl::text::kInvalidPassword);
+    EXPECT_EQ(messages[0].text, fl::text::kInvalidPassword.english);
 
     mark = sim.LineCount();
     Configure(target, {.ip = "10.1.0.40", .password = "pw"});
@@ -248,7 +248,7 @@ TEST_F(ToolConfigureTest, AfterANewPasswordOnlyTheNewOneIsAccepted) {
     Configure(target, {.password = "old"});
     EXPECT_EQ(Outcome(sim, target, mark), "invalid_password");
     ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 3000));
-    EXPECT_EQ(messages[0].text, fl::text::kInvalidPassword);
+    EXPECT_EQ(messages[0].text, fl::text::kInvalidPassword.english);
 
     mark = sim.LineCount();
     Configure(target, {.password = "new"});

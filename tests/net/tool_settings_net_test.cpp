@@ -199,7 +199,7 @@ TEST_F(ToolSettingsNetTest, APortTakenShowsTheFailureOnceAndTheSwitchStaysOn) {
     auto window = OpenWindow();
     ConfirmSettings(*window, [](CSettings* settings) { Tick(settings, "enableDhcp"); });
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, fl::text::kDhcpInitFailed);
+    EXPECT_EQ(messages[0].text, fl::text::kDhcpInitFailed.english);
     EXPECT_EQ(messages[0].caption, fl::text::kProgramName);
     EXPECT_EQ(messages[0].icon, fl::MessageIcon::Exclamation);
     EXPECT_TRUE(window->DhcpResponderEnabled());

@@ -484,7 +484,8 @@ TEST(VemoCli, ScanListsAtMostTheLimitAndSaysTheListWasCut) {
     for (std::size_t i = 1; i < rows.size(); ++i) macs.insert(rows[i].substr(0, 17));
     EXPECT_EQ(rows.size() - 1, fl::kMaxListedModules);
     EXPECT_EQ(macs.size(), fl::kMaxListedModules);
-    EXPECT_NE(run.error_text.find(fl::text::kModuleListCut), std::string::npos) << run.error_text;
+    EXPECT_NE(run.error_text.find(fl::text::kModuleListCut.english), std::string::npos)
+        << run.error_text;
     EXPECT_NE(run.error_text.find("the list may be incomplete"), std::string::npos)
         << run.error_text;
 }
@@ -580,7 +581,7 @@ TEST(VemoCli, ConfigureWithSeedSetsANewPasswordThatAloneWorksAfterwards) {
 
     const RunResult oldOne = Vemo({"configure", mac, "--hostname", "x1"}, "old\n");
     EXPECT_EQ(oldOne.exit_code, 4);
-    EXPECT_NE(oldOne.error_text.find(fl::text::kInvalidPassword), std::string::npos)
+    EXPECT_NE(oldOne.error_text.find(fl::text::kInvalidPassword.english), std::string::npos)
         << oldOne.error_text;
     const std::size_t mark = sim.LineCount();
     const RunResult newOne = Vemo({"configure", mac, "--hostname", "x2"}, "fresh;1\n");
@@ -645,13 +646,13 @@ TEST(VemoCli, ConfigureFailuresHaveTheirOwnStatusAndMessage) {
     };
     const Case cases[] = {
         {"absent module", {"02-1A-2B-3C-00-09"}, "pw\n", 3, "did not answer the scan", false},
-        {"wrong password", {mac}, "nope\n", 4, fl::text::kInvalidPassword, true},
+        {"wrong password", {mac}, "nope\n", 4, fl::text::kInvalidPassword.english, true},
         // The module's own refusal, once the check before sending was overridden.
         {"gateway outside the subnet, forced",
          {mac, "--gateway", "172.16.0.1", "--force"},
          "pw\n",
          5,
-         fl::text::kInvalidConfiguration,
+         fl::text::kInvalidConfiguration.english,
          true},
         {"gateway outside the subnet",
          {mac, "--gateway", "172.16.0.1"},
@@ -682,16 +683,21 @@ TEST(VemoCli, ConfigureFailuresHaveTheirOwnStatusAndMessage) {
          {mac, "--hostname", "line.3"},
          "pw\n",
          2,
-         fl::text::kIllegalHostname,
+         fl::text::kIllegalHostname.english,
          false},
-        {"last number 255", {mac, "--ip", "10.1.0.255"}, "pw\n", 2, fl::text::kLastDigit255, false},
+        {"last number 255",
+         {mac, "--ip", "10.1.0.255"},
+         "pw\n",
+         2,
+         fl::text::kLastDigit255.english,
+         false},
         {"no password line", {mac}, "", 2, "standard input ended before the password", false},
         {"password too long", {mac}, std::string(128, 'p') + "\n", 2, "longer than 127", false},
         {"new password ending early in plain text",
          {mac, "--new-password"},
          "pw\nab;cd\n",
          2,
-         fl::text::kNewPasswordSemicolon,
+         fl::text::kNewPasswordSemicolon.english,
          false},
         {"no answer to the request",
          {"02-1A-2B-3C-7E-01", "--timeout", "500"},
@@ -1142,7 +1148,8 @@ TEST(VemoCli, DhcpWithoutPort67SaysSoAndEnds) {
     topo->AddSegment("d", "10.77.0");
     const fl::test::RunResult run = topo->RunInHost({kVemo, "dhcp"}, {.as_nobody = true}, 10s);
     EXPECT_EQ(run.exit_code, 2);
-    EXPECT_NE(run.error_text.find(fl::text::kDhcpInitFailed), std::string::npos) << run.error_text;
+    EXPECT_NE(run.error_text.find(fl::text::kDhcpInitFailed.english), std::string::npos)
+        << run.error_text;
 }
 
 // Whether text holds a byte that a terminal acts on: C0 other than the line

@@ -35,6 +35,22 @@ int32_t RecordSetNetworkDevice(uint32_t slot, const char* address) {
     return 1;
 }
 
+// The messages in English, as vemo would print them, and joined a line each
+// as the window's notice shows them.
+std::vector<std::string> English(const std::vector<fl::Message>& messages) {
+    std::vector<std::string> english;
+    for (const fl::Message& message : messages) english.push_back(message.English());
+    return english;
+}
+std::string EnglishLines(const std::vector<fl::Message>& messages) {
+    std::string lines;
+    for (const std::string& line : English(messages)) {
+        if (!lines.empty()) lines += '\n';
+        lines += line;
+    }
+    return lines;
+}
+
 fl::AdapterSettings ThreeAdapters() {
     fl::AdapterSettings settings;
     settings.adapters[0] = {"eth0", "10.0.0.5"};
@@ -150,16 +166,16 @@ TEST(AdapterTrouble, TheMessageNamesEachFailedAdapterAndWhatStoodInTheWay) {
     const std::vector<std::string> lines = fl::DescribeFailedAdapters(settings, outcome, probe);
     EXPECT_EQ(probed, (std::vector<std::string>{"10.0.0.5", "192.168.0.10", "172.16.1.1"}));
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], std::string("eth0 (10.0.0.5): UDP port 3250 is in use on 10.0.0.5") +
-                            fl::text::kPortInUseHint);
+    EXPECT_EQ(lines[0], std::string("eth0 (10.0.0.5): UDP port 3250 is in use on 10.0.0.5 ") +
+                            fl::text::kPortInUseHint.english);
     EXPECT_NE(lines[0].find("another instance of Fendal Ladrin"), std::string::npos);
-    EXPECT_EQ(lines[1], std::string("eth1 (192.168.0.10): ") + fl::text::kEndpointFailed);
+    EXPECT_EQ(lines[1], std::string("eth1 (192.168.0.10): ") + fl::text::kEndpointFailed.english);
     EXPECT_EQ(lines[2], "wlan0 (172.16.1.1): no adapter has the address 172.16.1.1 any more");
 
     outcome.failed = {1};
-    EXPECT_EQ(fl::AdapterChoiceMessage(settings, outcome, probe),
-              std::string(fl::text::kAdaptersUnusable) +
-                  "\neth1 (192.168.0.10): " + fl::text::kEndpointFailed);
+    EXPECT_EQ(EnglishLines(fl::AdapterChoiceMessage(settings, outcome, probe)),
+              std::string(fl::text::kAdaptersUnusable.english) +
+                  "\neth1 (192.168.0.10): " + fl::text::kEndpointFailed.english);
 }
 
 // The window's message names every adapter, and says once who may hold the
@@ -171,8 +187,8 @@ TEST(AdapterTrouble, TheWindowsMessageGivesThePortHintOnceAfterTheAdapters) {
         std::vector<std::uint32_t> failed;
         std::string expected;
     };
-    const std::string hint = std::string(fl::text::kPortInUseHint).substr(1);
-    const std::string lead = std::string(fl::text::kAdaptersUnusable) + "\n";
+    const std::string hint = std::string(fl::text::kPortInUseHint.english);
+    const std::string lead = std::string(fl::text::kAdaptersUnusable.english) + "\n";
     const Case cases[] = {
         {"two in use",
          {"10.0.0.5", "192.168.0.10"},
@@ -197,13 +213,14 @@ TEST(AdapterTrouble, TheWindowsMessageGivesThePortHintOnceAfterTheAdapters) {
         };
         fl::AdapterChoiceOutcome outcome;
         outcome.failed = c.failed;
-        const std::string message = fl::AdapterChoiceMessage(ThreeAdapters(), outcome, probe);
+        const std::string message =
+            EnglishLines(fl::AdapterChoiceMessage(ThreeAdapters(), outcome, probe));
         EXPECT_EQ(message, c.expected);
         EXPECT_EQ(message.find(hint), message.rfind(hint)) << "the hint at most once";
         // vemo keeps the hint on each line.
         for (const std::string& line :
              fl::DescribeFailedAdapters(ThreeAdapters(), outcome, probe)) {
-            EXPECT_EQ(line.find(fl::text::kPortInUseHint) != std::string::npos,
+            EXPECT_EQ(line.find(fl::text::kPortInUseHint.english) != std::string::npos,
                       line.find("in use") != std::string::npos)
                 << line;
         }
@@ -244,7 +261,7 @@ TEST(AdapterTrouble, TheScannedAdaptersAreTheChosenOrEveryListedOneLessTheFailed
         fl::AdapterChoiceOutcome outcome;
         outcome.failed = c.failed;
         outcome.chosenAdapterMissing = c.missing;
-        EXPECT_EQ(fl::ScannedAdapters(settings, outcome), c.expected);
+        EXPECT_EQ(English(fl::ScannedAdapters(settings, outcome)), c.expected);
     }
 }
 
@@ -254,11 +271,11 @@ TEST(AdapterTrouble, NothingToSayWhenEveryEndpointOpenedAndNoScanWithoutAnAdapte
         ++probes;
         return fl::AdapterTrouble::Unknown;
     };
-    EXPECT_EQ(fl::AdapterChoiceMessage(ThreeAdapters(), {}, probe), "");
+    EXPECT_TRUE(fl::AdapterChoiceMessage(ThreeAdapters(), {}, probe).empty());
     fl::AdapterChoiceOutcome missing;
     missing.chosenAdapterMissing = true;
-    EXPECT_EQ(fl::AdapterChoiceMessage(fl::AdapterSettings{}, missing, probe),
-              fl::text::kNoAdapterToScan);
+    EXPECT_EQ(EnglishLines(fl::AdapterChoiceMessage(fl::AdapterSettings{}, missing, probe)),
+              fl::text::kNoAdapterToScan.english);
     EXPECT_EQ(probes, 0);
 }
 

@@ -70,7 +70,8 @@ TEST(AnswerContradiction, CaughtOnceARequestAndNeverBeforeOneEnded) {
 
 TEST(AnswerContradiction, TheNoticeNamesTheModuleAndBothAnswers) {
     EXPECT_EQ(fl::ContradictionNotice(fl::test::ModuleMac(0x5E), VEMO_EVENT_INVALID_PASSWORD,
-                                      VEMO_EVENT_RECONFIGURED),
+                                      VEMO_EVENT_RECONFIGURED)
+                  .English(),
               "02-1A-2B-3C-4D-5E answered Reconfigured after Invalid Password to the same "
               "request: one of the two answers was not its own; scan to see what it holds");
     EXPECT_STREQ(fl::AnswerOutcomeText(VEMO_EVENT_INVALID_CONFIGURATION), "Invalid Configuration");

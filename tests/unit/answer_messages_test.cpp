@@ -72,10 +72,10 @@ TEST(AnswerMessages, AFloodWhileABoxIsOpenOpensNoneInsideItAndEachMessageWaitsOn
 }
 
 TEST(AnswerMessages, EachMessageHasTheWindowsText) {
-    EXPECT_STREQ(fl::AnswerMessageText(AnswerMessage::InvalidPassword), fl::text::kInvalidPassword);
-    EXPECT_STREQ(fl::AnswerMessageText(AnswerMessage::InvalidConfiguration),
-                 fl::text::kInvalidConfiguration);
-    const std::string cut = fl::AnswerMessageText(AnswerMessage::ListCut);
+    EXPECT_EQ(fl::AnswerMessageText(AnswerMessage::InvalidPassword), fl::text::kInvalidPassword);
+    EXPECT_EQ(fl::AnswerMessageText(AnswerMessage::InvalidConfiguration),
+              fl::text::kInvalidConfiguration);
+    const std::string cut = fl::AnswerMessageText(AnswerMessage::ListCut).english;
     EXPECT_NE(cut.find(std::to_string(fl::kMaxListedModules)), std::string::npos) << cut;
 }
 

@@ -265,7 +265,7 @@ TEST(ReceiveBufferCheck, WarnsBelowWhatALargeSegmentNeedsAndNamesTheFix) {
     for (const auto& c : cases) {
         EXPECT_EQ(fl::ReceiveBufferTooSmall(c.granted), c.tooSmall) << c.granted;
     }
-    const std::string warning = fl::ReceiveBufferWarning(425984);
+    const std::string warning = fl::ReceiveBufferWarning(425984).English();
     EXPECT_NE(warning.find("425984 bytes"), std::string::npos) << warning;
     EXPECT_NE(warning.find("about 332 answers"), std::string::npos) << warning;
     EXPECT_NE(warning.find("sudo sysctl -w net.core.rmem_max=4194304"), std::string::npos)

@@ -26,8 +26,8 @@ TEST(ModuleExport, JsonCarriesEachModulesFindingsOnlyWhenGiven) {
     const std::vector<fl::ListedModule> modules = {Listed(Answer(1, true, 0x0A000005u, 0)),
                                                    Listed(Answer(2, false, 0, 1))};
     const std::vector<std::vector<fl::Finding>> findings = {
-        {{fl::FindingKind::Reachable, "reachable through eth0"}},
-        {{fl::FindingKind::WaitingForAddress, "waiting \"now\""}}};
+        {{fl::FindingKind::Reachable, fl::VerbatimMessage("reachable through eth0")}},
+        {{fl::FindingKind::WaitingForAddress, fl::VerbatimMessage("waiting \"now\"")}}};
     const std::string with = fl::FormatModuleJson(modules, &findings);
     const std::string without = fl::FormatModuleJson(modules);
     EXPECT_EQ(without.find("findings"), std::string::npos);
@@ -52,14 +52,15 @@ TEST(ModuleExport, JsonCarriesEachModulesFindingsOnlyWhenGiven) {
 TEST(ModuleExport, FindingLinesNameTheModuleAndTheKind) {
     const ScanResponse listed = Answer(0x5E, true, 0xC0A8000Au, 0);
     const std::vector<fl::Finding> findings = {
-        {fl::FindingKind::NotReachable, "not reachable from this computer"},
-        {fl::FindingKind::DuplicateAddress, "same IP address as 02-1A-2B-3C-4D-01"}};
+        {fl::FindingKind::NotReachable, fl::VerbatimMessage("not reachable from this computer")},
+        {fl::FindingKind::DuplicateAddress,
+         fl::VerbatimMessage("same IP address as 02-1A-2B-3C-4D-01")}};
     EXPECT_EQ(fl::FormatFindingLines(listed, findings),
               "02-1A-2B-3C-4D-5E 192.168.0.10 not-reachable: not reachable from this computer\n"
               "02-1A-2B-3C-4D-5E 192.168.0.10 duplicate-address: same IP address as "
               "02-1A-2B-3C-4D-01\n");
-    EXPECT_EQ(fl::FormatFindingLines(Answer(1, false, 0, 1),
-                                     {{fl::FindingKind::WaitingForAddress, "waiting"}}),
+    EXPECT_EQ(fl::FormatFindingLines(Answer(1, false, 0, 1), {{fl::FindingKind::WaitingForAddress,
+                                                               fl::VerbatimMessage("waiting")}}),
               "02-1A-2B-3C-4D-01 N/A waiting-for-address: waiting\n");
     EXPECT_EQ(fl::FormatFindingLines(listed, {}), "");
 }

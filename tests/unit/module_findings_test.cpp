@@ -196,12 +196,13 @@ TEST(ModuleFindings, EveryCaseGivesItsFindingsWithTheirReasons) {
         ASSERT_EQ(Kinds(findings), c.kinds);
         for (std::size_t i = 0; i < c.mentions.size() && i < findings.size(); ++i) {
             for (const std::string& text : c.mentions[i]) {
-                EXPECT_NE(findings[i].text.find(text), std::string::npos)
-                    << "'" << findings[i].text << "' lacks '" << text << "'";
+                EXPECT_NE(findings[i].text.English().find(text), std::string::npos)
+                    << "'" << findings[i].text.English() << "' lacks '" << text << "'";
             }
         }
         if (std::string(c.name) == "DHCP on without an address, server on") {
-            EXPECT_EQ(findings[0].text.find("DHCP server"), std::string::npos) << findings[0].text;
+            EXPECT_EQ(findings[0].text.English().find("DHCP server"), std::string::npos)
+                << findings[0].text.English();
         }
         EXPECT_EQ(fl::AnyProblem(findings),
                   c.kinds.size() != 1 || c.kinds[0] != FindingKind::Reachable);
@@ -223,7 +224,7 @@ TEST(ModuleFindings, DuplicatesMarkEveryModuleOfTheAddressNamingTheOthers) {
     ASSERT_EQ(all.size(), modules.size());
     const auto duplicateText = [](const std::vector<Finding>& findings) -> std::string {
         for (const Finding& f : findings) {
-            if (f.kind == FindingKind::DuplicateAddress) return f.text;
+            if (f.kind == FindingKind::DuplicateAddress) return f.text.English();
         }
         return {};
     };
@@ -279,7 +280,7 @@ TEST(ModuleFindings, ManyModulesOnOneAddressNameAFewAndCountTheRest) {
         EXPECT_EQ(others.named.size(), fl::kNamedSameAddress);
         std::string text;
         for (const Finding& f : fl::ModuleFindings(table.RecordAt(row), others, context)) {
-            if (f.kind == FindingKind::DuplicateAddress) text = f.text;
+            if (f.kind == FindingKind::DuplicateAddress) text = f.text.English();
         }
         const std::string more =
             " and " + std::to_string(kModules - 1 - fl::kNamedSameAddress) + " more";
@@ -289,7 +290,8 @@ TEST(ModuleFindings, ManyModulesOnOneAddressNameAFewAndCountTheRest) {
     std::size_t longest = 0;
     for (const auto& findings : all) {
         for (const Finding& f : findings) {
-            if (f.kind == FindingKind::DuplicateAddress) longest = std::max(longest, f.text.size());
+            if (f.kind == FindingKind::DuplicateAddress)
+                longest = std::max(longest, f.text.English().size());
         }
     }
     EXPECT_LT(longest, 200u);

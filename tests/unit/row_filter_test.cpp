@@ -103,9 +103,9 @@ TEST(RowFilter, ComparesBytesOutsideAsciiExactlyAndNoRowOutsideTheTableHoldsText
 }
 
 TEST(RowFilter, CountTextSaysHowManyOfHowMany) {
-    EXPECT_EQ(fl::FilterCountText(3, 120), "3 of 120 modules");
-    EXPECT_EQ(fl::FilterCountText(0, 0), "0 of 0 modules");
-    EXPECT_EQ(fl::FilterCountText(10000, 10000), "10000 of 10000 modules");
+    EXPECT_EQ(fl::FilterCountText(3, 120).English(), "3 of 120 modules");
+    EXPECT_EQ(fl::FilterCountText(0, 0).English(), "0 of 0 modules");
+    EXPECT_EQ(fl::FilterCountText(10000, 10000).English(), "10000 of 10000 modules");
 }
 
 }  // namespace

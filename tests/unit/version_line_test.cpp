@@ -31,14 +31,15 @@ TEST(VersionLine, SpacesGoAndCommasBecomeDots) {
         {std::nullopt, ""},  // no version record at all
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(fl::FormatVersionLine(c.productVersion), c.line)
+        const std::optional<fl::Message> line = fl::FormatVersionLine(c.productVersion);
+        EXPECT_EQ(line ? line->English() : std::string(), c.line)
             << c.productVersion.value_or("(none)");
     }
 }
 
 TEST(VersionLine, TakesAtMost255CharactersOfTheText) {
     const std::string longText(300, '7');
-    EXPECT_EQ(fl::FormatVersionLine(longText), "Version: " + std::string(255, '7'));
+    EXPECT_EQ(fl::FormatVersionLine(longText)->English(), "Version: " + std::string(255, '7'));
 }
 
 class ScopedThreadLocaleTest : public ::testing::Test {

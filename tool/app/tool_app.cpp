@@ -6,6 +6,7 @@
 #include "core/strings.h"
 #include "platform/hand_off.h"
 #include "ui/main_dialog.h"
+#include "ui/translated.h"
 
 namespace fl {
 
@@ -20,9 +21,9 @@ int CToolApp::InitInstance(int argc, const char* const* argv) {
     CMainDialog dialog(library_, options_);
     // Said in the window, not in a box before any window exists.
     if (arguments.mode == StartMode::HandOffWithoutPort) {
-        dialog.ShowNotice(QString::fromUtf8(text::kHandOffWithoutPort));
+        dialog.ShowNotice(Translated(text::kHandOffWithoutPort));
     }
-    dialog.SetExitButtonText(handOff ? "OK" : "Exit");
+    dialog.SetExitButtonText(Translated(handOff ? text::kHandOffButton : text::kExitButton));
     dialog.SetHandOffMode(handOff);
     const int result = dialog.exec();
 

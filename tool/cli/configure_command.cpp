@@ -152,7 +152,7 @@ bool PassesChangeChecks(const ScanResponse& record, const ConfigureDialogValues&
     const std::vector<ChangeWarning> warnings = CheckChange(record, values, context);
     if (warnings.empty()) return true;
     for (const ChangeWarning& warning : warnings) {
-        Complain(kCommand, (force ? "warning: " : "refused: ") + warning.text);
+        Complain(kCommand, (force ? "warning: " : "refused: ") + warning.text.English());
     }
     if (force) return true;
     Complain(kCommand, "nothing was sent; give --force to send it anyway");
@@ -164,17 +164,17 @@ bool PassesChangeChecks(const ScanResponse& record, const ConfigureDialogValues&
 int ReportAnswer(const JournalEntry& change, int answer, const std::string& macText) {
     switch (answer) {
         case VEMO_EVENT_RECONFIGURED:
-            RecordChange(change, text::kReconfigured);
-            WriteResult(std::string(text::kReconfigured) + ": " + macText + "\n");
+            RecordChange(change, text::kReconfigured.english);
+            WriteResult(std::string(text::kReconfigured.english) + ": " + macText + "\n");
             return kExitOk;
         case VEMO_EVENT_INVALID_PASSWORD:
-            RecordChange(change, text::kInvalidPassword);
-            Complain(kCommand, std::string(text::kInvalidPassword) + ": " + macText +
+            RecordChange(change, text::kInvalidPassword.english);
+            Complain(kCommand, std::string(text::kInvalidPassword.english) + ": " + macText +
                                    " refused the password");
             return kExitInvalidPassword;
         default:
-            RecordChange(change, text::kInvalidConfiguration);
-            Complain(kCommand, std::string(text::kInvalidConfiguration) + ": " + macText +
+            RecordChange(change, text::kInvalidConfiguration.english);
+            Complain(kCommand, std::string(text::kInvalidConfiguration.english) + ": " + macText +
                                    " refused the values");
             return kExitInvalidConfiguration;
     }
@@ -239,12 +239,12 @@ int RunConfigure(const std::vector<std::string>& args) {
     ConfigureDialogValues values = ApplySettingChanges(module->record, changes->settings);
     // The dialog's checks, in its order, with its messages.
     if (!IsValidHostname(values.hostnameText)) {
-        Complain(kCommand, std::string(text::kIllegalHostname) + " (host name: \"" +
+        Complain(kCommand, std::string(text::kIllegalHostname.english) + " (host name: \"" +
                                TerminalSafe(values.hostnameText) + "\")");
         return kExitUsage;
     }
     if (!IsAcceptedIpAddress(values.ipAddress)) {
-        Complain(kCommand, std::string(text::kLastDigit255) +
+        Complain(kCommand, std::string(text::kLastDigit255.english) +
                                " (IP address: " + FormatAddress(values.ipAddress) + ")");
         return kExitUsage;
     }
@@ -257,13 +257,13 @@ int RunConfigure(const std::vector<std::string>& args) {
             break;
         case RequestProblem::TooLong:
             WipeSecrets(values);
-            Complain(kCommand, std::string(text::kRequestTooLong) +
+            Complain(kCommand, std::string(text::kRequestTooLong.english) +
                                    " (without a seed a host name may have 93 characters, a "
                                    "password 88, a new password 83)");
             return kExitUsage;
         case RequestProblem::NewPasswordHoldsSemicolon:
             WipeSecrets(values);
-            Complain(kCommand, std::string(text::kNewPasswordSemicolon) +
+            Complain(kCommand, std::string(text::kNewPasswordSemicolon.english) +
                                    " (it takes the new password in plain text, where ';' ends it)");
             return kExitUsage;
     }
@@ -302,7 +302,7 @@ int RunConfigure(const std::vector<std::string>& args) {
         answered.outcome = AnswerOutcomeText(*answer);
         const char* laterOutcome = AnswerOutcomeText(*later);
         RecordChange(ContradictionEntry(answered, laterOutcome), laterOutcome);
-        Complain(kCommand, "warning: " + ContradictionNotice(*mac, *answer, *later));
+        Complain(kCommand, "warning: " + ContradictionNotice(*mac, *answer, *later).English());
     }
     return exitCode;
 }

@@ -66,7 +66,8 @@ struct PlannedModule {
 };
 
 bool IsSuccess(const std::string& outcome) {
-    return outcome == text::kReconfigured || outcome == kUnchanged || outcome == kWouldConfigure;
+    return outcome == text::kReconfigured.english || outcome == kUnchanged ||
+           outcome == kWouldConfigure;
 }
 
 bool NeedsPassword(const PlannedModule& module) {
@@ -79,7 +80,7 @@ bool WillSend(const PlannedModule& module) {
 }
 
 bool TookItsChange(const PlannedModule& module) {
-    return module.outcome == text::kReconfigured || module.outcome == kWouldConfigure;
+    return module.outcome == text::kReconfigured.english || module.outcome == kWouldConfigure;
 }
 
 std::optional<std::string> ReadFileText(const std::string& path) {
@@ -166,7 +167,7 @@ void CheckInSendingOrder(std::vector<PlannedModule>& planned, ChangeContext& con
             if (checked.passwordProtected == 1) checked.passwordText[0] = '?';
             findings[i].clear();
             for (ChangeWarning& warning : CheckChange(*module.record, checked, context)) {
-                findings[i].push_back(std::move(warning.text));
+                findings[i].push_back(warning.text.English());
             }
             if (!force && !findings[i].empty()) {
                 refusedByChecks[i] = true;
@@ -314,12 +315,12 @@ void Configure(PlannedModule& module, LibrarySession& session, const PlanOptions
             break;
         case RequestProblem::TooLong:
             module.outcome = kRefused;
-            module.detail = std::string(text::kRequestTooLong) +
+            module.detail = std::string(text::kRequestTooLong.english) +
                             " (without a seed a host name may have 93 characters, a password 88)";
             return;
         case RequestProblem::NewPasswordHoldsSemicolon:
             module.outcome = kRefused;
-            module.detail = text::kNewPasswordSemicolon;
+            module.detail = text::kNewPasswordSemicolon.english;
             return;
     }
     ConfigureRequest request = BuildConfigureRequest(*module.record, module.values);
@@ -342,13 +343,13 @@ void Configure(PlannedModule& module, LibrarySession& session, const PlanOptions
         module.outcome = kOutcomeNoAnswer;
         module.detail = "within " + std::to_string(timeout.count()) + " ms";
     } else if (*answer == VEMO_EVENT_RECONFIGURED) {
-        module.outcome = text::kReconfigured;
+        module.outcome = text::kReconfigured.english;
         module.detail = DescribeChange(*module.change);
     } else if (*answer == VEMO_EVENT_INVALID_PASSWORD) {
-        module.outcome = text::kInvalidPassword;
+        module.outcome = text::kInvalidPassword.english;
         module.detail = "it refused the password";
     } else {
-        module.outcome = text::kInvalidConfiguration;
+        module.outcome = text::kInvalidConfiguration.english;
         module.detail = "it refused the values";
     }
     RecordChange(*module.change, module.outcome.c_str());

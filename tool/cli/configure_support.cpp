@@ -63,7 +63,7 @@ void SayProbe(std::uint32_t address, const ProbeReport& report) {
         return;
     }
     Complain(kCommand, "looked for another host at " + FormatAddress(address) + " by " +
-                           ProbeMethodText(report.method) + ": " +
+                           ProbeMethodText(report.method).english + ": " +
                            (report.answered ? "it answered" : "none answered"));
 }
 

@@ -103,7 +103,7 @@ int RunDhcp(const std::vector<std::string>& args) {
     responder.SetRefusalObserver(LogRefusal);
     if (!responder.Start()) {
         responder.Stop();
-        Complain(kCommand, std::string(text::kDhcpInitFailed) +
+        Complain(kCommand, std::string(text::kDhcpInitFailed.english) +
                                ": UDP port 67 can't be had (it needs root or the capability "
                                "cap_net_bind_service, and no other DHCP server may hold it)");
         return kExitUsage;

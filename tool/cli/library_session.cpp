@@ -89,7 +89,7 @@ std::optional<AdapterSettings> SelectAdapters(const std::vector<std::string>& wa
                                               std::string& error) {
     AdapterSettings all;
     if (!BuildAdapterList(all)) {
-        error = text::kNoAdapterList;
+        error = text::kNoAdapterList.english;
         return std::nullopt;
     }
     if (wanted.empty()) return all;
@@ -167,7 +167,8 @@ bool LibrarySession::Open(const AdapterSettings& adapters, std::string& error,
     }
     if (library_.getReceiveBufferSize != nullptr) {
         const std::int32_t granted = library_.getReceiveBufferSize();
-        if (ReceiveBufferTooSmall(granted)) warnings.push_back(ReceiveBufferWarning(granted));
+        if (ReceiveBufferTooSmall(granted))
+            warnings.push_back(ReceiveBufferWarning(granted).English());
     }
     return true;
 }

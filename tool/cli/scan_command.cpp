@@ -95,7 +95,7 @@ int RunScan(const std::vector<std::string>& args) {
                              "net.core.rmem_max, for example with \"sudo sysctl -w "
                              "net.core.rmem_max=4194304\", and scan again");
     }
-    if (session.ListCut()) Complain("scan", text::kModuleListCut);
+    if (session.ListCut()) Complain("scan", text::kModuleListCut.english);
     // Before "no module answered": the answers may all have been dropped, or
     // the modules may all be behind an adapter that could not be used.
     if (dropped > 0 || session.AdaptersFailed() || session.ListCut()) {

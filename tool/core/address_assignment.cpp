@@ -5,6 +5,7 @@
 #include "core/input_rules.h"
 #include "core/module_cells.h"
 #include "core/sending_order.h"
+#include "core/strings.h"
 
 namespace fl {
 namespace {
@@ -23,15 +24,16 @@ void CheckSubnet(const AddressAssignment& assignment, AssignmentRow& row) {
     const std::uint32_t network = assignment.start & assignment.mask;
     if ((*row.address & assignment.mask) == network) return;
     row.warnings.push_back(
-        {ChangeWarningKind::AddressPlan, "IP address " + FormatAddress(*row.address) +
-                                             " runs past the subnet " + FormatAddress(network) +
-                                             "/" + std::to_string(PrefixLength(assignment.mask)) +
-                                             " of the start address"});
+        {ChangeWarningKind::AddressPlan,
+         std::move(Message(text::kAssignPastSubnet)
+                       .Verbatim(FormatAddress(*row.address))
+                       .Verbatim(FormatAddress(network) + "/" +
+                                 std::to_string(PrefixLength(assignment.mask))))});
 }
 
 // Whether the row's request gives its module another address than it has now.
 bool Moves(const AssignmentRow& row) {
-    return row.address && row.refusal.empty() && !row.unchanged &&
+    return row.address && !row.refusal && !row.unchanged &&
            !(row.record.ip_valid == 1 && row.record.ip == *row.address);
 }
 
@@ -47,9 +49,9 @@ std::vector<AssignmentRow> PlanAddressAssignment(const std::vector<ScanResponse>
         row.record = modules[i];
         const std::uint64_t address = std::uint64_t{assignment.start} + i;
         if (assignment.start == 0) {
-            row.refusal = "no start address";
+            row.refusal = Message(text::kAssignNoStart);
         } else if (address > kLastAddress) {
-            row.refusal = "the addresses run past 255.255.255.255";
+            row.refusal = Message(text::kAssignPastEnd);
         } else {
             row.address = static_cast<std::uint32_t>(address);
             row.changes.ip = row.address;
@@ -57,11 +59,11 @@ std::vector<AssignmentRow> PlanAddressAssignment(const std::vector<ScanResponse>
             row.changes.gateway = assignment.gateway;
             // The configure dialog's own rule, so no plan gives what Set refuses.
             if (!IsAcceptedIpAddress(*row.address)) {
-                row.refusal = "IP address " + FormatAddress(*row.address) +
-                              ": the last number of an IP address can't be 255";
+                row.refusal =
+                    std::move(Message(text::kAssignLast255).Verbatim(FormatAddress(*row.address)));
             }
         }
-        if (row.refusal.empty()) {
+        if (!row.refusal) {
             row.unchanged = HoldsEverySetting(row.record, row.changes);
         }
         rows.push_back(std::move(row));
@@ -78,7 +80,7 @@ std::vector<AssignmentRow> PlanAddressAssignment(const std::vector<ScanResponse>
         AssignmentRow& row = rows[i];
         row.turn = order.turn[i];
         row.after = order.after[i];
-        if (!row.refusal.empty() || row.unchanged) continue;
+        if (row.refusal || row.unchanged) continue;
         context.movesAwayFirst = LeftBeforeTurnOf(macs, moves, order, i);
         ConfigureDialogValues checked = ApplySettingChanges(row.record, row.changes);
         if (passwordGiven && checked.passwordProtected == 1) checked.passwordText[0] = '?';
@@ -91,7 +93,7 @@ std::vector<AssignmentRow> PlanAddressAssignment(const std::vector<ScanResponse>
 std::vector<std::uint32_t> AddressesToProbe(const std::vector<AssignmentRow>& rows) {
     std::vector<std::uint32_t> addresses;
     for (const AssignmentRow& row : rows) {
-        if (!row.address || row.unchanged || !row.refusal.empty()) continue;
+        if (!row.address || row.unchanged || row.refusal.has_value()) continue;
         // A module keeps answering at its own address, and one that leaves
         // the address earlier in the run answers there until then: no
         // warning to look for.
@@ -111,14 +113,16 @@ std::vector<std::uint32_t> AddressesToProbe(const std::vector<AssignmentRow>& ro
 
 bool AnyRowRefused(const std::vector<AssignmentRow>& rows) {
     return std::any_of(rows.begin(), rows.end(),
-                       [](const AssignmentRow& row) { return !row.refusal.empty(); });
+                       [](const AssignmentRow& row) { return row.refusal.has_value(); });
 }
 
 std::vector<ChangeWarning> AssignmentWarnings(const std::vector<AssignmentRow>& rows) {
     std::vector<ChangeWarning> warnings;
     for (const AssignmentRow& row : rows) {
         for (const ChangeWarning& warning : row.warnings) {
-            warnings.push_back({warning.kind, FormatMac(row.record.mac) + ": " + warning.text});
+            warnings.push_back({warning.kind, std::move(Message(text::kModuleProblem)
+                                                            .Verbatim(FormatMac(row.record.mac))
+                                                            .Sentence(warning.text))});
         }
     }
     return warnings;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/change_checks.h"
+#include "core/message.h"
 #include "core/setting_changes.h"
 #include "vemo/vemo.h"
 
@@ -33,7 +34,7 @@ struct AssignmentRow {
     // The row sent before it whose module holds its new address now: only
     // once that one is reconfigured is the address free.
     std::optional<std::size_t> after;
-    std::string refusal;                  // why it can't be sent at all; empty: it can
+    std::optional<Message> refusal;       // why it can't be sent at all; none: it can
     std::vector<ChangeWarning> warnings;  // the user may send anyway
 };
 

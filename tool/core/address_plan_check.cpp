@@ -2,11 +2,12 @@
 
 #include "core/module_cells.h"
 #include "core/module_findings.h"
+#include "core/strings.h"
 
 namespace fl {
 
-std::vector<std::string> AddressPlanMisfits(std::uint32_t address, std::uint32_t mask,
-                                            std::uint32_t gateway) {
+std::vector<Message> AddressPlanMisfits(std::uint32_t address, std::uint32_t mask,
+                                        std::uint32_t gateway) {
     // The module as it would stand after the change, judged without adapters:
     // only the findings about mask, address and gateway are taken.
     ScanResponse planned{};
@@ -16,13 +17,13 @@ std::vector<std::string> AddressPlanMisfits(std::uint32_t address, std::uint32_t
     planned.sn = mask;
     planned.gw_valid = 1;
     planned.gw = gateway;
-    std::vector<std::string> misfits;
+    std::vector<Message> misfits;
     for (const Finding& finding : ModuleFindings(planned, {}, FindingContext{})) {
         switch (finding.kind) {
             case FindingKind::InvalidMask:
-                misfits.push_back(
-                    "subnet mask " + FormatAddress(mask) +
-                    (mask == 0 ? " leaves no subnet" : " is not contiguous (ones, then zeros)"));
+                misfits.push_back(std::move(
+                    Message(mask == 0 ? text::kMaskLeavesNoSubnet : text::kMaskNotContiguous)
+                        .Verbatim(FormatAddress(mask))));
                 break;
             case FindingKind::NetworkAddress:
             case FindingKind::BroadcastAddress:

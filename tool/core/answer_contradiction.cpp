@@ -1,5 +1,7 @@
 #include "core/answer_contradiction.h"
 
+#include <array>
+
 #include "core/module_cells.h"
 #include "core/module_table.h"
 #include "core/strings.h"
@@ -9,11 +11,11 @@ namespace fl {
 const char* AnswerOutcomeText(int kind) {
     switch (kind) {
         case VEMO_EVENT_RECONFIGURED:
-            return text::kReconfigured;
+            return text::kReconfigured.english;
         case VEMO_EVENT_INVALID_PASSWORD:
-            return text::kInvalidPassword;
+            return text::kInvalidPassword.english;
         case VEMO_EVENT_INVALID_CONFIGURATION:
-            return text::kInvalidConfiguration;
+            return text::kInvalidConfiguration.english;
         default:
             return nullptr;
     }
@@ -36,13 +38,24 @@ std::optional<int> AnswerContradiction::Contradicts(const MacAddress& mac, int k
     return kind_;
 }
 
-std::string ContradictionNotice(const MacAddress& mac, int recorded, int later) {
+Message OutcomeMessage(const std::string& outcome) {
+    constexpr std::array<CatalogText, 7> kOutcomes = {
+        text::kReconfigured,    text::kInvalidPassword, text::kInvalidConfiguration,
+        text::kNoAnswerOutcome, text::kAssignNotSent,   text::kAssignStillHeld,
+        text::kAssignCancelled};
+    for (const CatalogText& known : kOutcomes) {
+        if (outcome == known.english) return Message(known);
+    }
+    return VerbatimMessage(outcome);
+}
+
+Message ContradictionNotice(const MacAddress& mac, int recorded, int later) {
     const char* recordedText = AnswerOutcomeText(recorded);
     const char* laterText = AnswerOutcomeText(later);
-    return FormatMac(mac) + " answered " + (laterText != nullptr ? laterText : "?") + " after " +
-           (recordedText != nullptr ? recordedText : "?") +
-           " to the same request: one of the two answers was not its own; scan to see what it "
-           "holds";
+    return std::move(Message(text::kContradiction)
+                         .Verbatim(FormatMac(mac))
+                         .Sentence(OutcomeMessage(laterText != nullptr ? laterText : "?"))
+                         .Sentence(OutcomeMessage(recordedText != nullptr ? recordedText : "?")));
 }
 
 }  // namespace fl

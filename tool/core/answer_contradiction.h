@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "core/message.h"
 #include "vemo/vemo.h"
 
 namespace fl {
@@ -46,6 +47,11 @@ class AnswerContradiction {
 // One line for people: "02-1A-2B-3C-4D-5E answered Reconfigured after Invalid
 // Password to the same request: one of the two answers was not its own; scan
 // to see what it holds".
-std::string ContradictionNotice(const MacAddress& mac, int recorded, int later);
+Message ContradictionNotice(const MacAddress& mac, int recorded, int later);
+
+// An outcome as the journal and the tables hold it ("Reconfigured", "no
+// answer", ...), as the catalog's entry when it is one, so that it is
+// translated; any other text as it stands.
+Message OutcomeMessage(const std::string& outcome);
 
 }  // namespace fl

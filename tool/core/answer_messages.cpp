@@ -7,7 +7,7 @@
 
 namespace fl {
 
-const char* AnswerMessageText(AnswerMessage message) {
+CatalogText AnswerMessageText(AnswerMessage message) {
     switch (message) {
         case AnswerMessage::InvalidPassword:
             return text::kInvalidPassword;
@@ -16,7 +16,7 @@ const char* AnswerMessageText(AnswerMessage message) {
         case AnswerMessage::ListCut:
             return text::kModuleListCut;
     }
-    return "";
+    return text::kModuleListCut;
 }
 
 AnswerMessageQueue::AnswerMessageQueue(Show show) : show_(std::move(show)) {}

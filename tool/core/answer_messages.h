@@ -11,12 +11,14 @@
 #include <deque>
 #include <functional>
 
+#include "core/catalog_text.h"
+
 namespace fl {
 
 enum class AnswerMessage { InvalidPassword, InvalidConfiguration, ListCut };
 
 // The text of the box.
-const char* AnswerMessageText(AnswerMessage message);
+CatalogText AnswerMessageText(AnswerMessage message);
 
 class AnswerMessageQueue {
   public:

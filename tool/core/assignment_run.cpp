@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/answer_contradiction.h"
 #include "core/strings.h"
 
 namespace fl {
@@ -26,10 +27,10 @@ std::optional<std::size_t> AssignmentRun::Next() {
                 next = row;
         }
         if (next == rows_.end()) return std::nullopt;
-        if (next->after && rows_[*next->after].outcome != text::kReconfigured) {
+        if (next->after && rows_[*next->after].outcome != text::kReconfigured.english) {
             // Its new address is still taken: sending would give it twice.
             next->step = AssignmentStep::Answered;
-            next->outcome = text::kAssignStillHeld;
+            next->outcome = text::kAssignStillHeld.english;
             continue;
         }
         next->step = AssignmentStep::Awaiting;
@@ -60,41 +61,46 @@ bool AssignmentRun::Finished() const {
     });
 }
 
-std::string AssignmentRun::StatusText(std::size_t row) const {
+Message AssignmentRun::StatusText(std::size_t row) const {
     switch (rows_[row].step) {
         case AssignmentStep::Unchanged:
-            return text::kAssignUnchanged;
+            return Message(text::kAssignUnchanged);
         case AssignmentStep::Waiting:
-            return text::kAssignWaiting;
+            return Message(text::kAssignWaiting);
         case AssignmentStep::Awaiting:
-            return text::kAssignAwaiting;
+            return Message(text::kAssignAwaiting);
         case AssignmentStep::Answered:
-            return rows_[row].outcome;
+            return OutcomeMessage(rows_[row].outcome);
         case AssignmentStep::Cancelled:
-            return text::kAssignCancelled;
+            return Message(text::kAssignCancelled);
     }
-    return {};
+    return VerbatimMessage({});
 }
 
-std::string AssignmentRun::ProgressText() const {
+Message AssignmentRun::ProgressText() const {
     std::size_t toSend = 0, answered = 0, reconfigured = 0, unchanged = 0, cancelled = 0;
     for (const Row& row : rows_) {
         if (row.step == AssignmentStep::Unchanged) ++unchanged;
         if (row.step == AssignmentStep::Cancelled) ++cancelled;
         if (row.step != AssignmentStep::Unchanged) ++toSend;
         if (row.step == AssignmentStep::Answered) ++answered;
-        if (row.step == AssignmentStep::Answered && row.outcome == text::kReconfigured) {
+        if (row.step == AssignmentStep::Answered && row.outcome == text::kReconfigured.english) {
             ++reconfigured;
         }
     }
     if (!Finished()) {
-        return std::to_string(answered) + " of " + std::to_string(toSend) + " modules answered";
+        return std::move(Message(text::kAssignProgress)
+                             .Number(static_cast<std::int64_t>(answered))
+                             .Number(static_cast<std::int64_t>(toSend)));
     }
-    std::string summary = std::string(cancelled_ ? "Cancelled: " : "Done: ") +
-                          std::to_string(reconfigured) + " reconfigured, " +
-                          std::to_string(answered - reconfigured) + " failed, " +
-                          std::to_string(unchanged) + " unchanged";
-    if (cancelled > 0) summary += ", " + std::to_string(cancelled) + " not sent";
+    const CatalogText pattern =
+        cancelled > 0 ? (cancelled_ ? text::kAssignCancelledNotSent : text::kAssignDoneNotSent)
+                      : (cancelled_ ? text::kAssignCancelledSummary : text::kAssignDone);
+    Message summary(pattern);
+    summary.Number(static_cast<std::int64_t>(reconfigured))
+        .Number(static_cast<std::int64_t>(answered - reconfigured))
+        .Number(static_cast<std::int64_t>(unchanged));
+    if (cancelled > 0) summary.Number(static_cast<std::int64_t>(cancelled));
     return summary;
 }
 

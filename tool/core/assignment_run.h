@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/address_assignment.h"
+#include "core/message.h"
 
 namespace fl {
 
@@ -44,10 +45,10 @@ class AssignmentRun {
     [[nodiscard]] std::size_t RowCount() const { return rows_.size(); }
     [[nodiscard]] AssignmentStep StepOf(std::size_t row) const { return rows_[row].step; }
     // For people: "unchanged", "waiting", the outcome, ...
-    [[nodiscard]] std::string StatusText(std::size_t row) const;
+    [[nodiscard]] Message StatusText(std::size_t row) const;
     // How far the run is: "2 of 5 modules answered" while it goes on, a
     // count of the outcomes at its end.
-    [[nodiscard]] std::string ProgressText() const;
+    [[nodiscard]] Message ProgressText() const;
 
   private:
     struct Row {

@@ -5,6 +5,7 @@
 #include "core/address_plan_check.h"
 #include "core/module_cells.h"
 #include "core/module_table.h"
+#include "core/strings.h"
 
 namespace fl {
 namespace {
@@ -21,17 +22,17 @@ std::optional<std::uint32_t> AsSent(std::uint32_t typed, std::uint8_t reportedVa
 
 void CheckListed(const ScanResponse& record, std::uint32_t address, const ChangeContext& context,
                  std::vector<ChangeWarning>& warnings) {
-    std::string holders;
+    std::vector<Message> holders;
     for (const ScanResponse& other : context.listed) {
         if (other.ip_valid != 1 || other.ip != address || SameMac(other.mac, record.mac)) continue;
         if (context.movesAwayFirst && context.movesAwayFirst(other.mac)) continue;
-        holders += holders.empty() ? "" : ", ";
-        holders += FormatMac(other.mac);
+        holders.push_back(VerbatimMessage(FormatMac(other.mac)));
     }
     if (holders.empty()) return;
-    warnings.push_back({ChangeWarningKind::HeldByListedModule,
-                        "IP address " + FormatAddress(address) +
-                            " is already held by the listed module " + holders});
+    warnings.push_back(
+        {ChangeWarningKind::HeldByListedModule, std::move(Message(text::kHeldByListedModule)
+                                                              .Verbatim(FormatAddress(address))
+                                                              .Sentence(JoinedList(holders)))});
 }
 
 void CheckNetwork(const ScanResponse& record, std::uint32_t address, const ChangeContext& context,
@@ -48,15 +49,16 @@ void CheckNetwork(const ScanResponse& record, std::uint32_t address, const Chang
     const ProbeReport report = context.probe(address);
     if (!report.failure.empty()) {
         warnings.push_back(
-            {ChangeWarningKind::NotChecked,
-             "IP address " + FormatAddress(address) + " could not be checked: " + report.failure});
+            {ChangeWarningKind::NotChecked, std::move(Message(text::kNotChecked)
+                                                          .Verbatim(FormatAddress(address))
+                                                          .Verbatim(report.failure))});
         return;
     }
     if (!report.answered) return;
-    warnings.push_back(
-        {ChangeWarningKind::AnswersOnNetwork, "IP address " + FormatAddress(address) +
-                                                  " answers on the network (found by " +
-                                                  ProbeMethodText(report.method) + ")"});
+    warnings.push_back({ChangeWarningKind::AnswersOnNetwork,
+                        std::move(Message(text::kAnswersOnNetwork)
+                                      .Verbatim(FormatAddress(address))
+                                      .Sentence(Message(ProbeMethodText(report.method))))});
 }
 
 void CheckPassword(const ScanResponse& record, const ConfigureDialogValues& values,
@@ -64,24 +66,22 @@ void CheckPassword(const ScanResponse& record, const ConfigureDialogValues& valu
     if (record.seed_valid == 1 || !context.provedWithSeed) return;
     const bool passwordTravels = values.passwordText[0] != '\0' || values.changePassword == 1;
     if (!passwordTravels || !context.provedWithSeed(record.mac)) return;
-    warnings.push_back(
-        {ChangeWarningKind::PlainPassword,
-         "the password would travel in plain text, but " + FormatMac(record.mac) +
-             " answered with a seed before: another host may be answering in its name"});
+    warnings.push_back({ChangeWarningKind::PlainPassword,
+                        std::move(Message(text::kPlainPassword).Verbatim(FormatMac(record.mac)))});
 }
 
 }  // namespace
 
-const char* ProbeMethodText(ProbeMethod method) {
+CatalogText ProbeMethodText(ProbeMethod method) {
     switch (method) {
         case ProbeMethod::Ping:
-            return "ping";
+            return text::kProbePing;
         case ProbeMethod::NeighbourTable:
-            return "the neighbour table";
+            return text::kProbeNeighbourTable;
         case ProbeMethod::Unavailable:
             break;
     }
-    return "no probe";
+    return text::kProbeNone;
 }
 
 std::vector<ChangeWarning> CheckChange(const ScanResponse& record,
@@ -98,7 +98,7 @@ std::vector<ChangeWarning> CheckChange(const ScanResponse& record,
         const std::optional<std::uint32_t> gateway =
             AsSent(values.gateway, record.gw_valid, record.gw);
         if (mask) {
-            for (std::string& misfit : AddressPlanMisfits(address, *mask, gateway.value_or(0))) {
+            for (Message& misfit : AddressPlanMisfits(address, *mask, gateway.value_or(0))) {
                 warnings.push_back({ChangeWarningKind::AddressPlan, std::move(misfit)});
             }
         }
@@ -113,15 +113,6 @@ bool CheckNeedsWholeScan(const ScanResponse& record, const ConfigureDialogValues
     if (values.ipAddress != 0) return true;
     // The password check reads every answer of the module.
     return record.seed_valid != 1 && passwordMayTravel;
-}
-
-std::string JoinWarnings(const std::vector<ChangeWarning>& warnings) {
-    std::string text;
-    for (const ChangeWarning& warning : warnings) {
-        text += text.empty() ? "" : "\n";
-        text += warning.text;
-    }
-    return text;
 }
 
 }  // namespace fl

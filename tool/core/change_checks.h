@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/configure_request.h"
+#include "core/message.h"
 #include "vemo/vemo.h"
 
 namespace fl {
@@ -31,7 +32,7 @@ struct ProbeReport {
 };
 
 // "ping", "the neighbour table", "no probe": for the messages.
-const char* ProbeMethodText(ProbeMethod method);
+CatalogText ProbeMethodText(ProbeMethod method);
 
 // Looks for a host holding an address (network byte order not used: the first
 // dotted number is the most significant byte).
@@ -47,7 +48,7 @@ enum class ChangeWarningKind {
 
 struct ChangeWarning {
     ChangeWarningKind kind;
-    std::string text;  // one line, for people
+    Message text;  // one line, for people
 };
 
 struct ChangeContext {
@@ -78,8 +79,5 @@ std::vector<ChangeWarning> CheckChange(const ScanResponse& record,
 // suspect. passwordMayTravel: a password or a new one may be sent.
 bool CheckNeedsWholeScan(const ScanResponse& record, const ConfigureDialogValues& values,
                          bool passwordMayTravel);
-
-// The warnings one per line, for a message or standard error.
-std::string JoinWarnings(const std::vector<ChangeWarning>& warnings);
 
 }  // namespace fl

@@ -1,7 +1,5 @@
 #include "core/live_rounds.h"
 
-#include <cstdio>
-
 #include "core/mac_set.h"
 
 namespace fl {
@@ -39,13 +37,6 @@ std::optional<std::time_t> LiveRounds::LastSeen(const MacAddress& mac) const {
     const auto found = modules_.find(MacKey(mac));
     if (found == modules_.end()) return std::nullopt;
     return found->second.lastSeen;
-}
-
-std::string LastSeenText(const std::tm& local) {
-    char text[32];
-    std::snprintf(text, sizeof text, "not seen since %02d:%02d:%02d", local.tm_hour, local.tm_min,
-                  local.tm_sec);
-    return text;
 }
 
 }  // namespace fl

@@ -41,7 +41,4 @@ class LiveRounds {
     std::unordered_map<std::uint64_t, Presence> modules_;
 };
 
-// "not seen since HH:MM:SS" for a local time.
-std::string LastSeenText(const std::tm& local);
-
 }  // namespace fl

@@ -78,7 +78,7 @@ void AppendJsonFindings(std::string& out, const std::vector<Finding>& findings) 
         AppendJsonString(out, FindingKindName(findings[f].kind));
         out += findings[f].IsProblem() ? ", \"problem\": true" : ", \"problem\": false";
         out += ", \"text\": ";
-        AppendJsonString(out, findings[f].text);
+        AppendJsonString(out, findings[f].text.English());
         out += '}';
     }
     out += ']';

@@ -6,6 +6,7 @@
 
 #include "core/field_text.h"
 #include "core/module_cells.h"
+#include "core/strings.h"
 
 namespace fl {
 namespace {
@@ -25,40 +26,43 @@ std::string TypeCell(const ScanResponse& r) {
 }
 
 const std::array<ModuleField, kModuleFieldCount> kFields = {{
-    {"ip", "IP", 90, Cell::Text, true, true, &ScanResponse::ip_valid,
+    {"ip", text::kHeadingIp.english, 90, Cell::Text, true, true, &ScanResponse::ip_valid,
      [](const ScanResponse& r) { return FormatAddress(r.ip); }, nullptr, nullptr, nullptr, nullptr},
-    {"sn", "SN", 90, Cell::Text, true, true, &ScanResponse::sn_valid,
+    {"sn", text::kHeadingSn.english, 90, Cell::Text, true, true, &ScanResponse::sn_valid,
      [](const ScanResponse& r) { return FormatAddress(r.sn); }, nullptr, nullptr, nullptr, nullptr},
-    {"gw", "GW", 90, Cell::Text, true, true, &ScanResponse::gw_valid,
+    {"gw", text::kHeadingGw.english, 90, Cell::Text, true, true, &ScanResponse::gw_valid,
      [](const ScanResponse& r) { return FormatAddress(r.gw); }, nullptr, nullptr, nullptr, nullptr},
     // On only for the value 1, in the cell and in the export alike.
-    {"dhcp", "DHCP", 50, Cell::Flag, true, true, &ScanResponse::dhcp_valid, nullptr,
-     [](const ScanResponse& r) { return r.dhcp == 1; }, "On", "Off", nullptr},
-    {"version", "Version", 50, Cell::Text, true, true, &ScanResponse::version_valid,
+    {"dhcp", text::kHeadingDhcp.english, 50, Cell::Flag, true, true, &ScanResponse::dhcp_valid,
+     nullptr, [](const ScanResponse& r) { return r.dhcp == 1; }, "On", "Off", nullptr},
+    {"version", text::kHeadingVersion.english, 50, Cell::Text, true, true,
+     &ScanResponse::version_valid,
      [](const ScanResponse& r) {
          return FormatVersion(r.version_major, r.version_minor, r.version_build);
      },
      nullptr, nullptr, nullptr, nullptr},
-    {"type", "Type", 114, Cell::Text, true, true, &ScanResponse::fb_type_valid, TypeCell, nullptr,
-     nullptr, nullptr, [](const ScanResponse& r) { return std::string(FieldText(r.fb_type)); }},
-    {"mac", "MAC", 115, Cell::Text, true, true, &ScanResponse::mac_valid,
+    {"type", text::kHeadingType.english, 114, Cell::Text, true, true, &ScanResponse::fb_type_valid,
+     TypeCell, nullptr, nullptr, nullptr,
+     [](const ScanResponse& r) { return std::string(FieldText(r.fb_type)); }},
+    {"mac", text::kHeadingMac.english, 115, Cell::Text, true, true, &ScanResponse::mac_valid,
      [](const ScanResponse& r) { return FormatMac(r.mac); }, nullptr, nullptr, nullptr, nullptr},
-    {"hostname", "Host name", 120, Cell::Text, true, true, &ScanResponse::hn_valid,
-     [](const ScanResponse& r) { return std::string(FieldText(r.hn)); }, nullptr, nullptr, nullptr,
-     nullptr},
-    {"dns1", "DNS 1", 90, Cell::Text, true, true, &ScanResponse::dns1_valid,
+    {"hostname", text::kHeadingHostName.english, 120, Cell::Text, true, true,
+     &ScanResponse::hn_valid, [](const ScanResponse& r) { return std::string(FieldText(r.hn)); },
+     nullptr, nullptr, nullptr, nullptr},
+    {"dns1", text::kHeadingDns1.english, 90, Cell::Text, true, true, &ScanResponse::dns1_valid,
      [](const ScanResponse& r) { return FormatAddress(r.dns1); }, nullptr, nullptr, nullptr,
      nullptr},
-    {"dns2", "DNS 2", 90, Cell::Text, true, true, &ScanResponse::dns2_valid,
+    {"dns2", text::kHeadingDns2.english, 90, Cell::Text, true, true, &ScanResponse::dns2_valid,
      [](const ScanResponse& r) { return FormatAddress(r.dns2); }, nullptr, nullptr, nullptr,
      nullptr},
-    {"password_set", "Password", 60, Cell::Flag, false, true, &ScanResponse::pswd_valid, nullptr,
-     [](const ScanResponse& r) { return r.pswd != 0; }, "Set", "None", nullptr},
-    {"seed", "Seed", 120, Cell::Text, false, true, &ScanResponse::seed_valid,
+    {"password_set", text::kHeadingPassword.english, 60, Cell::Flag, false, true,
+     &ScanResponse::pswd_valid, nullptr, [](const ScanResponse& r) { return r.pswd != 0; }, "Set",
+     "None", nullptr},
+    {"seed", text::kHeadingSeed.english, 120, Cell::Text, false, true, &ScanResponse::seed_valid,
      [](const ScanResponse& r) { return std::string(FieldText(r.seed)); }, nullptr, nullptr,
      nullptr, nullptr},
-    {"last_seen", "Last seen", 70, Cell::HeardTime, false, false, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr},
+    {"last_seen", text::kHeadingLastSeen.english, 70, Cell::HeardTime, false, false, nullptr,
+     nullptr, nullptr, nullptr, nullptr, nullptr},
     {"protocol", nullptr, 0, Cell::Text, false, true, &ScanResponse::protocol_valid, Protocol,
      nullptr, nullptr, nullptr, nullptr},
 }};
@@ -95,14 +99,16 @@ std::string ColumnSpec(int count) {
     return spec;
 }
 
-std::string SearchedHeadings() {
-    std::string text;
+Message SearchedHeadings() {
+    std::vector<Message> headings;
     for (int column = 0; column < kModuleColumnCount; ++column) {
-        if (!FieldOf(column).searched) continue;
-        if (!text.empty()) text += ", ";
-        text += FieldOf(column).heading;
+        if (FieldOf(column).searched) headings.push_back(Message(HeadingText(column)));
     }
-    return text;
+    return JoinedList(headings);
+}
+
+CatalogText HeadingText(int column) {
+    return CatalogText{text::kHeadingIp.context, FieldOf(column).heading};
 }
 
 }  // namespace fl

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/message.h"
 #include "vemo/vemo.h"
 
 namespace fl {
@@ -50,7 +51,8 @@ struct ModuleField {
     // The JSON and CSV key, and the name the window's settings store the
     // column by; never changes once released.
     const char* key;
-    // The column heading; null for a field without a column.
+    // The column heading in English, an entry of the catalog; null for a
+    // field without a column.
     const char* heading;
     // The column's width at the design font, in pixels.
     int width;
@@ -86,7 +88,10 @@ std::optional<int> ColumnForKey(std::string_view key);
 // "heading,width;..." for the first count columns, as AddColumns reads it.
 std::string ColumnSpec(int count = kModuleColumnCount);
 
-// The headings of the columns the filter looks in, between commas.
-std::string SearchedHeadings();
+// The headings of the columns the filter looks in, as a list.
+Message SearchedHeadings();
+
+// The column's heading as the catalog holds it, for the window to translate.
+CatalogText HeadingText(int column);
 
 }  // namespace fl

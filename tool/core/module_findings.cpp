@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "core/module_cells.h"
+#include "core/strings.h"
 
 namespace fl {
 namespace {
@@ -13,9 +14,11 @@ bool InSubnet(std::uint32_t address, std::uint32_t subnetAddress, std::uint32_t 
     return (address & mask) == (subnetAddress & mask);
 }
 
-std::string AdapterText(const AdapterSubnet& adapter) {
-    return adapter.name + " (" + FormatAddress(adapter.address) + ", " +
-           FormatSubnet(adapter.address, adapter.mask) + ")";
+Message AdapterText(const AdapterSubnet& adapter) {
+    return std::move(Message(text::kNameWithTwoDetails)
+                         .Verbatim(adapter.name)
+                         .Verbatim(FormatAddress(adapter.address))
+                         .Verbatim(FormatSubnet(adapter.address, adapter.mask)));
 }
 
 // The subnet the module believes it is in, or its address alone when its mask can't be used.
@@ -26,29 +29,36 @@ std::string ModuleSubnetText(const ScanResponse& m) {
 
 void AddReachability(const ScanResponse& m, const FindingContext& context,
                      std::vector<Finding>& findings) {
-    std::string through;
+    std::vector<Message> through;
     for (const AdapterSubnet& adapter : context.adapters) {
         if (PrefixLength(adapter.mask) < 0 || !InSubnet(m.ip, adapter.address, adapter.mask))
             continue;
-        through += through.empty() ? "" : ", ";
-        through += AdapterText(adapter);
+        through.push_back(AdapterText(adapter));
     }
     if (!through.empty()) {
-        findings.push_back({FindingKind::Reachable, "reachable through " + through});
+        findings.push_back(
+            {FindingKind::Reachable,
+             std::move(Message(text::kReachableThrough).Sentence(JoinedList(through)))});
         return;
     }
-    const std::string subnet = ModuleSubnetText(m);
-    std::string adapters;
+    std::vector<Message> adapters;
     for (const AdapterSubnet& adapter : context.adapters) {
-        adapters += adapters.empty() ? "" : ", ";
-        adapters += FormatSubnet(adapter.address, adapter.mask) + " (" + adapter.name + ")";
+        adapters.push_back(std::move(Message(text::kNameWithDetail)
+                                         .Verbatim(FormatSubnet(adapter.address, adapter.mask))
+                                         .Verbatim(adapter.name)));
     }
-    if (adapters.empty()) adapters = "none, this computer has no IPv4 adapter";
-    findings.push_back({FindingKind::NotReachable,
-                        "not reachable from this computer: the module is in " + subnet +
-                            ", this computer's adapters are in " + adapters +
-                            "; give this computer an address in " + subnet +
-                            ", or configure the module into one of the adapters' subnets"});
+    Message notReachable(text::kNotReachable);
+    notReachable.Verbatim(ModuleSubnetText(m));
+    if (adapters.empty()) {
+        notReachable.Sentence(Message(text::kNoIpv4Adapter));
+    } else {
+        notReachable.Sentence(JoinedList(adapters));
+    }
+    findings.push_back({FindingKind::NotReachable, std::move(notReachable)});
+}
+
+Message AboutAddresses(CatalogText pattern, std::uint32_t first, const std::string& second) {
+    return std::move(Message(pattern).Verbatim(FormatAddress(first)).Verbatim(second));
 }
 
 void AddMaskAndGateway(const ScanResponse& m, std::vector<Finding>& findings) {
@@ -56,7 +66,8 @@ void AddMaskAndGateway(const ScanResponse& m, std::vector<Finding>& findings) {
     const int prefix = PrefixLength(m.sn);
     if (prefix <= 0) {
         findings.push_back(
-            {FindingKind::InvalidMask, "subnet mask " + FormatAddress(m.sn) + " can't be right"});
+            {FindingKind::InvalidMask,
+             std::move(Message(text::kMaskCantBeRight).Verbatim(FormatAddress(m.sn)))});
         return;
     }
     // A /31 or /32 has no network or broadcast address of its own.
@@ -64,20 +75,20 @@ void AddMaskAndGateway(const ScanResponse& m, std::vector<Finding>& findings) {
         const std::uint32_t network = m.ip & m.sn;
         const std::uint32_t broadcast = network | ~m.sn;
         if (m.ip == network) {
-            findings.push_back({FindingKind::NetworkAddress, "address " + FormatAddress(m.ip) +
-                                                                 " is the network address of " +
-                                                                 FormatSubnet(m.ip, m.sn)});
+            findings.push_back(
+                {FindingKind::NetworkAddress,
+                 AboutAddresses(text::kNetworkAddress, m.ip, FormatSubnet(m.ip, m.sn))});
         } else if (m.ip == broadcast) {
-            findings.push_back({FindingKind::BroadcastAddress, "address " + FormatAddress(m.ip) +
-                                                                   " is the broadcast address of " +
-                                                                   FormatSubnet(m.ip, m.sn)});
+            findings.push_back(
+                {FindingKind::BroadcastAddress,
+                 AboutAddresses(text::kBroadcastAddress, m.ip, FormatSubnet(m.ip, m.sn))});
         }
     }
     // 0.0.0.0 is no gateway at all, which is fine on a segment of its own.
     if (m.gw_valid != 0 && m.gw != 0 && !InSubnet(m.gw, m.ip, m.sn)) {
-        findings.push_back({FindingKind::GatewayOutsideSubnet,
-                            "gateway " + FormatAddress(m.gw) + " is outside the module's subnet " +
-                                FormatSubnet(m.ip, m.sn)});
+        findings.push_back(
+            {FindingKind::GatewayOutsideSubnet,
+             AboutAddresses(text::kGatewayOutsideSubnet, m.gw, FormatSubnet(m.ip, m.sn))});
     }
 }
 
@@ -127,30 +138,30 @@ std::vector<Finding> ModuleFindings(const ScanResponse& m, const SameAddress& sa
     std::vector<Finding> findings;
     if (!HasAddress(m)) {
         if (m.dhcp_valid != 0 && m.dhcp == 1) {
-            std::string text = "DHCP is on and the module has no address yet: waiting for one";
-            if (!context.dhcpServerOn)
-                text +=
-                    "; the internal DHCP server can hand it one (Settings in the window, or vemo "
-                    "dhcp)";
-            findings.push_back({FindingKind::WaitingForAddress, std::move(text)});
+            findings.push_back({FindingKind::WaitingForAddress,
+                                Message(context.dhcpServerOn ? text::kWaitingForAddress
+                                                             : text::kWaitingForAddressServerOff)});
         } else {
-            findings.push_back({FindingKind::NoAddress, "the module reports no IP address"});
+            findings.push_back({FindingKind::NoAddress, Message(text::kNoAddressReported)});
         }
         return findings;
     }
     AddReachability(m, context, findings);
     if (!sameAddress.empty()) {
-        std::string others;
-        for (const MacAddress& mac : sameAddress.named) {
-            others += others.empty() ? "" : ", ";
-            others += FormatMac(mac);
-        }
+        std::vector<Message> named;
+        for (const MacAddress& mac : sameAddress.named)
+            named.push_back(VerbatimMessage(FormatMac(mac)));
+        Message others = JoinedList(named);
         if (sameAddress.count > sameAddress.named.size()) {
-            others +=
-                " and " + std::to_string(sameAddress.count - sameAddress.named.size()) + " more";
+            others = std::move(Message(text::kAndMore)
+                                   .Sentence(std::move(others))
+                                   .Number(static_cast<std::int64_t>(sameAddress.count -
+                                                                     sameAddress.named.size())));
         }
-        findings.push_back({FindingKind::DuplicateAddress,
-                            "same IP address " + FormatAddress(m.ip) + " as " + others});
+        findings.push_back(
+            {FindingKind::DuplicateAddress, std::move(Message(text::kSameAddress)
+                                                          .Verbatim(FormatAddress(m.ip))
+                                                          .Sentence(std::move(others)))});
     }
     AddMaskAndGateway(m, findings);
     return findings;
@@ -185,7 +196,7 @@ std::string FormatFindingLines(const ScanResponse& module, const std::vector<Fin
                                " ";
     std::string lines;
     for (const Finding& finding : findings) {
-        lines += prefix + FindingKindName(finding.kind) + ": " + finding.text + "\n";
+        lines += prefix + FindingKindName(finding.kind) + ": " + finding.text.English() + "\n";
     }
     return lines;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/message.h"
 #include "vemo/vemo.h"
 
 namespace fl {
@@ -39,7 +40,7 @@ enum class FindingKind {
 
 struct Finding {
     FindingKind kind;
-    std::string text;  // one line, for people
+    Message text;  // one line, for people
     // False only for Reachable: the one finding that says nothing is wrong.
     [[nodiscard]] bool IsProblem() const { return kind != FindingKind::Reachable; }
     friend bool operator==(const Finding&, const Finding&) = default;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/message.h"
+
 namespace fl {
 
 // granted: what VEMO_GetReceiveBufferSize gave. 0 (no endpoint open) is not
@@ -14,6 +16,6 @@ bool ReceiveBufferTooSmall(std::int32_t granted);
 
 // One sentence for the user, naming the granted size, net.core.rmem_max and
 // the command that raises it.
-std::string ReceiveBufferWarning(std::int32_t granted);
+Message ReceiveBufferWarning(std::int32_t granted);
 
 }  // namespace fl

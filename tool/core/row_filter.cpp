@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/module_cells.h"
+#include "core/strings.h"
 
 namespace fl {
 namespace {
@@ -24,8 +25,10 @@ bool RowContains(const ModuleTable& table, std::size_t row, std::string_view tex
     return false;
 }
 
-std::string FilterCountText(std::size_t shown, std::size_t total) {
-    return std::to_string(shown) + " of " + std::to_string(total) + " modules";
+Message FilterCountText(std::size_t shown, std::size_t total) {
+    return std::move(Message(text::kFilterCount)
+                         .Number(static_cast<std::int64_t>(shown))
+                         .Number(static_cast<std::int64_t>(total)));
 }
 
 }  // namespace fl

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/message.h"
 #include "core/module_table.h"
 
 namespace fl {
@@ -16,6 +17,6 @@ namespace fl {
 bool RowContains(const ModuleTable& table, std::size_t row, std::string_view text);
 
 // "N of M modules": how many rows the filter keeps of how many are listed.
-std::string FilterCountText(std::size_t shown, std::size_t total);
+Message FilterCountText(std::size_t shown, std::size_t total);
 
 }  // namespace fl

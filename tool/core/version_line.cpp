@@ -6,14 +6,13 @@
 
 namespace fl {
 
-std::string FormatVersionLine(const std::optional<std::string>& productVersion) {
-    if (!productVersion) return {};
+std::optional<Message> FormatVersionLine(const std::optional<std::string>& productVersion) {
+    if (!productVersion) return std::nullopt;
     constexpr std::size_t kMaxVersionText = 255;
     std::string version = productVersion->substr(0, kMaxVersionText);
     version.erase(std::remove(version.begin(), version.end(), ' '), version.end());
-    std::string line = std::string(text::kVersionPrefix) + version;
-    std::replace(line.begin(), line.end(), ',', '.');
-    return line;
+    std::replace(version.begin(), version.end(), ',', '.');
+    return std::move(Message(text::kVersionLine).Verbatim(std::move(version)));
 }
 
 }  // namespace fl

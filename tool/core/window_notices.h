@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/message.h"
+
 namespace fl {
 
 // A module as a notice names it; empty parts are left out.
@@ -17,29 +19,30 @@ struct NoticeModule {
 };
 
 // "line3 (02-1A-2B-3C-4D-5E, 192.168.0.20)", or the MAC first without a host name.
-std::string NameModule(const NoticeModule& module);
+Message NameModule(const NoticeModule& module);
 
 // While the request waits: who is waited for and how many seconds are left.
-std::string PendingRequestNotice(const NoticeModule& module, int secondsLeft);
+Message PendingRequestNotice(const NoticeModule& module, int secondsLeft);
 
 // The request got no answer within waitSeconds: who, and what to check.
-std::string NoAnswerNotice(const NoticeModule& module, int waitSeconds);
+Message NoAnswerNotice(const NoticeModule& module, int waitSeconds);
 
-// The module answered the request with outcome ("Reconfigured", ...).
-std::string AnswerNotice(const NoticeModule& module, const std::string& outcome);
+// The module answered the request with outcome ("Reconfigured", ...); an
+// outcome of the catalog is translated with the rest.
+Message AnswerNotice(const NoticeModule& module, const std::string& outcome);
 
 // The module refused the password: the values typed are kept for another try.
-std::string RefusedPasswordNotice(const NoticeModule& module);
+Message RefusedPasswordNotice(const NoticeModule& module);
 
 // The values typed for the module are kept, but it is not listed any more.
-std::string NotListedNotice(const NoticeModule& module);
+Message NotListedNotice(const NoticeModule& module);
 
 // dropped datagrams (more than 0) were lost for a full receive buffer while
 // a scan's answers arrived; granted: the buffer's size, 0 when not known.
-std::string DroppedAnswersNotice(std::uint64_t dropped, std::int32_t granted);
+Message DroppedAnswersNotice(std::uint64_t dropped, std::int32_t granted);
 
 // The empty table's hint; scanned: the adapters the scan went out from, as
 // "eth0 (10.0.0.1)"; empty when none could be used.
-std::string EmptyTableHint(const std::vector<std::string>& scanned);
+Message EmptyTableHint(const std::vector<Message>& scanned);
 
 }  // namespace fl

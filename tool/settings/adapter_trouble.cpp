@@ -45,17 +45,17 @@ unsigned int InterfaceHolding(in_addr address) {
 }
 
 // hint: whether a port in use is followed by the hint at who may hold it.
-std::string TroubleText(const AdapterEntry& adapter, AdapterTrouble trouble, bool hint) {
+Message TroubleText(const AdapterEntry& adapter, AdapterTrouble trouble, bool hint) {
     switch (trouble) {
         case AdapterTrouble::PortInUse:
-            return "UDP port 3250 is in use on " + adapter.address +
-                   (hint ? text::kPortInUseHint : "");
+            return std::move(Message(hint ? text::kPortInUseWithHint : text::kPortInUse)
+                                 .Verbatim(adapter.address));
         case AdapterTrouble::AddressGone:
-            return "no adapter has the address " + adapter.address + " any more";
+            return std::move(Message(text::kAddressGone).Verbatim(adapter.address));
         case AdapterTrouble::Unknown:
             break;
     }
-    return text::kEndpointFailed;
+    return Message(text::kEndpointFailed);
 }
 
 }  // namespace
@@ -86,19 +86,21 @@ AdapterTrouble ProbeAdapterTrouble(const std::string& address) {
 namespace {
 
 // One line per failed adapter; portInUse tells whether any held the port.
-std::vector<std::string> FailedAdapterLines(const AdapterSettings& settings,
-                                            const AdapterChoiceOutcome& outcome,
-                                            const AdapterTroubleProbe& probe, bool hintEach,
-                                            bool& portInUse) {
-    std::vector<std::string> lines;
+std::vector<Message> FailedAdapterLines(const AdapterSettings& settings,
+                                        const AdapterChoiceOutcome& outcome,
+                                        const AdapterTroubleProbe& probe, bool hintEach,
+                                        bool& portInUse) {
+    std::vector<Message> lines;
     portInUse = false;
     for (std::uint32_t index : outcome.failed) {
         if (index >= kMaxAdapters) continue;
         const AdapterEntry& adapter = settings.adapters[index];
         const AdapterTrouble trouble = probe(adapter.address);
         portInUse = portInUse || trouble == AdapterTrouble::PortInUse;
-        lines.push_back(adapter.description + " (" + adapter.address +
-                        "): " + TroubleText(adapter, trouble, hintEach));
+        lines.push_back(std::move(Message(text::kUnusableAdapterLine)
+                                      .Verbatim(adapter.description)
+                                      .Verbatim(adapter.address)
+                                      .Sentence(TroubleText(adapter, trouble, hintEach))));
     }
     return lines;
 }
@@ -109,12 +111,16 @@ std::vector<std::string> DescribeFailedAdapters(const AdapterSettings& settings,
                                                 const AdapterChoiceOutcome& outcome,
                                                 const AdapterTroubleProbe& probe) {
     bool portInUse = false;
-    return FailedAdapterLines(settings, outcome, probe, true, portInUse);
+    std::vector<std::string> lines;
+    for (const Message& line : FailedAdapterLines(settings, outcome, probe, true, portInUse)) {
+        lines.push_back(line.English());
+    }
+    return lines;
 }
 
-std::vector<std::string> ScannedAdapters(const AdapterSettings& settings,
-                                         const AdapterChoiceOutcome& outcome) {
-    std::vector<std::string> scanned;
+std::vector<Message> ScannedAdapters(const AdapterSettings& settings,
+                                     const AdapterChoiceOutcome& outcome) {
+    std::vector<Message> scanned;
     if (outcome.chosenAdapterMissing) return scanned;
     const auto failed = [&outcome](std::uint32_t index) {
         return std::find(outcome.failed.begin(), outcome.failed.end(), index) !=
@@ -127,24 +133,24 @@ std::vector<std::string> ScannedAdapters(const AdapterSettings& settings,
             continue;
         if (failed(index)) continue;
         const AdapterEntry& adapter = settings.adapters[index];
-        scanned.push_back(adapter.description + " (" + adapter.address + ")");
+        scanned.push_back(std::move(Message(text::kNameWithDetail)
+                                        .Verbatim(adapter.description)
+                                        .Verbatim(adapter.address)));
     }
     return scanned;
 }
 
-std::string AdapterChoiceMessage(const AdapterSettings& settings,
-                                 const AdapterChoiceOutcome& outcome,
-                                 const AdapterTroubleProbe& probe) {
-    if (outcome.chosenAdapterMissing) return text::kNoAdapterToScan;
+std::vector<Message> AdapterChoiceMessage(const AdapterSettings& settings,
+                                          const AdapterChoiceOutcome& outcome,
+                                          const AdapterTroubleProbe& probe) {
+    if (outcome.chosenAdapterMissing) return {Message(text::kNoAdapterToScan)};
     bool portInUse = false;
-    const std::vector<std::string> lines =
-        FailedAdapterLines(settings, outcome, probe, false, portInUse);
+    std::vector<Message> lines = FailedAdapterLines(settings, outcome, probe, false, portInUse);
     if (lines.empty()) return {};
-    std::string message = text::kAdaptersUnusable;
-    for (const std::string& line : lines) message += "\n" + line;
-    // Once, however many adapters it concerns; the hint opens with a blank.
-    if (portInUse) message += "\n" + std::string(text::kPortInUseHint).substr(1);
-    return message;
+    lines.insert(lines.begin(), Message(text::kAdaptersUnusable));
+    // Once, however many adapters it concerns.
+    if (portInUse) lines.push_back(Message(text::kPortInUseHint));
+    return lines;
 }
 
 }  // namespace fl

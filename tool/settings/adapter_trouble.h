@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/message.h"
 #include "settings/adapter_choice.h"
 #include "settings/adapter_settings.h"
 
@@ -36,14 +37,15 @@ std::vector<std::string> DescribeFailedAdapters(const AdapterSettings& settings,
 
 // The adapters a scan goes out from, as "eth0 (10.0.0.1)", in list order:
 // the chosen one or every listed one, less those whose endpoint failed.
-std::vector<std::string> ScannedAdapters(const AdapterSettings& settings,
-                                         const AdapterChoiceOutcome& outcome);
+std::vector<Message> ScannedAdapters(const AdapterSettings& settings,
+                                     const AdapterChoiceOutcome& outcome);
 
 // The window's one notice about the endpoints: which adapters can't be used
 // and why, a line each, then once the hint at who may hold the port when it
-// was in use on any; or that nothing can be scanned. Empty when every endpoint opened.
-std::string AdapterChoiceMessage(const AdapterSettings& settings,
-                                 const AdapterChoiceOutcome& outcome,
-                                 const AdapterTroubleProbe& probe);
+// was in use on any; or that nothing can be scanned. No lines when every
+// endpoint opened.
+std::vector<Message> AdapterChoiceMessage(const AdapterSettings& settings,
+                                          const AdapterChoiceOutcome& outcome,
+                                          const AdapterTroubleProbe& probe);
 
 }  // namespace fl

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/strings.h"
 #include "vemo/vemo.h"
 
 namespace fl {
@@ -38,7 +39,7 @@ struct JournalEntry {
     std::string contradicts;
 };
 
-inline constexpr const char* kOutcomeNoAnswer = "no answer";
+inline constexpr const char* kOutcomeNoAnswer = text::kNoAnswerOutcome.english;
 
 // The values a module reported in its answer.
 JournalValues ReportedValues(const ScanResponse& record);

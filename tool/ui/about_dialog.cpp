@@ -11,6 +11,7 @@
 #include "platform/scoped_thread_locale.h"
 #include "platform/version_note_reader.h"
 #include "ui/program_icon.h"
+#include "ui/translated.h"
 
 namespace fl {
 
@@ -26,7 +27,7 @@ CAboutDlg::CAboutDlg(QWidget* parent, std::string executablePath)
     copyrightLabel_ = new QLabel(this);
     copyrightLabel_->setObjectName(QStringLiteral("copyrightText"));
     copyrightLabel_->setTextFormat(Qt::PlainText);
-    auto* ok = new QPushButton(QString::fromUtf8(text::kOkButton), this);
+    auto* ok = new QPushButton(Translated(text::kOkButton), this);
     ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -50,12 +51,13 @@ void CAboutDlg::showEvent(QShowEvent* event) {
 void CAboutDlg::OnInitDialog() {
     // Only while the version record is read and formatted.
     const ScopedThreadLocale usEnglish;
-    setWindowTitle(QString::fromUtf8(text::kAboutTitle));
+    setWindowTitle(Translated(text::kAboutTitle));
     const std::string path = executablePath_.empty() ? RunningExecutablePath() : executablePath_;
     std::optional<std::string> productVersion;
     if (const auto note = ReadVersionNote(path)) productVersion = note->productVersion;
-    versionText_ = QString::fromStdString(FormatVersionLine(productVersion));
-    copyrightText_ = QString::fromUtf8(text::kCopyright);
+    const std::optional<Message> versionLine = FormatVersionLine(productVersion);
+    versionText_ = versionLine ? Translated(*versionLine) : QString();
+    copyrightText_ = Translated(text::kCopyright);
     DoDataExchange();
 }
 

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <utility>
 
-#include "core/access_key.h"
 #include "core/configure_request.h"
 #include "core/module_cells.h"
 #include "core/module_name.h"
@@ -25,6 +24,7 @@
 #include "ui/module_list_ctrl.h"
 #include "ui/program_icon.h"
 #include "ui/text_field.h"
+#include "ui/translated.h"
 
 namespace fl {
 namespace {
@@ -48,18 +48,17 @@ QString CurrentAddress(const ScanResponse& record) {
 }
 
 QString PlannedStatus(const AssignmentRow& row) {
-    if (!row.refusal.empty()) return QString::fromStdString(row.refusal);
-    if (row.unchanged) return QString::fromUtf8(text::kAssignUnchanged);
-    if (row.warnings.empty()) return QString::fromUtf8(text::kAssignToConfigure);
+    if (row.refusal) return Translated(*row.refusal);
+    if (row.unchanged) return Translated(text::kAssignUnchanged);
+    if (row.warnings.empty()) return Translated(text::kAssignToConfigure);
     QString joined;
     for (const ChangeWarning& warning : row.warnings) {
-        joined += (joined.isEmpty() ? QString() : QStringLiteral("; ")) +
-                  QString::fromStdString(warning.text);
+        joined += (joined.isEmpty() ? QString() : QStringLiteral("; ")) + Translated(warning.text);
     }
     return joined;
 }
 
-const char* RequestProblemText(RequestProblem problem) {
+CatalogText RequestProblemText(RequestProblem problem) {
     return problem == RequestProblem::TooLong ? text::kRequestTooLong : text::kNewPasswordSemicolon;
 }
 
@@ -81,20 +80,19 @@ CAssignAddressesDialog::CAssignAddressesDialog(CModuleListCtrl& table,
       passwordField_(MakeTextField(this, "assignPasswordField", true)),
       planList_(new QTreeWidget(this)),
       progressLabel_(new QLabel(this)),
-      assignButton_(new QPushButton(QString::fromUtf8(text::kAssignButton), this)),
-      cancelButton_(new QPushButton(QString::fromUtf8(text::kCancelButton), this)) {
-    setWindowTitle(QString::fromUtf8(text::kAssignTitle));
+      assignButton_(new QPushButton(Translated(text::kAssignButton), this)),
+      cancelButton_(new QPushButton(Translated(text::kCancelButton), this)) {
+    setWindowTitle(Translated(text::kAssignTitle));
     setWindowIcon(ProgramIcon());
     // A password may be typed here, as in the configure dialog.
     (void)MakeProcessUndumpable();
     planList_->setObjectName("assignPlan");
     planList_->setRootIsDecorated(false);
     planList_->setColumnCount(5);
-    planList_->setHeaderLabels({QString::fromUtf8(text::kAssignMacHeading),
-                                QString::fromUtf8(FieldOf(fl::kColumnHostName).heading),
-                                QString::fromUtf8(text::kAssignCurrentHeading),
-                                QString::fromUtf8(text::kAssignNewHeading),
-                                QString::fromUtf8(text::kAssignStatusHeading)});
+    planList_->setHeaderLabels(
+        {Translated(text::kAssignMacHeading), Translated(HeadingText(fl::kColumnHostName)),
+         Translated(text::kAssignCurrentHeading), Translated(text::kAssignNewHeading),
+         Translated(text::kAssignStatusHeading)});
     planList_->header()->setStretchLastSection(true);
     // The MACs and addresses whole; the checks take what is left, and their tooltip all of it.
     for (const int column : {kColumnMac, kColumnHostName, kColumnCurrent, kColumnNew}) {
@@ -116,7 +114,7 @@ CAssignAddressesDialog::CAssignAddressesDialog(CModuleListCtrl& table,
     // Each label is its field's buddy: Alt and the marked letter jump there.
     auto* fields = new QFormLayout;
     const struct {
-        const char* label;
+        CatalogText label;
         char accessKey;
         QWidget* field;
     } rows[] = {{text::kStartAddressLabel, 'S', startField_},
@@ -124,10 +122,10 @@ CAssignAddressesDialog::CAssignAddressesDialog(CModuleListCtrl& table,
                 {text::kGatewayLabel, 'g', gatewayField_},
                 {text::kAssignPasswordLabel, 'P', passwordField_}};
     for (const auto& row : rows) {
-        fields->addRow(QString::fromStdString(WithAccessKey(row.label, row.accessKey)), row.field);
-        row.field->setAccessibleName(QString::fromStdString(LabelName(row.label)));
+        fields->addRow(KeyedLabel(row.label, row.accessKey), row.field);
+        row.field->setAccessibleName(LabelName(row.label));
     }
-    planList_->setAccessibleName(QString::fromUtf8(text::kAssignPlanAccessibleName));
+    planList_->setAccessibleName(Translated(text::kAssignPlanAccessibleName));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(progressLabel_, 1);
     buttons->addWidget(assignButton_);
@@ -205,8 +203,7 @@ void CAssignAddressesDialog::ShowPlan() {
         item->setText(kColumnStatus, PlannedStatus(plan_[i]));
         item->setToolTip(kColumnStatus, item->text(kColumnStatus));
     }
-    progressLabel_->setText(AnyRowRefused(plan_) ? QString::fromUtf8(text::kAssignRefused)
-                                                 : QString());
+    progressLabel_->setText(AnyRowRefused(plan_) ? Translated(text::kAssignRefused) : QString());
 }
 
 void CAssignAddressesDialog::OnAssign() {
@@ -217,7 +214,7 @@ void CAssignAddressesDialog::OnAssign() {
     // The new addresses side by side, off the window thread: one after
     // another, the free ones would each take the whole probe timeout.
     probes_.emplace(AddressesToProbe(plan_), table_.Probe());
-    progressLabel_->setText(QString::fromUtf8(text::kAssignProbing));
+    progressLabel_->setText(Translated(text::kAssignProbing));
     probeTimer_.start();
     PollProbes();
 }
@@ -254,10 +251,11 @@ void CAssignAddressesDialog::PollProbes() {
         const RequestProblem problem = CheckConfigureRequest(row.record, values);
         WipeSecrets(values);
         if (problem != RequestProblem::None) {
-            const std::string message =
-                FormatMac(row.record.mac) + ": " + RequestProblemText(problem);
-            ShowMessage(answerMessage_, this, text::kProgramName, message.c_str(),
-                        MessageIcon::Exclamation);
+            const Message message = std::move(Message(text::kModuleProblem)
+                                                  .Verbatim(FormatMac(row.record.mac))
+                                                  .Sentence(Message(RequestProblemText(problem))));
+            ShowMessage(answerMessage_, this, QString::fromUtf8(text::kProgramName),
+                        Translated(message), MessageIcon::Exclamation);
             SetEditable(true);
             return;
         }
@@ -281,7 +279,7 @@ void CAssignAddressesDialog::SendNext() {
         const bool sent = table_.SendConfigure(row.record, values);
         sending_ = false;
         if (!sent) {
-            run_->Finish(text::kAssignNotSent);
+            run_->Finish(text::kAssignNotSent.english);
             QTimer::singleShot(0, this, &CAssignAddressesDialog::SendNext);
         }
     }
@@ -301,11 +299,11 @@ void CAssignAddressesDialog::OnChangeFinished(const MacAddress& mac, const QStri
 void CAssignAddressesDialog::ShowRun() {
     for (std::size_t i = 0; i < run_->RowCount(); ++i) {
         QTreeWidgetItem* item = planList_->topLevelItem(static_cast<int>(i));
-        item->setText(kColumnStatus, QString::fromStdString(run_->StatusText(i)));
+        item->setText(kColumnStatus, Translated(run_->StatusText(i)));
         item->setToolTip(kColumnStatus, item->text(kColumnStatus));
     }
-    progressLabel_->setText(QString::fromStdString(run_->ProgressText()));
-    if (run_->Finished()) cancelButton_->setText(QString::fromUtf8(text::kCloseButton));
+    progressLabel_->setText(Translated(run_->ProgressText()));
+    if (run_->Finished()) cancelButton_->setText(Translated(text::kCloseButton));
 }
 
 void CAssignAddressesDialog::reject() {

@@ -3,11 +3,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include "core/strings.h"
 #include "ui/program_icon.h"
+#include "ui/translated.h"
 
 namespace fl {
 
@@ -16,14 +18,16 @@ CChangeWarningDialog::CChangeWarningDialog(QWidget* parent,
                                            const QString& moduleNameSuffix)
     : QDialog(parent),
       warningLabel_(new QLabel(this)),
-      setAnywayButton_(new QPushButton(QString::fromUtf8(text::kSetAnywayButton), this)),
-      backButton_(new QPushButton(QString::fromUtf8(text::kBackButton), this)) {
+      setAnywayButton_(new QPushButton(Translated(text::kSetAnywayButton), this)),
+      backButton_(new QPushButton(Translated(text::kBackButton), this)) {
     setWindowTitle(QString::fromUtf8(text::kProgramName) + moduleNameSuffix);
     setWindowIcon(ProgramIcon());
     warningLabel_->setObjectName("changeWarnings");
     warningLabel_->setTextFormat(Qt::PlainText);
-    warningLabel_->setText(QString::fromUtf8(text::kChangeWarningLead) + "\n\n" +
-                           QString::fromStdString(JoinWarnings(warnings)));
+    QStringList lines;
+    for (const ChangeWarning& warning : warnings) lines << Translated(warning.text);
+    warningLabel_->setText(Translated(text::kChangeWarningLead) + QStringLiteral("\n\n") +
+                           lines.join(QLatin1Char('\n')));
     setAnywayButton_->setObjectName("setAnywayButton");
     backButton_->setObjectName("backButton");
     backButton_->setDefault(true);

@@ -14,7 +14,6 @@
 #include <string_view>
 #include <utility>
 
-#include "core/access_key.h"
 #include "core/input_rules.h"
 #include "core/strings.h"
 #include "core/window_text.h"
@@ -24,6 +23,7 @@
 #include "ui/ip_address_edit.h"
 #include "ui/message_box.h"
 #include "ui/text_field.h"
+#include "ui/translated.h"
 
 namespace fl {
 
@@ -33,10 +33,10 @@ constexpr int kMaxTextLength = VEMO_TEXT_FIELD_SIZE - 1;
 
 // The label before a field, with its access key; the field is named after it
 // for a screen reader, without the colon.
-QLabel* MakeFieldLabel(const char* text, char accessKey, QWidget* field, QWidget* parent) {
-    auto* label = new QLabel(QString::fromStdString(WithAccessKey(text, accessKey)), parent);
+QLabel* MakeFieldLabel(const CatalogText& text, char accessKey, QWidget* field, QWidget* parent) {
+    auto* label = new QLabel(KeyedLabel(text, accessKey), parent);
     label->setBuddy(field);
-    field->setAccessibleName(QString::fromStdString(LabelName(text)));
+    field->setAccessibleName(LabelName(text));
     return label;
 }
 
@@ -65,7 +65,7 @@ CConfigureDialog::CConfigureDialog(QWidget* parent, MessageAnswerer answerMessag
     (void)MakeProcessUndumpable();
     setWindowTitle(QStringLiteral("Dialog"));
 
-    auto* group = new QGroupBox(QString::fromLatin1(kEthernetConfiguration), this);
+    auto* group = new QGroupBox(Translated(kEthernetConfiguration), this);
     ipAddressField_ = MakeAddressField(group, "ipAddressField");
     subnetMaskField_ = MakeAddressField(group, "subnetMaskField");
     gatewayField_ = MakeAddressField(group, "gatewayField");
@@ -75,28 +75,28 @@ CConfigureDialog::CConfigureDialog(QWidget* parent, MessageAnswerer answerMessag
     passwordField_ = MakeTextField(group, "passwordField", true);
     newPasswordField_ = MakeTextField(group, "newPasswordField", true);
 
-    auto* dhcpGroup = new QGroupBox(QString::fromLatin1(kDhcpGroup), group);
+    auto* dhcpGroup = new QGroupBox(Translated(kDhcpGroup), group);
     dhcpGroup->setObjectName(QStringLiteral("dhcpGroup"));
-    dhcpOnButton_ = new QRadioButton(QString::fromLatin1(kDhcpOn), dhcpGroup);
+    dhcpOnButton_ = new QRadioButton(Translated(kDhcpOn), dhcpGroup);
     dhcpOnButton_->setObjectName(QStringLiteral("dhcpOnButton"));
-    dhcpOffButton_ = new QRadioButton(QString::fromLatin1(kDhcpOff), dhcpGroup);
+    dhcpOffButton_ = new QRadioButton(Translated(kDhcpOff), dhcpGroup);
     dhcpOffButton_->setObjectName(QStringLiteral("dhcpOffButton"));
     // One tab stop for the pair (UpdateDhcpTabStop), the arrows move between them.
-    dhcpGroup->setAccessibleName(QString::fromLatin1(kDhcpGroup));
-    dhcpOnButton_->setAccessibleName(QString::fromLatin1(kDhcpOnAccessibleName));
-    dhcpOffButton_->setAccessibleName(QString::fromLatin1(kDhcpOffAccessibleName));
+    dhcpGroup->setAccessibleName(Translated(kDhcpGroup));
+    dhcpOnButton_->setAccessibleName(Translated(kDhcpOnAccessibleName));
+    dhcpOffButton_->setAccessibleName(Translated(kDhcpOffAccessibleName));
     connect(dhcpOnButton_, &QRadioButton::toggled, this, &CConfigureDialog::UpdateDhcpTabStop);
     auto* dhcpLayout = new QVBoxLayout(dhcpGroup);
     dhcpLayout->addWidget(dhcpOnButton_);
     dhcpLayout->addWidget(dhcpOffButton_);
 
-    changePasswordBox_ = new QCheckBox(QString::fromLatin1(kChangePassword), group);
+    changePasswordBox_ = new QCheckBox(Translated(kChangePassword), group);
     changePasswordBox_->setObjectName(QStringLiteral("changePasswordBox"));
 
     auto* grid = new QGridLayout(group);
     // Alt and the marked letter jump to the field; no two share a letter.
     const struct {
-        const char* label;
+        CatalogText label;
         char accessKey;
         QWidget* field;
     } rows[] = {
@@ -111,16 +111,16 @@ CConfigureDialog::CConfigureDialog(QWidget* parent, MessageAnswerer answerMessag
         grid->addWidget(r.field, row, 1);
         ++row;
     }
-    changePasswordBox_->setText(QString::fromStdString(WithAccessKey(kChangePassword, 'C')));
+    changePasswordBox_->setText(KeyedLabel(kChangePassword, 'C'));
     grid->addWidget(dhcpGroup, 0, 2, 3, 1, Qt::AlignTop);
     grid->addWidget(changePasswordBox_, 6, 2);
     grid->setColumnMinimumWidth(1, 150);
     grid->setColumnStretch(1, 1);
 
-    setButton_ = new QPushButton(QString::fromLatin1(kSetButton), this);
+    setButton_ = new QPushButton(Translated(kSetButton), this);
     setButton_->setObjectName(QStringLiteral("setButton"));
     setButton_->setDefault(true);
-    cancelButton_ = new QPushButton(QString::fromLatin1(kCancelButton), this);
+    cancelButton_ = new QPushButton(Translated(kCancelButton), this);
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -238,20 +238,20 @@ void CConfigureDialog::OnChangePasswordClicked() {
 void CConfigureDialog::OnSetClicked() {
     ReadBackControls();
     if (!IsValidHostname(values.hostnameText)) {
-        ShowMessage(answerMessage_, this, text::kProgramName, text::kIllegalHostname,
-                    MessageIcon::Exclamation);
+        ShowMessage(answerMessage_, this, QString::fromUtf8(text::kProgramName),
+                    Translated(text::kIllegalHostname), MessageIcon::Exclamation);
         return;
     }
     if (!IsAcceptedIpAddress(values.ipAddress)) {
-        ShowMessage(answerMessage_, this, text::kProgramName, text::kLastDigit255,
-                    MessageIcon::Exclamation);
+        ShowMessage(answerMessage_, this, QString::fromUtf8(text::kProgramName),
+                    Translated(text::kLastDigit255), MessageIcon::Exclamation);
         return;
     }
     const RequestProblem problem = checkRequest ? checkRequest(values) : RequestProblem::None;
     if (problem != RequestProblem::None) {
-        ShowMessage(answerMessage_, this, text::kProgramName,
-                    problem == RequestProblem::TooLong ? text::kRequestTooLong
-                                                       : text::kNewPasswordSemicolon,
+        ShowMessage(answerMessage_, this, QString::fromUtf8(text::kProgramName),
+                    problem == RequestProblem::TooLong ? Translated(text::kRequestTooLong)
+                                                       : Translated(text::kNewPasswordSemicolon),
                     MessageIcon::Exclamation);
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "core/strings.h"
 #include "ui/module_list_ctrl.h"
+#include "ui/translated.h"
 
 namespace fl {
 namespace {
@@ -14,7 +15,7 @@ constexpr int kMargin = 12;
 
 CEmptyTableHint::CEmptyTableHint(CModuleListCtrl& table) : QLabel(table.viewport()), table_(table) {
     setObjectName("emptyTableHint");
-    setAccessibleName(QString::fromUtf8(text::kEmptyTableHintName));
+    setAccessibleName(Translated(text::kEmptyTableHintName));
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setAlignment(Qt::AlignCenter);

@@ -10,11 +10,12 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "core/access_key.h"
+#include "core/answer_contradiction.h"
 #include "core/module_cells.h"
 #include "core/strings.h"
 #include "core/window_text.h"
 #include "ui/program_icon.h"
+#include "ui/translated.h"
 
 namespace fl {
 namespace {
@@ -24,7 +25,17 @@ namespace {
 QString LocalTimeText(const std::string& journalTime) {
     const QDateTime utc = QDateTime::fromString(QString::fromStdString(journalTime), Qt::ISODate);
     if (!utc.isValid()) return QString::fromStdString(WindowSafe(journalTime));
-    return utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return LocaleDateTime(utc.toLocalTime());
+}
+
+// The outcome as the journal holds it, translated where it is one of the
+// catalog's; a text that came from the file otherwise, made safe to draw.
+QString OutcomeText(const JournalEntry& entry) {
+    const Message outcome = OutcomeMessage(WindowSafe(entry.outcome));
+    if (entry.contradicts.empty()) return Translated(outcome);
+    return Translated(Message(text::kOutcomeAfter)
+                          .Sentence(outcome)
+                          .Sentence(OutcomeMessage(WindowSafe(entry.contradicts))));
 }
 
 }  // namespace
@@ -36,30 +47,30 @@ CHistoryDialog::CHistoryDialog(QWidget* parent, std::vector<JournalEntry> entrie
       currentHostName_(std::move(currentHostName)),
       filterField_(new QLineEdit(this)),
       list_(new QTreeWidget(this)) {
-    setWindowTitle(QString::fromUtf8(text::kHistoryTitle));
+    setWindowTitle(Translated(text::kHistoryTitle));
     setWindowIcon(ProgramIcon());
     filterField_->setObjectName("historyFilter");
     list_->setObjectName("historyList");
     list_->setRootIsDecorated(false);
     list_->setColumnCount(5);
-    list_->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("MAC"),
-                            QStringLiteral("Host name"), QStringLiteral("Outcome"),
-                            QStringLiteral("Changes")});
-    list_->setAccessibleName(QString::fromUtf8(text::kHistoryListAccessibleName));
+    list_->setHeaderLabels(
+        {Translated(text::kHistoryTimeHeading), Translated(text::kHistoryMacHeading),
+         Translated(text::kHistoryHostNameHeading), Translated(text::kHistoryOutcomeHeading),
+         Translated(text::kHistoryChangesHeading)});
+    list_->setAccessibleName(Translated(text::kHistoryListAccessibleName));
     // Time, MAC, host name and outcome whole; the changes take the rest, scrolled sideways if need
     // be.
     list_->header()->setStretchLastSection(true);
     for (int column = 0; column < 4; ++column) {
         list_->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
-    auto* close = new QPushButton(QString::fromUtf8(text::kCloseButton), this);
+    auto* close = new QPushButton(Translated(text::kCloseButton), this);
     close->setObjectName("closeButton");
 
     auto* filterRow = new QHBoxLayout;
-    auto* filterLabel =
-        new QLabel(QString::fromStdString(WithAccessKey(text::kHistoryFilterLabel, 'M')), this);
+    auto* filterLabel = new QLabel(KeyedLabel(text::kHistoryFilterLabel, 'M'), this);
     filterLabel->setBuddy(filterField_);
-    filterField_->setAccessibleName(QString::fromStdString(LabelName(text::kHistoryFilterLabel)));
+    filterField_->setAccessibleName(LabelName(text::kHistoryFilterLabel));
     filterRow->addWidget(filterLabel);
     filterRow->addWidget(filterField_, 1);
     auto* buttons = new QHBoxLayout;
@@ -85,10 +96,9 @@ void CHistoryDialog::OnFilterChanged() {
     for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
         const QString mac = QString::fromStdString(FormatMac(entry->mac));
         if (!wanted.isEmpty() && !mac.contains(wanted)) continue;
-        list_->addTopLevelItem(
-            new QTreeWidgetItem({LocalTimeText(entry->time), mac, HostNameFor(*entry),
-                                 QString::fromStdString(WindowSafe(JournalOutcomeText(*entry))),
-                                 QString::fromStdString(WindowSafe(DescribeChange(*entry)))}));
+        list_->addTopLevelItem(new QTreeWidgetItem(
+            {LocalTimeText(entry->time), mac, HostNameFor(*entry), OutcomeText(*entry),
+             QString::fromStdString(WindowSafe(DescribeChange(*entry)))}));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -38,6 +39,7 @@
 #include "ui/notice_line.h"
 #include "ui/program_icon.h"
 #include "ui/settings_dialog.h"
+#include "ui/translated.h"
 #include "ui/window_geometry.h"
 
 namespace fl {
@@ -100,19 +102,19 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
       moduleList_(new CModuleListCtrl(this)),
       notices_(new CNoticeLine(this)),
       filterBar_(new CModuleFilterBar(*moduleList_, this)),
-      settingsButton_(new QPushButton(QString::fromUtf8("Settings"), this)),
-      scanButton_(new QPushButton(QString::fromUtf8("Scan"), this)),
-      exitButton_(new QPushButton(QString::fromUtf8("Exit"), this)),
-      aboutAction_(new QAction(QString::fromUtf8(text::kAboutEntry), this)),
+      settingsButton_(new QPushButton(Translated(text::kSettingsButton), this)),
+      scanButton_(new QPushButton(Translated(text::kScanButton), this)),
+      exitButton_(new QPushButton(Translated(text::kExitButton), this)),
+      aboutAction_(new QAction(Translated(text::kAboutEntry), this)),
       refreshTimer_(new QTimer(this)),
       answerPause_(new QTimer(this)),
       pendingTick_(new QTimer(this)),
       dropLook_(new QTimer(this)),
       emptyHint_(new CEmptyTableHint(*moduleList_)),
-      exitButtonText_(QString::fromUtf8("Exit")),
+      exitButtonText_(Translated(text::kExitButton)),
       answerMessages_([this](AnswerMessage message) {
-          ShowMessage(options_.answerMessage, this, text::kCaptionWarning,
-                      AnswerMessageText(message), MessageIcon::Exclamation);
+          ShowMessage(options_.answerMessage, this, Translated(text::kCaptionWarning),
+                      Translated(AnswerMessageText(message)), MessageIcon::Exclamation);
       }),
       adapterSource_(BuildAdapterList) {
     setWindowIcon(ProgramIcon());
@@ -167,8 +169,7 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
         QMetaObject::invokeMethod(
             this,
             [this] {
-                notices_->Show(QString::fromUtf8(text::kDhcpNoticePrefix) +
-                               QString::fromStdString(dhcpNotice_.Take()));
+                notices_->Show(Translated(Message(text::kDhcpNotice).Verbatim(dhcpNotice_.Take())));
             },
             Qt::QueuedConnection);
     });
@@ -196,14 +197,14 @@ bool CMainDialog::OnInitDialog() {
 
     const std::string libraryPath = ResolveLibraryPath(options_.libraryPath);
     if (!CheckLibraryVersion(libraryPath)) {
-        ShowMessage(options_.answerMessage, this, text::kCaptionWarning,
-                    text::kIncorrectLibraryVersion, MessageIcon::Exclamation);
+        ShowMessage(options_.answerMessage, this, Translated(text::kCaptionWarning),
+                    Translated(text::kIncorrectLibraryVersion), MessageIcon::Exclamation);
         done(kCancel);
         return false;
     }
     if (!BindLibrary(libraryPath, library_)) {
-        ShowMessage(options_.answerMessage, this, text::kCaptionError, text::kErrorLoadingLibrary,
-                    MessageIcon::Error);
+        ShowMessage(options_.answerMessage, this, Translated(text::kCaptionError),
+                    Translated(text::kErrorLoadingLibrary), MessageIcon::Error);
         done(kCancel);
         return false;
     }
@@ -220,12 +221,12 @@ bool CMainDialog::OnInitDialog() {
     // The library opened its endpoint on any address when it was loaded; the
     // settings decide which endpoints it has from now on.
     if (!adapterSource_(adapterSettings_)) {
-        ShowMessage(options_.answerMessage, this, text::kCaptionError, text::kNoAdapterList,
-                    MessageIcon::Error);
+        ShowMessage(options_.answerMessage, this, Translated(text::kCaptionError),
+                    Translated(text::kNoAdapterList), MessageIcon::Error);
     }
     LoadSettings(adapterSettings_, SettingsFilePath());
     refreshSeconds_ = LoadRefreshPeriod(RefreshFilePath());
-    const std::string adapterTrouble = ApplyAdapterChoice();
+    const QString adapterTrouble = ApplyAdapterChoice();
     WarnOnceOfSmallReceiveBuffer();
     moduleList_->SetFindingContext({SystemAdapterSubnets(), false});
     library_.registerCallBackWithContext(&CMainDialog::ForwardModuleEvent, this);
@@ -316,9 +317,9 @@ void CMainDialog::OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t a
     // a reconfigured module's emptying of the table is never undone by them.
     eventGate_.TakeAnswersBefore(answersBefore, takeRecord);
     listTaken();
-    const std::optional<std::string> contradiction =
+    const std::optional<Message> contradiction =
         moduleList_->RecordChangeOutcome(event.mac, event.kind);
-    if (contradiction) notices_->Show(QString::fromStdString(*contradiction));
+    if (contradiction) notices_->Show(Translated(*contradiction));
     if (moduleList_->TakeListCutNotice()) answerMessages_.Raise(AnswerMessage::ListCut);
     // Only while a request is pending, whatever MAC an answer carries: a
     // datagram from anyone on the segment can carry any six bytes.
@@ -378,14 +379,14 @@ void CMainDialog::OnSettings() {
     adapterSettings_.adapterIndex = settings.settings.adapterIndex;
     // Every OK reopens the endpoints, rebuilds the table and rewrites the
     // file, also when nothing was changed.
-    const std::string adapterTrouble = ApplyAdapterChoice();
+    const QString adapterTrouble = ApplyAdapterChoice();
     WarnOnceOfSmallReceiveBuffer();
     moduleList_->ClearModuleTable();
     SendScan();
     if (settings.enableDhcp && !dhcpResponder_.IsEnabled()) {
         if (!dhcpResponder_.Start()) {
-            ShowMessage(options_.answerMessage, this, text::kProgramName, text::kDhcpInitFailed,
-                        MessageIcon::Exclamation);
+            ShowMessage(options_.answerMessage, this, QString::fromUtf8(text::kProgramName),
+                        Translated(text::kDhcpInitFailed), MessageIcon::Exclamation);
         }
     } else if (!settings.enableDhcp && dhcpResponder_.IsEnabled()) {
         dhcpResponder_.Stop();
@@ -419,17 +420,21 @@ void CMainDialog::OnRefresh() {
     SendScan();
 }
 
-std::string CMainDialog::ApplyAdapterChoice() {
+QString CMainDialog::ApplyAdapterChoice() {
     const AdapterChoiceOutcome outcome =
         fl::ApplyAdapterChoice(adapterSettings_, library_.setNetworkDevice);
-    emptyHint_->SetHint(
-        QString::fromStdString(EmptyTableHint(ScannedAdapters(adapterSettings_, outcome))));
-    return AdapterChoiceMessage(adapterSettings_, outcome, ProbeAdapterTrouble);
+    emptyHint_->SetHint(Translated(EmptyTableHint(ScannedAdapters(adapterSettings_, outcome))));
+    QStringList lines;
+    for (const Message& line :
+         AdapterChoiceMessage(adapterSettings_, outcome, ProbeAdapterTrouble)) {
+        lines << Translated(line);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
-void CMainDialog::ShowAdapterTrouble(const std::string& message) {
-    if (message.empty()) return;
-    notices_->Show(QString::fromStdString(message));
+void CMainDialog::ShowAdapterTrouble(const QString& message) {
+    if (message.isEmpty()) return;
+    notices_->Show(message);
 }
 
 void CMainDialog::SendScan() {
@@ -447,7 +452,7 @@ void CMainDialog::LookForDrops() {
     if (!now || !dropsAtScan_ || *now <= *dropsAtScan_ + dropsTold_) return;
     const bool first = dropsTold_ == 0;
     dropsTold_ = *now - *dropsAtScan_;
-    const QString notice = QString::fromStdString(DroppedAnswersNotice(dropsTold_, bufferGranted_));
+    const QString notice = Translated(DroppedAnswersNotice(dropsTold_, bufferGranted_));
     // One notice a scan, its count kept up to date.
     if (first) {
         notices_->Show(notice);
@@ -462,7 +467,7 @@ void CMainDialog::OnChangeBegun(const JournalEntry& entry) {
     pendingModule_ = ModuleOfChange(entry);
     pendingMac_ = entry.mac;
     pendingEnd_ = std::chrono::steady_clock::now() + moduleList_->AnswerWait();
-    notices_->Show(QString::fromStdString(PendingRequestNotice(
+    notices_->Show(Translated(PendingRequestNotice(
         pendingModule_, WholeSeconds(pendingEnd_ - std::chrono::steady_clock::now()))));
     waitTold_ = true;
     pendingTick_->start(moduleList_->AnswerWait() % std::chrono::seconds(1) + kTickSlack);
@@ -471,7 +476,7 @@ void CMainDialog::OnChangeBegun(const JournalEntry& entry) {
 void CMainDialog::TellTimeLeft() {
     const auto left = pendingEnd_ - std::chrono::steady_clock::now();
     const int seconds = WholeSeconds(left);
-    notices_->Reword(QString::fromStdString(PendingRequestNotice(pendingModule_, seconds)));
+    notices_->Reword(Translated(PendingRequestNotice(pendingModule_, seconds)));
     // The next look just after the count goes down, so no second is told twice or skipped.
     const auto untilNext = left - (std::chrono::seconds(seconds) - std::chrono::seconds(1));
     pendingTick_->start(std::chrono::ceil<std::chrono::milliseconds>(untilNext) + kTickSlack);
@@ -486,18 +491,18 @@ void CMainDialog::OnChangeFinished(const MacAddress& mac, const QString& outcome
         // Ended early by the next request, whose wait is told next.
         if (std::chrono::steady_clock::now() + kTickSlack < pendingEnd_) return;
         const int waited = WholeSeconds(moduleList_->AnswerWait());
-        notices_->Show(QString::fromStdString(NoAnswerNotice(pendingModule_, waited)));
-    } else if (outcome == QLatin1String(text::kInvalidPassword)) {
+        notices_->Show(Translated(NoAnswerNotice(pendingModule_, waited)));
+    } else if (outcome == QLatin1String(text::kInvalidPassword.english)) {
         // The box says it as before; the notice offers the typed values again.
         OfferConfigureAgain(RefusedPasswordNotice(pendingModule_), pendingModule_, mac);
     } else {
-        notices_->Show(QString::fromStdString(AnswerNotice(pendingModule_, outcome.toStdString())));
+        notices_->Show(Translated(AnswerNotice(pendingModule_, outcome.toStdString())));
     }
 }
 
-void CMainDialog::OfferConfigureAgain(const std::string& notice, const NoticeModule& module,
+void CMainDialog::OfferConfigureAgain(const Message& notice, const NoticeModule& module,
                                       const MacAddress& mac) {
-    notices_->Show(QString::fromStdString(notice), QString::fromUtf8(text::kConfigureAgainButton),
+    notices_->Show(Translated(notice), Translated(text::kConfigureAgainButton),
                    [this, module, mac] {
                        if (moduleList_->ConfigureAgain(mac)) return;
                        // Still offered, for when a scan lists it again.
@@ -511,7 +516,7 @@ void CMainDialog::WarnOnceOfSmallReceiveBuffer() {
     bufferGranted_ = granted;
     if (!ReceiveBufferTooSmall(granted)) return;
     receiveBufferWarned_ = true;
-    notices_->Show(QString::fromStdString(ReceiveBufferWarning(granted)));
+    notices_->Show(Translated(ReceiveBufferWarning(granted)));
 }
 
 void CMainDialog::OnAbout() {

@@ -116,9 +116,9 @@ class CMainDialog : public QDialog {
     // Opens the endpoints as the settings say and tells the empty table's
     // hint which adapters are scanned. Gives the message that names the
     // adapters that can't be used and why; empty when all could.
-    std::string ApplyAdapterChoice();
+    QString ApplyAdapterChoice();
     // That message in the notice line, unless it is empty.
-    void ShowAdapterTrouble(const std::string& message);
+    void ShowAdapterTrouble(const QString& message);
     // Sends a scan and watches the kernel's drop count for its answers a while.
     void SendScan();
     // Tells in the notice line how many datagrams were dropped since the scan.
@@ -129,7 +129,7 @@ class CMainDialog : public QDialog {
     void OnChangeFinished(const MacAddress& mac, const QString& outcome);
     // Tells notice with the button that opens the configure dialog with
     // what was typed for mac's module.
-    void OfferConfigureAgain(const std::string& notice, const NoticeModule& module,
+    void OfferConfigureAgain(const Message& notice, const NoticeModule& module,
                              const MacAddress& mac);
     // The table over the row of the filter and the buttons; the minimum
     // size the controls need at the window's font.

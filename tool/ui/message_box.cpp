@@ -19,14 +19,13 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon) {
 
 }  // namespace
 
-void ShowMessage(const MessageAnswerer& answerer, QWidget* parent, const char* caption,
-                 const char* text, MessageIcon icon) {
+void ShowMessage(const MessageAnswerer& answerer, QWidget* parent, const QString& caption,
+                 const QString& text, MessageIcon icon) {
     if (answerer) {
-        answerer(ShownMessage{caption, text, icon});
+        answerer(ShownMessage{caption.toStdString(), text.toStdString(), icon});
         return;
     }
-    QMessageBox box(ToQtIcon(icon), QString::fromUtf8(caption), QString::fromUtf8(text),
-                    QMessageBox::Ok, parent);
+    QMessageBox box(ToQtIcon(icon), caption, text, QMessageBox::Ok, parent);
     box.exec();
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+class QString;
 class QWidget;
 
 namespace fl {
@@ -23,7 +24,7 @@ using MessageAnswerer = std::function<void(const ShownMessage&)>;
 
 // Shows the box modally over parent (or over nothing); when answerer is set,
 // calls it instead and shows nothing.
-void ShowMessage(const MessageAnswerer& answerer, QWidget* parent, const char* caption,
-                 const char* text, MessageIcon icon);
+void ShowMessage(const MessageAnswerer& answerer, QWidget* parent, const QString& caption,
+                 const QString& text, MessageIcon icon);
 
 }  // namespace fl

@@ -27,6 +27,7 @@
 #include "ui/configure_dialog.h"
 #include "ui/history_dialog.h"
 #include "ui/module_list_ctrl.h"
+#include "ui/translated.h"
 
 namespace fl {
 namespace {
@@ -93,8 +94,8 @@ void CModuleListCtrl::RestorePreviousSettings(int row) {
     const std::optional<JournalValues> earlier =
         ValuesBeforeLastChange(JournalOrNothing(), record->mac);
     if (!earlier) {
-        ShowMessage(answerMessage_, window(), text::kProgramName, text::kNoEarlierSettings,
-                    MessageIcon::Information);
+        ShowMessage(answerMessage_, window(), QString::fromUtf8(text::kProgramName),
+                    Translated(text::kNoEarlierSettings), MessageIcon::Information);
         return;
     }
     ConfigureModuleWith(
@@ -119,8 +120,8 @@ void CModuleListCtrl::ConfigureModuleWith(int row,
     if (!record) return;
     // The title's own text first, then the name people know the module by.
     dialog.moduleNameSuffix = QString::fromStdString(ModuleNameSuffix(*record));
-    dialog.title = QString::fromLatin1(text::kConfigureTitlePrefix) +
-                   QString::fromStdString(RowText(row, kColumnMac)) + dialog.moduleNameSuffix;
+    dialog.title = Translated(Message(text::kConfigureTitle).Verbatim(RowText(row, kColumnMac))) +
+                   dialog.moduleNameSuffix;
     dialog.values = MakeDialogValues(*record);
     if (fill) fill(dialog.values);
     dialog.checkRequest = [&record](const ConfigureDialogValues& values) {
@@ -250,22 +251,21 @@ void ShowModuleMenu(CModuleListCtrl& table, int row, const QPoint& point, MenuOp
     }
 
     QMenu menu(table.window());
-    QAction* configure = menu.addAction(QString::fromLatin1(text::kMenuConfiguration));
+    QAction* configure = menu.addAction(Translated(text::kMenuConfiguration));
     configure->setData(ID_MODULE_CONFIGURATION);
     menu.setDefaultAction(configure);
-    menu.addAction(QString::fromLatin1(text::kMenuWebInterface))->setData(ID_MODULE_WEB_INTERFACE);
-    menu.addAction(QString::fromLatin1(text::kMenuWink))->setData(ID_MODULE_WINK);
-    menu.addAction(QString::fromLatin1(text::kMenuHistory))->setData(ID_MODULE_HISTORY);
-    menu.addAction(QString::fromLatin1(text::kMenuRestore))->setData(ID_MODULE_RESTORE);
+    menu.addAction(Translated(text::kMenuWebInterface))->setData(ID_MODULE_WEB_INTERFACE);
+    menu.addAction(Translated(text::kMenuWink))->setData(ID_MODULE_WINK);
+    menu.addAction(Translated(text::kMenuHistory))->setData(ID_MODULE_HISTORY);
+    menu.addAction(Translated(text::kMenuRestore))->setData(ID_MODULE_RESTORE);
     if (selectedMacs.size() >= 2) {
-        menu.addAction(QString::fromLatin1(text::kMenuAssignAddresses))
-            ->setData(ID_MODULE_ASSIGN_ADDRESSES);
+        menu.addAction(Translated(text::kMenuAssignAddresses))->setData(ID_MODULE_ASSIGN_ADDRESSES);
     }
     menu.addSeparator();
-    menu.addAction(QString::fromLatin1(text::kMenuCopyIp))->setData(ID_MODULE_COPY_IP);
-    menu.addAction(QString::fromLatin1(text::kMenuCopyMac))->setData(ID_MODULE_COPY_MAC);
+    menu.addAction(Translated(text::kMenuCopyIp))->setData(ID_MODULE_COPY_IP);
+    menu.addAction(Translated(text::kMenuCopyMac))->setData(ID_MODULE_COPY_MAC);
     menu.addSeparator();
-    QAction* exportList = menu.addAction(QString::fromLatin1(text::kMenuExportList));
+    QAction* exportList = menu.addAction(Translated(text::kMenuExportList));
     exportList->setData(ID_MODULE_EXPORT_LIST);
     exportList->setShortcut(QKeySequence(kExportListKey));
 

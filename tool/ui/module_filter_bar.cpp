@@ -10,24 +10,24 @@
 #include "core/row_filter.h"
 #include "core/strings.h"
 #include "ui/module_list_ctrl.h"
+#include "ui/translated.h"
 
 namespace fl {
 
 CModuleFilterBar::CModuleFilterBar(CModuleListCtrl& list, QWidget* parent)
     : QWidget(parent), list_(list), field_(new QLineEdit(this)), count_(new QLabel(this)) {
     field_->setObjectName("moduleFilter");
-    field_->setPlaceholderText(QString::fromUtf8(text::kFilterPlaceholder));
+    field_->setPlaceholderText(Translated(text::kFilterPlaceholder));
     // Whether those columns are shown or not.
-    field_->setToolTip(QString::fromUtf8(text::kFilterSearches) +
-                       QString::fromStdString(SearchedHeadings()));
-    field_->setAccessibleName(QString::fromUtf8(text::kFilterAccessibleName));
+    field_->setToolTip(Translated(Message(text::kFilterSearches).Sentence(SearchedHeadings())));
+    field_->setAccessibleName(Translated(text::kFilterAccessibleName));
     field_->setClearButtonEnabled(true);
     // The clear button is a tool button of the field's own, named after its action.
     for (QAction* action : field_->actions()) {
-        action->setText(QString::fromUtf8(text::kFilterClearAccessibleName));
+        action->setText(Translated(text::kFilterClearAccessibleName));
     }
     for (QToolButton* button : field_->findChildren<QToolButton*>()) {
-        button->setAccessibleName(QString::fromUtf8(text::kFilterClearAccessibleName));
+        button->setAccessibleName(Translated(text::kFilterClearAccessibleName));
     }
     count_->setObjectName("moduleCount");
     auto* layout = new QHBoxLayout(this);
@@ -59,8 +59,7 @@ void CModuleFilterBar::FocusFilter() {
 void CModuleFilterBar::ClearFilter() { field_->clear(); }
 
 void CModuleFilterBar::ShowCount() {
-    count_->setText(
-        QString::fromStdString(FilterCountText(static_cast<std::size_t>(list_.RowCount()),
+    count_->setText(Translated(FilterCountText(static_cast<std::size_t>(list_.RowCount()),
                                                static_cast<std::size_t>(list_.TotalRowCount()))));
 }
 

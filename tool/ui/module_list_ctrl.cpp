@@ -13,6 +13,7 @@
 #include "ui/module_table_model.h"
 #include "ui/sort_header_ctrl.h"
 #include "ui/text_collation.h"
+#include "ui/translated.h"
 
 namespace fl {
 namespace {
@@ -47,8 +48,8 @@ CModuleListCtrl::CModuleListCtrl(TextComparer compareText, QWidget* parent)
     setAllColumnsShowFocus(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSortingEnabled(false);  // the rows are ordered by the table itself
-    setAccessibleName(QString::fromUtf8(text::kModuleTableAccessibleName));
-    setAccessibleDescription(QString::fromUtf8(text::kModuleTableAccessibleDescription));
+    setAccessibleName(Translated(text::kModuleTableAccessibleName));
+    setAccessibleDescription(Translated(text::kModuleTableAccessibleDescription));
     setItemDelegate(new ModuleRowDelegate(this));
     header_->setSectionsClickable(true);
     header_->setStretchLastSection(false);
@@ -117,8 +118,7 @@ void CModuleListCtrl::BeginChange(JournalEntry entry) {
     emit ChangeBegun(*pendingChange_);
 }
 
-std::optional<std::string> CModuleListCtrl::RecordChangeOutcome(const MacAddress& mac,
-                                                                int eventKind) {
+std::optional<Message> CModuleListCtrl::RecordChangeOutcome(const MacAddress& mac, int eventKind) {
     const char* outcome = AnswerOutcomeText(eventKind);
     if (outcome == nullptr) return std::nullopt;
     const AnswerContradiction::Clock::time_point now = AnswerContradiction::Clock::now();
@@ -149,8 +149,9 @@ void CModuleListCtrl::Journal(const JournalEntry& entry) {
     std::string error;
     if (!AppendJournalEntry(ChangeJournalPath(), entry, error)) {
         // Reported, and nothing else: the change was made all the same.
-        const std::string message = std::string(text::kJournalNotWritten) + "\n" + error;
-        ShowMessage(answerMessage_, window(), text::kCaptionWarning, message.c_str(),
+        ShowMessage(answerMessage_, window(), Translated(text::kCaptionWarning),
+                    Translated(text::kJournalNotWritten) + QLatin1Char('\n') +
+                        QString::fromStdString(error),
                     MessageIcon::Exclamation);
     }
 }

@@ -138,7 +138,7 @@ class CModuleListCtrl : public QTreeView {
     // answer of the module whose request ended last that says otherwise
     // within the answer wait after it: an entry is added for it to the
     // journal, and the notice for people about it returned.
-    std::optional<std::string> RecordChangeOutcome(const MacAddress& mac, int eventKind);
+    std::optional<Message> RecordChangeOutcome(const MacAddress& mac, int eventKind);
     // How long a request waits for its answer before it is journalled as
     // "no answer"; also when the window closes first. An answer that
     // contradicts the outcome counts as long after it.

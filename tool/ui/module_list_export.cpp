@@ -13,6 +13,7 @@
 #include "ui/message_box.h"
 #include "ui/module_list_ctrl.h"
 #include "ui/module_table_model.h"
+#include "ui/translated.h"
 
 namespace fl {
 
@@ -35,9 +36,9 @@ void CModuleListCtrl::CopyCell(int row, int column) {
 }
 
 void CModuleListCtrl::ExportList() {
-    const QString csv = QString::fromLatin1(text::kExportCsvFilter);
-    const QString json = QString::fromLatin1(text::kExportJsonFilter);
-    QFileDialog dialog(window(), QString::fromLatin1(text::kExportTitle));
+    const QString csv = Translated(text::kExportCsvFilter);
+    const QString json = Translated(text::kExportJsonFilter);
+    QFileDialog dialog(window(), Translated(text::kExportTitle));
     // The same dialog on every desktop, and one the tests can answer.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -71,9 +72,10 @@ void CModuleListCtrl::ExportList() {
     if (!written) error = file.errorString().toStdString();
     if (written && SyncToDisk(file.handle(), error) && file.commit()) return;
     if (error.empty()) error = file.errorString().toStdString();
-    const std::string reason =
-        std::string(text::kExportFailedPrefix) + path.toStdString() + ": " + error;
-    ShowMessage(answerMessage_, window(), text::kCaptionError, reason.c_str(), MessageIcon::Error);
+    const Message reason =
+        std::move(Message(text::kExportFailed).Verbatim(path.toStdString()).Verbatim(error));
+    ShowMessage(answerMessage_, window(), Translated(text::kCaptionError), Translated(reason),
+                MessageIcon::Error);
 }
 
 }  // namespace fl

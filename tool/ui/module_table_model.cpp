@@ -1,21 +1,24 @@
 #include "ui/module_table_model.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QPalette>
 #include <ctime>
 #include <utility>
 
 #include "core/mac_set.h"
 #include "core/module_cells.h"
+#include "core/strings.h"
 #include "core/window_text.h"
 #include "ui/row_marks.h"
+#include "ui/translated.h"
 
 namespace fl {
 namespace {
 
 void AddFindings(const std::vector<Finding>& findings, bool problems, QStringList& lines) {
     for (const Finding& finding : findings) {
-        if (finding.IsProblem() == problems) lines << QString::fromStdString(finding.text);
+        if (finding.IsProblem() == problems) lines << Translated(finding.text);
     }
 }
 
@@ -176,9 +179,9 @@ QString ModuleTableModel::StaleText(int row) const {
     if (!RowStale(row)) return {};
     const std::optional<std::time_t> seen =
         rounds_.LastSeen(table_.RecordAt(static_cast<std::size_t>(row)).mac);
-    std::tm local{};
-    if (!seen || localtime_r(&*seen, &local) == nullptr) return {};
-    return QString::fromStdString(LastSeenText(local));
+    if (!seen) return {};
+    const QTime time = QDateTime::fromSecsSinceEpoch(*seen).time();
+    return Translated(Message(text::kNotSeenSince).Verbatim(LocaleTime(time).toStdString()));
 }
 
 void ModuleTableModel::RowChanged(std::size_t position) {
@@ -255,7 +258,8 @@ QString ModuleTableModel::CellDescription(const QModelIndex& index) const {
 QVariant ModuleTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= table_.ColumnCount()) return {};
     if (role == Qt::DisplayRole) {
-        return QString::fromStdString(table_.Columns()[static_cast<std::size_t>(section)].heading);
+        const std::string& heading = table_.Columns()[static_cast<std::size_t>(section)].heading;
+        return Translated(CatalogText{text::kHeadingIp.context, heading.c_str()});
     }
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     return {};

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/strings.h"
+#include "ui/translated.h"
 
 namespace fl {
 
@@ -20,17 +21,17 @@ CNoticeLine::CNoticeLine(QWidget* parent)
       historyButton_(new QToolButton(this)) {
     label_->setObjectName("noticeLine");
     label_->setTextFormat(Qt::PlainText);
-    label_->setAccessibleName(QString::fromUtf8(text::kNoticeAccessibleName));
+    label_->setAccessibleName(Translated(text::kNoticeAccessibleName));
     // Cut at the line's end rather than widening it over the buttons.
     label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     label_->hide();
     actionButton_->setObjectName("noticeAction");
     // Named before any notice offers its action, so it is never read out nameless.
-    actionButton_->setAccessibleName(QString::fromUtf8(text::kNoticeActionName));
+    actionButton_->setAccessibleName(Translated(text::kNoticeActionName));
     actionButton_->hide();
     historyButton_->setObjectName("noticeHistory");
-    historyButton_->setAccessibleName(QString::fromUtf8(text::kNoticeHistoryName));
-    historyButton_->setToolTip(QString::fromUtf8(text::kNoticeHistoryName));
+    historyButton_->setAccessibleName(Translated(text::kNoticeHistoryName));
+    historyButton_->setToolTip(Translated(text::kNoticeHistoryName));
     historyButton_->setArrowType(Qt::DownArrow);
     historyButton_->setPopupMode(QToolButton::InstantPopup);
     historyButton_->setMenu(new QMenu(historyButton_));
@@ -93,7 +94,7 @@ void CNoticeLine::FillHistory() {
     QMenu* menu = historyButton_->menu();
     menu->clear();
     for (const Notice& notice : recent_) {
-        QString line = notice.time.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ") +
+        QString line = LocaleTime(notice.time) + QStringLiteral("  ") +
                        QString(notice.text).replace(QLatin1Char('\n'), QLatin1Char(' '));
         // The entries show what was said; choosing one does nothing.
         menu->addAction(line)->setToolTip(notice.text);

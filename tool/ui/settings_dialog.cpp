@@ -10,10 +10,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/access_key.h"
 #include "core/strings.h"
 #include "settings/refresh_file.h"
 #include "ui/labelled_combo_box.h"
+#include "ui/translated.h"
 
 namespace fl {
 
@@ -22,10 +22,8 @@ namespace {
 // What the period's box shows while the live view is off.
 constexpr int kSuggestedRefreshSeconds = 10;
 
-QString Text(const char* text) { return QString::fromUtf8(text); }
-QString Keyed(const char* text, char accessKey) {
-    return QString::fromStdString(WithAccessKey(text, accessKey));
-}
+QString Text(const CatalogText& text) { return Translated(text); }
+QString Keyed(const CatalogText& text, char accessKey) { return KeyedLabel(text, accessKey); }
 
 }  // namespace
 
