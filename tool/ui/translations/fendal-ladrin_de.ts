@@ -94,7 +94,7 @@
     </message>
     <message>
         <source>Password (for modules that have one):</source>
-        <translation>Kennwort (für Module mit Kennwort):</translation>
+        <translation>&amp;Kennwort (für Module mit Kennwort):</translation>
     </message>
     <message>
         <source>MAC</source>
@@ -347,11 +347,11 @@
     </message>
     <message>
         <source>Primary DNS:</source>
-        <translation>Bevorzugter DNS-Server:</translation>
+        <translation>&amp;Bevorzugter DNS-Server:</translation>
     </message>
     <message>
         <source>Secondary DNS:</source>
-        <translation>Alternativer DNS-Server:</translation>
+        <translation>&amp;Alternativer DNS-Server:</translation>
     </message>
     <message>
         <source>Hostname:</source>
@@ -388,7 +388,7 @@
     </message>
     <message>
         <source>Change password</source>
-        <translation>Kennwort ändern</translation>
+        <translation>&amp;Kennwort ändern</translation>
     </message>
     <message>
         <source>Set</source>
@@ -814,7 +814,7 @@
     </message>
     <message>
         <source>Enable internal DHCP server</source>
-        <translation>Internen DHCP-Server aktivieren</translation>
+        <translation>&amp;Internen DHCP-Server aktivieren</translation>
     </message>
     <message>
         <source>Live view</source>
@@ -823,7 +823,7 @@
     <message>
         <source>Refresh every</source>
         <extracomment>The choice reads &quot;Refresh every [N] s&quot;: the text before the number field.</extracomment>
-        <translation>Aktualisieren alle</translation>
+        <translation>&amp;Aktualisieren alle</translation>
     </message>
     <message>
         <source>s</source>
