@@ -50,7 +50,7 @@
     </message>
     <message>
         <source>its UDP endpoint could not be opened</source>
-        <translation>sein UDP-Endpunkt konnte nicht geöffnet werden</translation>
+        <translation>der UDP-Endpunkt konnte nicht geöffnet werden</translation>
     </message>
     <message>
         <source>There is no network adapter to broadcast from, so nothing can be scanned.</source>
