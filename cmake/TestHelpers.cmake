@@ -31,7 +31,11 @@ function(fl_add_test)
     set(T_TIMEOUT 300)
   endif()
   math(EXPR deadline "${T_TIMEOUT} * 9 / 10")
-  set(environment ${T_ENVIRONMENT} FL_TEST_DEADLINE_S=${deadline})
+  # The window speaks English, whatever the locale of whoever runs the tests:
+  # the tests compare its texts with the catalog's. A test of another language
+  # sets its own in ENVIRONMENT, which comes after and wins.
+  set(english LANGUAGE= LC_ALL= LC_MESSAGES=C)
+  set(environment ${english} ${T_ENVIRONMENT} FL_TEST_DEADLINE_S=${deadline})
 
   if(T_ONE_PROCESS)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_color=no)

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLocale>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "platform/library_binding.h"
 #include "platform/library_description.h"
 #include "ui/program_icon.h"
+#include "ui/window_language.h"
 #include "vemo/vemo_version.h"
 
 int main(int argc, char** argv) {
@@ -47,6 +49,8 @@ int main(int argc, char** argv) {
     // Wayland compositors match the window to fendal-ladrin.desktop by this.
     QGuiApplication::setDesktopFileName(QStringLiteral("fendal-ladrin"));
     QApplication::setWindowIcon(fl::ProgramIcon());
+    // The user's language, before the first window; English in C, POSIX and en.
+    const fl::WindowLanguage language(QLocale::system().uiLanguages());
 
     fl::LibraryBinding library;
     fl::CToolApp tool(library);

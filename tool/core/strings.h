@@ -279,13 +279,29 @@ inline constexpr CatalogText kPlainPassword =
 inline constexpr CatalogText kConfigureTitle = FL_TEXT("ConfigureDialog", "Configure: %1");
 inline constexpr CatalogText kEthernetConfiguration =
     FL_TEXT("ConfigureDialog", "Ethernet configuration");
+//: Access key I: Alt+I reaches it. Mark another letter with "&" where the
+//: translation lacks it, or add "(&I)" as is usual in Chinese.
 inline constexpr CatalogText kIpAddressLabel = FL_TEXT("ConfigureDialog", "IP address:");
+//: Access key S: Alt+S reaches it. Mark another letter with "&" where the
+//: translation lacks it, or add "(&S)" as is usual in Chinese.
 inline constexpr CatalogText kSubnetMaskLabel = FL_TEXT("ConfigureDialog", "Subnet mask:");
+//: Access key g: Alt+g reaches it. Mark another letter with "&" where the
+//: translation lacks it, or add "(&g)" as is usual in Chinese.
 inline constexpr CatalogText kGatewayLabel = FL_TEXT("ConfigureDialog", "Default gateway:");
+//: Access key P: Alt+P reaches it. Mark another letter with "&" where the
+//: translation lacks it, or add "(&P)" as is usual in Chinese.
 inline constexpr CatalogText kPrimaryDnsLabel = FL_TEXT("ConfigureDialog", "Primary DNS:");
+//: Access key y: Alt+y reaches it. Mark another letter with "&" where the
+//: translation lacks it, or add "(&y)" as is usual in Chinese.
 inline constexpr CatalogText kSecondaryDnsLabel = FL_TEXT("ConfigureDialog", "Secondary DNS:");
+//: Access key H: Alt+H reaches it. Mark another letter with "&" where the
+//: translation lacks it, or add "(&H)" as is usual in Chinese.
 inline constexpr CatalogText kHostnameLabel = FL_TEXT("ConfigureDialog", "Hostname:");
+//: Access key w: Alt+w reaches it. Mark another letter with "&" where the
+//: translation lacks it, or add "(&w)" as is usual in Chinese.
 inline constexpr CatalogText kPasswordLabel = FL_TEXT("ConfigureDialog", "Password:");
+//: Access key N: Alt+N reaches it. Mark another letter with "&" where the
+//: translation lacks it, or add "(&N)" as is usual in Chinese.
 inline constexpr CatalogText kNewPasswordLabel = FL_TEXT("ConfigureDialog", "New password:");
 inline constexpr CatalogText kDhcpGroup = FL_TEXT("ConfigureDialog", "DHCP");
 inline constexpr CatalogText kDhcpOn = FL_TEXT("ConfigureDialog", "On");
@@ -293,6 +309,8 @@ inline constexpr CatalogText kDhcpOff = FL_TEXT("ConfigureDialog", "Off");
 //: What a screen reader calls the two buttons: the group's name with theirs.
 inline constexpr CatalogText kDhcpOnAccessibleName = FL_TEXT("ConfigureDialog", "DHCP On");
 inline constexpr CatalogText kDhcpOffAccessibleName = FL_TEXT("ConfigureDialog", "DHCP Off");
+//: Access key C: Alt+C reaches it. Mark another letter with "&" where the
+//: translation lacks it, or add "(&C)" as is usual in Chinese.
 inline constexpr CatalogText kChangePassword = FL_TEXT("ConfigureDialog", "Change password");
 inline constexpr CatalogText kSetButton = FL_TEXT("ConfigureDialog", "Set");
 inline constexpr CatalogText kCancelButton = FL_TEXT("Buttons", "Cancel");
@@ -310,6 +328,8 @@ inline constexpr CatalogText kMenuExportList = FL_TEXT("ModuleMenu", "Export lis
 
 // The history of changes.
 inline constexpr CatalogText kHistoryTitle = FL_TEXT("History", "History");
+//: Access key M: Alt+M reaches it. Mark another letter with "&" where the
+//: translation lacks it, or add "(&M)" as is usual in Chinese.
 inline constexpr CatalogText kHistoryFilterLabel = FL_TEXT("History", "MAC:");
 inline constexpr CatalogText kHistoryTimeHeading = FL_TEXT("History", "Time");
 inline constexpr CatalogText kHistoryMacHeading = FL_TEXT("History", "MAC");
@@ -321,7 +341,11 @@ inline constexpr CatalogText kNoEarlierSettings =
 
 // "Assign addresses...": the selected modules given consecutive addresses.
 inline constexpr CatalogText kAssignTitle = FL_TEXT("AssignAddresses", "Assign addresses");
+//: Access key S: Alt+S reaches it. Mark another letter with "&" where the
+//: translation lacks it, or add "(&S)" as is usual in Chinese.
 inline constexpr CatalogText kStartAddressLabel = FL_TEXT("AssignAddresses", "Start address:");
+//: Access key P: Alt+P reaches it. Mark another letter with "&" where the
+//: translation lacks it, or add "(&P)" as is usual in Chinese.
 inline constexpr CatalogText kAssignPasswordLabel =
     FL_TEXT("AssignAddresses", "Password (for modules that have one):");
 inline constexpr CatalogText kAssignMacHeading = FL_TEXT("AssignAddresses", "MAC");
@@ -378,8 +402,12 @@ inline constexpr CatalogText kExportFailed =
 inline constexpr CatalogText kSettingsTitle = FL_TEXT("SettingsDialog", "Settings");
 inline constexpr CatalogText kNetworkInterfaceGroup =
     FL_TEXT("SettingsDialog", "Network Interface");
+//: Access key B: Alt+B reaches it. Mark another letter with "&" where the
+//: translation lacks it, or add "(&B)" as is usual in Chinese.
 inline constexpr CatalogText kUseSpecificAdapter =
     FL_TEXT("SettingsDialog", "Broadcast from a Specific Network Interface Controller");
+//: Access key N: Alt+N reaches it. Mark another letter with "&" where the
+//: translation lacks it, or add "(&N)" as is usual in Chinese.
 inline constexpr CatalogText kAdapterLabel =
     FL_TEXT("SettingsDialog", "Network Interface Controller");
 inline constexpr CatalogText kDhcpServerGroup = FL_TEXT("SettingsDialog", "Internal DHCP server");
@@ -387,10 +415,14 @@ inline constexpr CatalogText kDhcpServerWarning =
     FL_TEXT("SettingsDialog",
             "Warning! Internal DHCP server should only be used to recover modules that have been "
             "set to DHCP by mistake.");
+//: Access key E: Alt+E reaches it. Mark another letter with "&" where the
+//: translation lacks it, or add "(&E)" as is usual in Chinese.
 inline constexpr CatalogText kEnableDhcpServer =
     FL_TEXT("SettingsDialog", "Enable internal DHCP server");
 inline constexpr CatalogText kLiveViewGroup = FL_TEXT("SettingsDialog", "Live view");
 //: The choice reads "Refresh every [N] s": the text before the number field.
+//: Access key R: Alt+R reaches it. Mark another letter with "&" where the
+//: translation lacks it, or add "(&R)" as is usual in Chinese.
 inline constexpr CatalogText kRefreshEvery = FL_TEXT("SettingsDialog", "Refresh every");
 //: The choice reads "Refresh every [N] s": the unit after the number field.
 inline constexpr CatalogText kRefreshSecondsUnit = FL_TEXT("SettingsDialog", "s");

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "core/access_key.h"
@@ -48,6 +49,8 @@ QString KeyedLabel(const CatalogText& label, char accessKey) {
 
 QString LabelName(const CatalogText& label) {
     QString text = Translated(label);
+    // "(&H)" after a text without the letter, as Chinese labels carry their key.
+    text.remove(QRegularExpression(QStringLiteral("\\s*\\(&.\\)")));
     text.remove(QLatin1Char('&'));
     return QString::fromStdString(LabelName(text.toStdString()));
 }

@@ -90,10 +90,12 @@
     </message>
     <message>
         <source>Start address:</source>
+        <extracomment>Access key S: Alt+S reaches it. Mark another letter with &quot;&amp;&quot; where the translation lacks it, or add &quot;(&amp;S)&quot; as is usual in Chinese.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Password (for modules that have one):</source>
+        <extracomment>Access key P: Alt+P reaches it. Mark another letter with &quot;&amp;&quot; where the translation lacks it, or add &quot;(&amp;P)&quot; as is usual in Chinese.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -335,34 +337,42 @@
     </message>
     <message>
         <source>IP address:</source>
+        <extracomment>Access key I: Alt+I reaches it. Mark another letter with &quot;&amp;&quot; where the translation lacks it, or add &quot;(&amp;I)&quot; as is usual in Chinese.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Subnet mask:</source>
+        <extracomment>Access key S: Alt+S reaches it. Mark another letter with &quot;&amp;&quot; where the translation lacks it, or add &quot;(&amp;S)&quot; as is usual in Chinese.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Default gateway:</source>
+        <extracomment>Access key g: Alt+g reaches it. Mark another letter with &quot;&amp;&quot; where the translation lacks it, or add &quot;(&amp;g)&quot; as is usual in Chinese.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Primary DNS:</source>
+        <extracomment>Access key P: Alt+P reaches it. Mark another letter with &quot;&amp;&quot; where the translation lacks it, or add &quot;(&amp;P)&quot; as is usual in Chinese.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Secondary DNS:</source>
+        <extracomment>Access key y: Alt+y reaches it. Mark another letter with &quot;&amp;&quot; where the translation lacks it, or add &quot;(&amp;y)&quot; as is usual in Chinese.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Hostname:</source>
+        <extracomment>Access key H: Alt+H reaches it. Mark another letter with &quot;&amp;&quot; where the translation lacks it, or add &quot;(&amp;H)&quot; as is usual in Chinese.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Password:</source>
+        <extracomment>Access key w: Alt+w reaches it. Mark another letter with &quot;&amp;&quot; where the translation lacks it, or add &quot;(&amp;w)&quot; as is usual in Chinese.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>New password:</source>
+        <extracomment>Access key N: Alt+N reaches it. Mark another letter with &quot;&amp;&quot; where the translation lacks it, or add &quot;(&amp;N)&quot; as is usual in Chinese.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -388,6 +398,7 @@
     </message>
     <message>
         <source>Change password</source>
+        <extracomment>Access key C: Alt+C reaches it. Mark another letter with &quot;&amp;&quot; where the translation lacks it, or add &quot;(&amp;C)&quot; as is usual in Chinese.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -510,6 +521,7 @@
     </message>
     <message>
         <source>MAC:</source>
+        <extracomment>Access key M: Alt+M reaches it. Mark another letter with &quot;&amp;&quot; where the translation lacks it, or add &quot;(&amp;M)&quot; as is usual in Chinese.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -798,10 +810,12 @@
     </message>
     <message>
         <source>Broadcast from a Specific Network Interface Controller</source>
+        <extracomment>Access key B: Alt+B reaches it. Mark another letter with &quot;&amp;&quot; where the translation lacks it, or add &quot;(&amp;B)&quot; as is usual in Chinese.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Network Interface Controller</source>
+        <extracomment>Access key N: Alt+N reaches it. Mark another letter with &quot;&amp;&quot; where the translation lacks it, or add &quot;(&amp;N)&quot; as is usual in Chinese.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -814,6 +828,7 @@
     </message>
     <message>
         <source>Enable internal DHCP server</source>
+        <extracomment>Access key E: Alt+E reaches it. Mark another letter with &quot;&amp;&quot; where the translation lacks it, or add &quot;(&amp;E)&quot; as is usual in Chinese.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -822,7 +837,7 @@
     </message>
     <message>
         <source>Refresh every</source>
-        <extracomment>The choice reads &quot;Refresh every [N] s&quot;: the text before the number field.</extracomment>
+        <extracomment>The choice reads &quot;Refresh every [N] s&quot;: the text before the number field. Access key R: Alt+R reaches it. Mark another letter with &quot;&amp;&quot; where the translation lacks it, or add &quot;(&amp;R)&quot; as is usual in Chinese.</extracomment>
         <translation type="unfinished"></translation>
     </message>
     <message>
