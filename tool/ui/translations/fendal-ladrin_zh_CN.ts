@@ -432,7 +432,7 @@
     <name>Filter</name>
     <message>
         <source>Filter by address, MAC, type, version or host name (Ctrl+F)</source>
-        <translation>按地址、MAC、类型、版本或主机名筛选（Ctrl+F）</translation>
+        <translation>筛选 (Ctrl+F)：地址、MAC、类型、版本或主机名</translation>
     </message>
     <message>
         <source>Finds the text in: %1</source>
@@ -776,12 +776,12 @@
     </message>
     <message>
         <source>No module has answered. No network adapter could be used for the scan. Check the network cable and the adapter chosen in Settings, then press Scan to try again.</source>
-        <translation>没有模块应答。没有可用于扫描的网络适配器。请检查网线和“设置”中选择的适配器，然后按“扫描”重试。</translation>
+        <translation>没有模块应答。没有可用于扫描的网络适配器。请检查网线和“设置”中所选适配器，然后按“扫描”重试。</translation>
     </message>
     <message>
         <source>No module has answered. Scanned from: %1. Check the network cable and the adapter chosen in Settings, then press Scan to try again.</source>
         <extracomment>%1: the adapters the scan went out from, as a list of &quot;eth0 (10.0.0.1)&quot;.</extracomment>
-        <translation>没有模块应答。扫描所用的适配器：%1。请检查网线和“设置”中选择的适配器，然后按“扫描”重试。</translation>
+        <translation>没有模块应答。扫描所用适配器：%1。请检查网线和“设置”中所选适配器，然后按“扫描”重试。</translation>
     </message>
     <message>
         <source>The system grants a receive buffer of %1 bytes (room for about %2 answers at once), less than the %3 a large network needs: when many modules answer at once, some may be missed. Raise the limit net.core.rmem_max, for example with &quot;sudo sysctl -w net.core.rmem_max=4194304&quot;, and keep it in /etc/sysctl.d.</source>
