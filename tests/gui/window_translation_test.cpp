@@ -11,6 +11,8 @@
 #include <set>
 
 #include "core/strings.h"
+#include "settings/change_journal.h"
+#include "ui/history_dialog.h"
 #include "ui/main_dialog.h"
 #include "ui/translated.h"
 #include "ui/window_language.h"
@@ -64,6 +66,31 @@ TEST_F(WindowTranslationTest, EveryCatalogTextOfTheWindowAndTheConfigureDialogIs
               MarkingTranslator::Marked(QStringLiteral("line3 answered the configure request: ") +
                                         MarkingTranslator::Marked(QStringLiteral("Reconfigured")) +
                                         QStringLiteral(".")));
+}
+
+// The history's outcomes are the catalog's where the journal holds one of
+// them, and what the file holds, made safe to draw, where it holds another.
+TEST(WindowHistoryTexts, OutcomesOfTheCatalogAreTranslatedAndOthersShownAsTheFileHoldsThem) {
+    fl::JournalEntry contradicted;
+    contradicted.time = "2027-01-03T09:35:16Z";
+    contradicted.outcome = fl::text::kReconfigured.english;
+    contradicted.contradicts = fl::text::kInvalidPassword.english;
+    fl::JournalEntry unknown = contradicted;
+    unknown.outcome = "Spoofed\u202E";
+    unknown.contradicts.clear();
+    const std::vector<fl::JournalEntry> entries = {unknown, contradicted};  // newest shown first
+    {
+        fl::CHistoryDialog english(nullptr, entries, QString(), {});
+        EXPECT_EQ(english.RowText(0, 3), QStringLiteral("Reconfigured (after Invalid Password)"));
+        EXPECT_EQ(english.RowText(1, 3), QString::fromUtf8("Spoofed\uFFFD"));
+    }
+    const MarkingTranslator translator;
+    fl::CHistoryDialog marked(nullptr, entries, QString(), {});
+    using M = MarkingTranslator;
+    EXPECT_EQ(marked.RowText(0, 3),
+              M::Marked(M::Marked(QStringLiteral("Reconfigured")) + QStringLiteral(" (after ") +
+                        M::Marked(QStringLiteral("Invalid Password")) + QStringLiteral(")")));
+    EXPECT_EQ(marked.RowText(1, 3), QString::fromUtf8("Spoofed\uFFFD"));
 }
 
 // One text translated, every other left as it is.
@@ -141,6 +168,8 @@ TEST(WindowLocaleForms, NumbersAndTimesAreTheLocalesAndTheToolsOwnInEnglish) {
         const ScopedLocale scoped(c.locale);
         EXPECT_EQ(fl::LocaleNumber(4194304), c.number);
         EXPECT_EQ(fl::LocaleDateTime(when), c.time);
+        // Two digits each, as the live view has always said when a row was last seen.
+        EXPECT_EQ(fl::LocaleTime(QTime(9, 5, 7)), QStringLiteral("09:05:07"));
     }
     const ScopedLocale scoped(german);
     EXPECT_EQ(fl::Translated(fl::Message(fl::text::kFilterCount).Number(1200).Number(65536)),

@@ -89,16 +89,4 @@ TEST(LiveRounds, KeepsTheTimeOfTheLastAnswerAndForgetsOnClear) {
     EXPECT_FALSE(rounds.IsStale(Mac(1)));
 }
 
-TEST(LiveRounds, LastSeenTextIsTheClockTimeWithTwoDigitsEach) {
-    std::tm local{};
-    local.tm_hour = 9;
-    local.tm_min = 5;
-    local.tm_sec = 7;
-    EXPECT_EQ(fl::LastSeenText(local).English(), "not seen since 09:05:07");
-    local.tm_hour = 23;
-    local.tm_min = 59;
-    local.tm_sec = 58;
-    EXPECT_EQ(fl::LastSeenText(local).English(), "not seen since 23:59:58");
-}
-
 }  // namespace

@@ -92,7 +92,7 @@ std::vector<std::string> TranslationFiles() {
 }
 
 TEST(TranslationPlaceholders, EveryTranslationKeepsThePlaceholdersOfItsEnglish) {
-    ASSERT_EQ(TranslationFiles().size(), 2u) << FL_TRANSLATION_FILES;
+    ASSERT_GE(TranslationFiles().size(), 2u) << FL_TRANSLATION_FILES;
     for (const std::string& file : TranslationFiles()) {
         SCOPED_TRACE(file);
         const std::vector<TsEntry> entries = ReadTs(ReadFile(file));
@@ -112,8 +112,8 @@ TEST(TranslationPlaceholders, EveryLanguageHasTheSameEntries) {
             keys.back().emplace_back(entry.context, entry.source);
         }
     }
-    ASSERT_EQ(keys.size(), 2u);
-    EXPECT_EQ(keys[0], keys[1]);
+    ASSERT_GE(keys.size(), 2u);
+    for (std::size_t i = 1; i < keys.size(); ++i) EXPECT_EQ(keys[i], keys[0]) << i;
 }
 
 // Each English sentence numbers its placeholders from %1 without a gap, so

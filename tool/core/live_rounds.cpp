@@ -1,9 +1,6 @@
 #include "core/live_rounds.h"
 
-#include <cstdio>
-
 #include "core/mac_set.h"
-#include "core/strings.h"
 
 namespace fl {
 
@@ -40,12 +37,6 @@ std::optional<std::time_t> LiveRounds::LastSeen(const MacAddress& mac) const {
     const auto found = modules_.find(MacKey(mac));
     if (found == modules_.end()) return std::nullopt;
     return found->second.lastSeen;
-}
-
-Message LastSeenText(const std::tm& local) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
-    return std::move(Message(text::kNotSeenSince).Verbatim(text));
 }
 
 }  // namespace fl

@@ -11,7 +11,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/message.h"
 #include "vemo/vemo.h"
 
 namespace fl {
@@ -41,8 +40,5 @@ class LiveRounds {
     };
     std::unordered_map<std::uint64_t, Presence> modules_;
 };
-
-// "not seen since HH:MM:SS" for a local time.
-Message LastSeenText(const std::tm& local);
 
 }  // namespace fl

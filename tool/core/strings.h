@@ -336,6 +336,9 @@ inline constexpr CatalogText kHistoryMacHeading = FL_TEXT("History", "MAC");
 inline constexpr CatalogText kHistoryHostNameHeading = FL_TEXT("History", "Host name");
 inline constexpr CatalogText kHistoryOutcomeHeading = FL_TEXT("History", "Outcome");
 inline constexpr CatalogText kHistoryChangesHeading = FL_TEXT("History", "Changes");
+//: The outcome of a change whose module answered otherwise afterwards, e.g.
+//: "Reconfigured (after Invalid Password)".
+inline constexpr CatalogText kOutcomeAfter = FL_TEXT("History", "%1 (after %2)");
 inline constexpr CatalogText kNoEarlierSettings =
     FL_TEXT("History", "The change journal holds no earlier settings of this module.");
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "core/answer_contradiction.h"
 #include "core/module_cells.h"
 #include "core/strings.h"
 #include "core/window_text.h"
@@ -25,6 +26,16 @@ QString LocalTimeText(const std::string& journalTime) {
     const QDateTime utc = QDateTime::fromString(QString::fromStdString(journalTime), Qt::ISODate);
     if (!utc.isValid()) return QString::fromStdString(WindowSafe(journalTime));
     return LocaleDateTime(utc.toLocalTime());
+}
+
+// The outcome as the journal holds it, translated where it is one of the
+// catalog's; a text that came from the file otherwise, made safe to draw.
+QString OutcomeText(const JournalEntry& entry) {
+    const Message outcome = OutcomeMessage(WindowSafe(entry.outcome));
+    if (entry.contradicts.empty()) return Translated(outcome);
+    return Translated(Message(text::kOutcomeAfter)
+                          .Sentence(outcome)
+                          .Sentence(OutcomeMessage(WindowSafe(entry.contradicts))));
 }
 
 }  // namespace
@@ -85,10 +96,9 @@ void CHistoryDialog::OnFilterChanged() {
     for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
         const QString mac = QString::fromStdString(FormatMac(entry->mac));
         if (!wanted.isEmpty() && !mac.contains(wanted)) continue;
-        list_->addTopLevelItem(
-            new QTreeWidgetItem({LocalTimeText(entry->time), mac, HostNameFor(*entry),
-                                 QString::fromStdString(WindowSafe(JournalOutcomeText(*entry))),
-                                 QString::fromStdString(WindowSafe(DescribeChange(*entry)))}));
+        list_->addTopLevelItem(new QTreeWidgetItem(
+            {LocalTimeText(entry->time), mac, HostNameFor(*entry), OutcomeText(*entry),
+             QString::fromStdString(WindowSafe(DescribeChange(*entry)))}));
     }
 }
 

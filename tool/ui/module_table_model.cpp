@@ -1,6 +1,7 @@
 #include "ui/module_table_model.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QPalette>
 #include <ctime>
 #include <utility>
@@ -178,9 +179,9 @@ QString ModuleTableModel::StaleText(int row) const {
     if (!RowStale(row)) return {};
     const std::optional<std::time_t> seen =
         rounds_.LastSeen(table_.RecordAt(static_cast<std::size_t>(row)).mac);
-    std::tm local{};
-    if (!seen || localtime_r(&*seen, &local) == nullptr) return {};
-    return Translated(LastSeenText(local));
+    if (!seen) return {};
+    const QTime time = QDateTime::fromSecsSinceEpoch(*seen).time();
+    return Translated(Message(text::kNotSeenSince).Verbatim(LocaleTime(time).toStdString()));
 }
 
 void ModuleTableModel::RowChanged(std::size_t position) {

@@ -94,7 +94,7 @@ void CNoticeLine::FillHistory() {
     QMenu* menu = historyButton_->menu();
     menu->clear();
     for (const Notice& notice : recent_) {
-        QString line = notice.time.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ") +
+        QString line = LocaleTime(notice.time) + QStringLiteral("  ") +
                        QString(notice.text).replace(QLatin1Char('\n'), QLatin1Char(' '));
         // The entries show what was said; choosing one does nothing.
         menu->addAction(line)->setToolTip(notice.text);

@@ -58,11 +58,17 @@ QString LabelName(const CatalogText& label) {
 QString LocaleDateTime(const QDateTime& local) {
     const QLocale locale;
     if (WritesPlainNumbers(locale)) return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    // The locale's long time without its zone: the journal's times are all local here.
-    QString time = locale.timeFormat(QLocale::LongFormat);
-    time.remove(QLatin1Char('t'));
     return locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           locale.toString(local.time(), time.trimmed());
+           LocaleTime(local.time());
+}
+
+QString LocaleTime(const QTime& time) {
+    const QLocale locale;
+    if (WritesPlainNumbers(locale)) return time.toString(QStringLiteral("HH:mm:ss"));
+    // The locale's long time without its zone: every time shown is this computer's own.
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return locale.toString(time, format.trimmed());
 }
 
 QString LocaleNumber(std::int64_t number) {

@@ -26,6 +26,10 @@ QString LabelName(const CatalogText& label);
 // C and POSIX as the tool has always written them, "2027-01-03 14:05:09".
 QString LocaleDateTime(const QDateTime& local);
 
+// A time of day as the user's locale writes it with seconds; "14:05:09" in
+// English, C and POSIX.
+QString LocaleTime(const QTime& time);
+
 // The number as the user's locale writes it in a sentence.
 QString LocaleNumber(std::int64_t number);
 

@@ -548,6 +548,11 @@
         <source>The change journal holds no earlier settings of this module.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 (after %2)</source>
+        <extracomment>The outcome of a change whose module answered otherwise afterwards, e.g. &quot;Reconfigured (after Invalid Password)&quot;.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Lists</name>
