@@ -551,7 +551,7 @@
     <message>
         <source>%1 (after %2)</source>
         <extracomment>The outcome of a change whose module answered otherwise afterwards, e.g. &quot;Reconfigured (after Invalid Password)&quot;.</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1（此前：%2）</translation>
     </message>
 </context>
 <context>
