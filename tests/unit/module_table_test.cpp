@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <random>
 #include <string>
@@ -81,6 +83,46 @@ TEST(ModuleCells, NumbersAtTheirLimits) {
     EXPECT_EQ(fl::FormatVersion(255, 255, 65535), "255.255.65535");
     EXPECT_EQ(fl::FormatVersion(2, 0, 0), "2.00.0");
     EXPECT_EQ(fl::FormatMac(MacAddress{{0, 0, 0, 0, 0, 0}}), "00-00-00-00-00-00");
+}
+
+// The texts are formatted by hand: each as the printf format it has always
+// been written with, over values of every width.
+TEST(ModuleCells, NumbersAsTheirPrintfFormatsWriteThem) {
+    const auto printed = [](const char* format, auto... values) {
+        char text[32];
+        std::snprintf(text, sizeof text, format, values...);
+        return std::string(text);
+    };
+    std::mt19937 random(7);
+    for (int i = 0; i < 2000; ++i) {
+        const auto address = static_cast<std::uint32_t>(random());
+        const auto b = [&](int shift) { return static_cast<unsigned>((address >> shift) & 0xFFu); };
+        ASSERT_EQ(fl::FormatAddress(address), printed("%u.%u.%u.%u", b(24), b(16), b(8), b(0)));
+        const MacAddress mac{{static_cast<std::uint8_t>(b(0)), static_cast<std::uint8_t>(b(8)),
+                              static_cast<std::uint8_t>(b(16)), static_cast<std::uint8_t>(b(24)),
+                              static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8)}};
+        ASSERT_EQ(fl::FormatMac(mac), printed("%02X-%02X-%02X-%02X-%02X-%02X", b(0), b(8), b(16),
+                                              b(24), unsigned(i & 0xFF), unsigned(i >> 8)));
+        const auto build = static_cast<std::uint16_t>(address >> 16);
+        ASSERT_EQ(fl::FormatVersion(static_cast<std::uint8_t>(b(0)),
+                                    static_cast<std::uint8_t>(b(8)), build),
+                  printed("%u.%02u.%u", b(0), b(8), unsigned(build)));
+    }
+    for (const unsigned minor : {0u, 5u, 9u, 10u, 99u, 100u, 255u}) {
+        EXPECT_EQ(fl::FormatVersion(1, static_cast<std::uint8_t>(minor), 0),
+                  printed("%u.%02u.%u", 1u, minor, 0u));
+    }
+}
+
+TEST(ModuleCells, ClockTextIsTheLocalTimeOfDay) {
+    for (const std::time_t time : {std::time_t{0}, std::time_t{86399}, std::time(nullptr)}) {
+        std::tm local{};
+        ASSERT_NE(localtime_r(&time, &local), nullptr);
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min,
+                      local.tm_sec);
+        EXPECT_EQ(fl::ClockText(time), text);
+    }
 }
 
 TEST(ModuleCells, ATypeTextFillingItsWholeFieldStopsAtTheField) {

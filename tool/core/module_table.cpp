@@ -64,16 +64,16 @@ bool ModuleTable::AddColumns(std::string_view spec) {
     return true;
 }
 
-ModuleTable::SortKey ModuleTable::KeyOf(const RowCells& cells) const {
-    const auto column = static_cast<std::size_t>(sort_.column);
-    if (column >= cells.size() || !IsDottedNumber(cells[column])) return {};
+ModuleTable::SortKey ModuleTable::KeyOf(const RowTexts& cells) const {
+    const int column = sort_.column;
+    if (column < 0 || column >= kModuleColumnCount || !IsDottedNumber(cells[column])) return {};
     return {true, DottedNumberValue(cells[column])};
 }
 
-bool ModuleTable::RowBefore(const SortKey& keyA, const RowCells& a, const SortKey& keyB,
-                            const RowCells& b) const {
-    const auto column = static_cast<std::size_t>(sort_.column);
-    if (column >= a.size()) return false;
+bool ModuleTable::RowBefore(const SortKey& keyA, const RowTexts& a, const SortKey& keyB,
+                            const RowTexts& b) const {
+    const int column = sort_.column;
+    if (column < 0 || column >= kModuleColumnCount) return false;
     const bool ascending = sort_.ascending;
     const SortKey& first = ascending ? keyA : keyB;
     const SortKey& second = ascending ? keyB : keyA;
@@ -86,21 +86,27 @@ bool ModuleTable::RowBefore(const SortKey& keyA, const RowCells& a, const SortKe
     return second.dotted;
 }
 
-std::optional<RowCells> ModuleTable::NewRowCells(const ScanResponse& record, std::time_t heard) {
+const std::string& ModuleTable::HeardText(std::time_t heard) {
+    if (heardTime_ != heard) {
+        heardText_ = ClockText(heard);
+        heardTime_ = heard;
+    }
+    return heardText_;
+}
+
+std::optional<RowTexts> ModuleTable::NewRowCells(const ScanResponse& record, std::time_t heard) {
     if (listed_.count(MacKey(record.mac)) != 0) return std::nullopt;
     if (record.mac_valid == 0) return std::nullopt;
     if (records_.size() >= kMaxListedModules) {
         listCut_ = true;
         return std::nullopt;
     }
-    RowCells cells = ModuleCellTexts(record);
-    cells[kColumnLastSeen] = ClockText(heard);
-    return cells;
+    return RowTexts(record, HeardText(heard));
 }
 
 std::optional<ModuleTable::NewRow> ModuleTable::PrepareRow(const ScanResponse& record,
                                                            std::time_t heard) {
-    std::optional<RowCells> cells = NewRowCells(record, heard);
+    std::optional<RowTexts> cells = NewRowCells(record, heard);
     if (!cells) return std::nullopt;
     NewRow row{0, std::move(*cells)};
     // After every row that does not sort behind the new one: equal rows keep
@@ -130,7 +136,7 @@ bool ModuleTable::AddModuleAnswer(const ScanResponse& record, std::time_t heard)
 }
 
 bool ModuleTable::AppendRow(const ScanResponse& record, std::time_t heard) {
-    std::optional<RowCells> cells = NewRowCells(record, heard);
+    std::optional<RowTexts> cells = NewRowCells(record, heard);
     if (!cells) return false;
     InsertRow(record, NewRow{order_.size(), std::move(*cells)});
     return true;
@@ -196,9 +202,7 @@ std::optional<std::size_t> ModuleTable::UpdateRow(const ScanResponse& record) {
         group.insert(std::lower_bound(group.begin(), group.end(), index), index);
     }
     listed = record;
-    std::string heard = std::move(cells_[index][kColumnLastSeen]);
-    cells_[index] = ModuleCellTexts(record);
-    cells_[index][kColumnLastSeen] = std::move(heard);
+    cells_[index] = RowTexts(record, std::string(cells_[index][kColumnLastSeen]));
     keys_[index] = KeyOf(cells_[index]);
     return PositionOf(record.mac);
 }
@@ -206,10 +210,10 @@ std::optional<std::size_t> ModuleTable::UpdateRow(const ScanResponse& record) {
 std::optional<std::size_t> ModuleTable::MarkHeard(const MacAddress& mac, std::time_t heard) {
     const auto found = listed_.find(MacKey(mac));
     if (found == listed_.end()) return std::nullopt;
-    std::string text = ClockText(heard);
-    std::string& cell = cells_[found->second][kColumnLastSeen];
-    if (cell == text) return std::nullopt;
-    cell = std::move(text);
+    const std::string& text = HeardText(heard);
+    RowTexts& cells = cells_[found->second];
+    if (cells[kColumnLastSeen] == text) return std::nullopt;
+    cells.Replace(kColumnLastSeen, text);
     return PositionOf(mac);
 }
 
@@ -268,7 +272,7 @@ std::vector<std::size_t> ModuleTable::OnColumnClick(int column) {
 
 std::string_view ModuleTable::RowText(std::size_t row, int column) const {
     if (row >= order_.size() || column < 0 || column >= kModuleColumnCount) return {};
-    return cells_[order_[row]][static_cast<std::size_t>(column)];
+    return cells_[order_[row]][column];
 }
 
 const ScanResponse& ModuleTable::RecordAt(std::size_t row) const { return records_[order_[row]]; }

@@ -19,6 +19,7 @@
 #include "core/module_cells.h"
 #include "core/module_findings.h"
 #include "core/row_order.h"
+#include "core/row_texts.h"
 #include "vemo/vemo.h"
 
 namespace fl {
@@ -59,7 +60,7 @@ class ModuleTable {
     // Where a new answer's row goes, and its texts.
     struct NewRow {
         std::size_t position;
-        RowCells cells;
+        RowTexts cells;
     };
     // The row an answer heard at a time would add, or nothing when it adds
     // none: its module is listed already (the first answer stays), its MAC
@@ -135,16 +136,18 @@ class ModuleTable {
         bool dotted = false;      // a dotted number, ordered by value
         std::uint32_t value = 0;  // its value
     };
-    [[nodiscard]] SortKey KeyOf(const RowCells& cells) const;
+    [[nodiscard]] SortKey KeyOf(const RowTexts& cells) const;
     // As CompareRows(...) < 0 for the sort column's cells of a and b.
-    [[nodiscard]] bool RowBefore(const SortKey& keyA, const RowCells& a, const SortKey& keyB,
-                                 const RowCells& b) const;
+    [[nodiscard]] bool RowBefore(const SortKey& keyA, const RowTexts& a, const SortKey& keyB,
+                                 const RowTexts& b) const;
     [[nodiscard]] bool RowBefore(std::uint32_t a, std::uint32_t b) const {
         return RowBefore(keys_[a], cells_[a], keys_[b], cells_[b]);
     }
     // The texts of the row an answer would add, or nothing as for PrepareRow.
-    [[nodiscard]] std::optional<RowCells> NewRowCells(const ScanResponse& record,
+    [[nodiscard]] std::optional<RowTexts> NewRowCells(const ScanResponse& record,
                                                       std::time_t heard);
+    // ClockText(heard), worked out once for the rows heard in the same second.
+    const std::string& HeardText(std::time_t heard);
 
     TextComparer compareText_;
     MacAddress pendingMac_{};
@@ -153,7 +156,7 @@ class ModuleTable {
     bool listCutNoticed_ = false;
     std::vector<TableColumn> columns_;
     std::vector<ScanResponse> records_;
-    std::vector<RowCells> cells_;  // per record, same index as records_
+    std::vector<RowTexts> cells_;  // per record, same index as records_
     std::vector<SortKey> keys_;    // per record, for the sort column
     DisplayOrder order_;           // display position -> record index
     // The record index of each listed MAC, for the duplicate check and updates.
@@ -161,6 +164,8 @@ class ModuleTable {
     // Record indices by reported IP address, so a row finds its duplicates at once.
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> byAddress_;
     SortState sort_;
+    std::optional<std::time_t> heardTime_;
+    std::string heardText_;
 };
 
 }  // namespace fl

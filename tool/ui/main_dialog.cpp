@@ -282,16 +282,15 @@ void CMainDialog::OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t a
     // not yet taken. Listed a batch at a time, so the view hears of many rows
     // at once; a batch is listed within the take that fills it, so its cost
     // counts against the batch budget.
-    std::vector<ScanResponse> taken;
     const auto listTaken = [&] {
-        moduleList_->AddModuleAnswers(taken);
-        taken.clear();
+        moduleList_->AddModuleAnswers(taken_);
+        taken_.clear();
     };
     const ModuleEventGate::TakeRecord takeRecord = [&] {
         ScanResponse record{};
         if (library_.getResponse(&record) == 0) return false;
-        taken.push_back(record);
-        if (taken.size() >= kListedAtOnce) listTaken();
+        taken_.push_back(record);
+        if (taken_.size() >= kListedAtOnce) listTaken();
         return true;
     };
     const ModuleEvent event = UnpackModuleEvent(packed);
