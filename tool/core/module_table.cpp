@@ -124,7 +124,10 @@ void ModuleTable::InsertRow(const ScanResponse& record, NewRow&& row) {
     keys_.push_back(KeyOf(row.cells));
     cells_.push_back(std::move(row.cells));
     listed_.emplace(MacKey(record.mac), index);
-    if (record.ip_valid != 0 && record.ip != 0) byAddress_[record.ip].push_back(index);
+    if (record.ip_valid != 0 && record.ip != 0) {
+        const auto [group, added] = byAddress_.try_emplace(record.ip, index);
+        if (!added) group->second.Insert(index);
+    }
     order_.Insert(row.position, index);
 }
 
@@ -192,14 +195,13 @@ std::optional<std::size_t> ModuleTable::UpdateRow(const ScanResponse& record) {
     const bool hadAddress = listed.ip_valid != 0 && listed.ip != 0;
     const bool hasAddress = record.ip_valid != 0 && record.ip != 0;
     if (hadAddress && (!hasAddress || listed.ip != record.ip)) {
-        std::vector<std::uint32_t>& group = byAddress_[listed.ip];
-        group.erase(std::find(group.begin(), group.end(), index));
-        if (group.empty()) byAddress_.erase(listed.ip);
+        const auto group = byAddress_.find(listed.ip);
+        if (group != byAddress_.end() && !group->second.Remove(index)) byAddress_.erase(group);
     }
     if (hasAddress && (!hadAddress || listed.ip != record.ip)) {
-        std::vector<std::uint32_t>& group = byAddress_[record.ip];
         // In order of arrival, as InsertRow keeps them.
-        group.insert(std::lower_bound(group.begin(), group.end(), index), index);
+        const auto [group, added] = byAddress_.try_emplace(record.ip, index);
+        if (!added) group->second.Insert(index);
     }
     listed = record;
     cells_[index] = RowTexts(record, std::string(cells_[index][kColumnLastSeen]));
@@ -285,7 +287,7 @@ SameAddress ModuleTable::SameAddressAs(std::size_t row) const {
     if (record.ip_valid == 0 || record.ip == 0) return others;
     const auto found = byAddress_.find(record.ip);
     if (found == byAddress_.end()) return others;
-    const std::vector<std::uint32_t>& group = found->second;
+    const IndexGroup& group = found->second;
     others.count = group.size() - 1;
     for (std::size_t k = 0; k < group.size() && others.named.size() < kNamedSameAddress; ++k) {
         if (group[k] != index) others.named.push_back(records_[group[k]].mac);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/display_order.h"
+#include "core/index_group.h"
 #include "core/module_cells.h"
 #include "core/module_findings.h"
 #include "core/row_order.h"
@@ -162,7 +163,7 @@ class ModuleTable {
     // The record index of each listed MAC, for the duplicate check and updates.
     std::unordered_map<std::uint64_t, std::uint32_t> listed_;
     // Record indices by reported IP address, so a row finds its duplicates at once.
-    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> byAddress_;
+    std::unordered_map<std::uint32_t, IndexGroup> byAddress_;
     SortState sort_;
     std::optional<std::time_t> heardTime_;
     std::string heardText_;
