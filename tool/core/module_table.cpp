@@ -31,6 +31,9 @@ int ReadWidth(std::string_view text) {
     return static_cast<int>(negative ? -value : value);
 }
 
+// A batch this large comes from a large segment (see ExpectRows).
+constexpr std::size_t kLargeBatch = 1024;
+
 }  // namespace
 
 bool SameMac(const MacAddress& a, const MacAddress& b) {
@@ -95,7 +98,7 @@ const std::string& ModuleTable::HeardText(std::time_t heard) {
 }
 
 std::optional<RowTexts> ModuleTable::NewRowCells(const ScanResponse& record, std::time_t heard) {
-    if (listed_.count(MacKey(record.mac)) != 0) return std::nullopt;
+    if (listed_.Contains(MacKey(record.mac))) return std::nullopt;
     if (record.mac_valid == 0) return std::nullopt;
     if (records_.size() >= kMaxListedModules) {
         listCut_ = true;
@@ -123,7 +126,7 @@ void ModuleTable::InsertRow(const ScanResponse& record, NewRow&& row) {
     records_.push_back(record);
     keys_.push_back(KeyOf(row.cells));
     cells_.push_back(std::move(row.cells));
-    listed_.emplace(MacKey(record.mac), index);
+    listed_.Insert(MacKey(record.mac), index);
     if (record.ip_valid != 0 && record.ip != 0) {
         const auto [group, added] = byAddress_.try_emplace(record.ip, index);
         if (!added) group->second.Insert(index);
@@ -141,8 +144,16 @@ bool ModuleTable::AddModuleAnswer(const ScanResponse& record, std::time_t heard)
 bool ModuleTable::AppendRow(const ScanResponse& record, std::time_t heard) {
     std::optional<RowTexts> cells = NewRowCells(record, heard);
     if (!cells) return false;
+
     InsertRow(record, NewRow{order_.size(), std::move(*cells)});
     return true;
+}
+
+void ModuleTable::ExpectRows(std::size_t count) {
+    if (count < kLargeBatch || records_.size() + count <= records_.capacity()) return;
+    records_.reserve(kMaxListedModules);
+    cells_.reserve(kMaxListedModules);
+    keys_.reserve(kMaxListedModules);
 }
 
 std::vector<std::size_t> ModuleTable::PlaceAppendedRows(std::size_t first) {
@@ -187,9 +198,9 @@ std::size_t ModuleTable::ListedWithAddress(std::uint32_t address) const {
 
 std::optional<std::size_t> ModuleTable::UpdateRow(const ScanResponse& record) {
     if (record.mac_valid == 0) return std::nullopt;
-    const auto found = listed_.find(MacKey(record.mac));
-    if (found == listed_.end()) return std::nullopt;
-    const std::uint32_t index = found->second;
+    const std::optional<std::uint32_t> found = listed_.Find(MacKey(record.mac));
+    if (!found) return std::nullopt;
+    const std::uint32_t index = *found;
     ScanResponse& listed = records_[index];
     if (std::memcmp(&listed, &record, sizeof record) == 0) return std::nullopt;
     const bool hadAddress = listed.ip_valid != 0 && listed.ip != 0;
@@ -210,24 +221,24 @@ std::optional<std::size_t> ModuleTable::UpdateRow(const ScanResponse& record) {
 }
 
 std::optional<std::size_t> ModuleTable::MarkHeard(const MacAddress& mac, std::time_t heard) {
-    const auto found = listed_.find(MacKey(mac));
-    if (found == listed_.end()) return std::nullopt;
+    const std::optional<std::uint32_t> found = listed_.Find(MacKey(mac));
+    if (!found) return std::nullopt;
     const std::string& text = HeardText(heard);
-    RowTexts& cells = cells_[found->second];
+    RowTexts& cells = cells_[*found];
     if (cells[kColumnLastSeen] == text) return std::nullopt;
     cells.Replace(kColumnLastSeen, text);
     return PositionOf(mac);
 }
 
 const ScanResponse* ModuleTable::Find(const MacAddress& mac) const {
-    const auto found = listed_.find(MacKey(mac));
-    return found == listed_.end() ? nullptr : &records_[found->second];
+    const std::optional<std::uint32_t> found = listed_.Find(MacKey(mac));
+    return found ? &records_[*found] : nullptr;
 }
 
 std::optional<std::size_t> ModuleTable::PositionOf(const MacAddress& mac) const {
-    const auto found = listed_.find(MacKey(mac));
-    if (found == listed_.end()) return std::nullopt;
-    return order_.PositionOf(found->second);
+    const std::optional<std::uint32_t> found = listed_.Find(MacKey(mac));
+    if (!found) return std::nullopt;
+    return order_.PositionOf(*found);
 }
 
 bool ModuleTable::TakeListCutNotice() {
@@ -244,7 +255,7 @@ void ModuleTable::ClearModuleTable() {
     cells_.clear();
     keys_.clear();
     records_.clear();
-    listed_.clear();
+    listed_.Clear();
     byAddress_.clear();
 }
 

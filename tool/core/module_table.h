@@ -17,6 +17,7 @@
 
 #include "core/display_order.h"
 #include "core/index_group.h"
+#include "core/mac_index_map.h"
 #include "core/module_cells.h"
 #include "core/module_findings.h"
 #include "core/row_order.h"
@@ -80,6 +81,11 @@ class ModuleTable {
     // them. PlaceAppendedRows takes the position of the first appended row
     // and gives, for each row's old position, its new one.
     bool AppendRow(const ScanResponse& record, std::time_t heard = std::time(nullptr));
+    // count rows are about to be appended. Many at once come from a large
+    // segment: room for the most the table lists is then made at once, so
+    // the rows listed so far are not copied again each time the table
+    // grows; room never written costs no memory.
+    void ExpectRows(std::size_t count);
     std::vector<std::size_t> PlaceAppendedRows(std::size_t first);
     // How many listed modules report address (0 for 0).
     [[nodiscard]] std::size_t ListedWithAddress(std::uint32_t address) const;
@@ -161,7 +167,7 @@ class ModuleTable {
     std::vector<SortKey> keys_;    // per record, for the sort column
     DisplayOrder order_;           // display position -> record index
     // The record index of each listed MAC, for the duplicate check and updates.
-    std::unordered_map<std::uint64_t, std::uint32_t> listed_;
+    MacIndexMap listed_;
     // Record indices by reported IP address, so a row finds its duplicates at once.
     std::unordered_map<std::uint32_t, IndexGroup> byAddress_;
     SortState sort_;

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <utility>
 
+#include "core/mac_index_map.h"
 #include "core/mac_set.h"
 #include "core/module_cells.h"
 #include "core/window_text.h"
@@ -105,13 +106,12 @@ std::size_t ModuleTableModel::AddModuleAnswers(const std::vector<ScanResponse>& 
     }
     // The rows the answers add, counted before they are: the first answer of
     // a MAC not listed, up to the table's limit.
-    MacSet counted;
+    MacIndexMap counted;
     std::size_t count = 0;
     const std::size_t first = table_.RowCount();
     for (const ScanResponse& record : records) {
         if (record.mac_valid == 0 || table_.Find(record.mac) != nullptr) continue;
-        if (counted.Contains(record.mac) || first + count >= kMaxListedModules) continue;
-        counted.Insert(record.mac);
+        if (first + count >= kMaxListedModules || !counted.Insert(MacKey(record.mac), 0)) continue;
         ++count;
     }
     if (count == 0) {
@@ -119,6 +119,7 @@ std::size_t ModuleTableModel::AddModuleAnswers(const std::vector<ScanResponse>& 
         for (const ScanResponse& record : records) table_.AppendRow(record);
         return 0;
     }
+    table_.ExpectRows(count);
     beginInsertRows(QModelIndex(), static_cast<int>(first), static_cast<int>(first + count - 1));
     bool sharesAddress = false;
     for (const ScanResponse& record : records) {
