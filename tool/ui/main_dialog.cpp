@@ -287,9 +287,12 @@ void CMainDialog::OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t a
         taken_.clear();
     };
     const ModuleEventGate::TakeRecord takeRecord = [&] {
-        ScanResponse record{};
-        if (library_.getResponse(&record) == 0) return false;
-        taken_.push_back(record);
+        // Straight into its place: a record is 448 bytes, and a burst brings tens of thousands.
+        ScanResponse& record = taken_.emplace_back();
+        if (library_.getResponse(&record) == 0) {
+            taken_.pop_back();
+            return false;
+        }
         if (taken_.size() >= kListedAtOnce) listTaken();
         return true;
     };
