@@ -11,9 +11,9 @@ constexpr std::size_t kFirstSlots = 64;
 
 std::size_t MacIndexMap::Home(std::uint64_t key) const {
     // Fibonacci hashing: MACs of one vendor differ in their low bytes only,
-    // and the multiplication spreads those over the high bits taken.
+    // and the multiplication spreads those over the top bits, which are taken.
     const std::uint64_t mixed = key * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(mixed >> 32) & (slots_.size() - 1);
+    return static_cast<std::size_t>(mixed >> shift_);
 }
 
 std::optional<std::uint32_t> MacIndexMap::Find(std::uint64_t key) const {
@@ -48,6 +48,8 @@ void MacIndexMap::Clear() {
 void MacIndexMap::Grow() {
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(old.empty() ? kFirstSlots : 2 * old.size(), Slot{kFree, 0});
+    shift_ = 64;
+    for (std::size_t n = slots_.size(); n > 1; n /= 2) --shift_;
     size_ = 0;
     for (const Slot& slot : old) {
         if (slot.key != kFree) Insert(slot.key, slot.index);

@@ -35,6 +35,7 @@ class MacIndexMap {
     void Grow();
 
     std::vector<Slot> slots_;  // a power of two of them, at most half used
+    int shift_ = 64;           // 64 - log2 of their number
     std::size_t size_ = 0;
 };
 
