@@ -268,9 +268,9 @@ TEST(ModuleTable, InsertingOneByOneGivesTheOrderOfAFullSort) {
     }
 }
 
-// Rows appended in batches and then placed land where one by one would put
-// them, equal rows and a second answer of a MAC in the same batch included,
-// and every row's old position maps to where it went.
+// Rows held in batches, then shown and placed, land where one by one would
+// put them, equal rows and a second answer of a MAC in the same batch
+// included, and every row's old position maps to where it went.
 TEST(ModuleTable, RowsPlacedAfterAppendingLandWhereOneByOneWouldPutThem) {
     std::mt19937 random(19);
     std::vector<ScanResponse> answers;
@@ -298,9 +298,18 @@ TEST(ModuleTable, RowsPlacedAfterAppendingLandWhereOneByOneWouldPutThem) {
         batched.SortByColumn(c.ascending, c.column);
         for (std::size_t start = 0; start < answers.size(); start += c.batch) {
             const std::size_t first = batched.RowCount();
+            std::size_t held = 0;
             for (std::size_t i = start; i < std::min(answers.size(), start + c.batch); ++i) {
-                EXPECT_EQ(batched.AppendRow(answers[i]), oneByOne.AddModuleAnswer(answers[i]));
+                const bool added = oneByOne.AddModuleAnswer(answers[i]);
+                EXPECT_EQ(batched.HoldRow(answers[i]), added);
+                held += added ? 1 : 0;
             }
+            // Held rows are not yet among the rows.
+            ASSERT_EQ(batched.RowCount(), first);
+            ASSERT_EQ(batched.HeldRowCount(), held);
+            batched.ShowHeldRows();
+            ASSERT_EQ(batched.RowCount(), first + held);
+            ASSERT_EQ(batched.HeldRowCount(), 0u);
             const std::vector<std::string> before = Column(batched, fl::kColumnMac);
             const std::vector<std::size_t> newPositionOf = batched.PlaceAppendedRows(first);
             ASSERT_EQ(newPositionOf.size(), before.size());

@@ -121,17 +121,21 @@ std::optional<ModuleTable::NewRow> ModuleTable::PrepareRow(const ScanResponse& r
     return row;
 }
 
-void ModuleTable::InsertRow(const ScanResponse& record, NewRow&& row) {
+std::uint32_t ModuleTable::StoreRow(const ScanResponse& record, RowTexts&& cells) {
     const auto index = static_cast<std::uint32_t>(records_.size());
     records_.push_back(record);
-    keys_.push_back(KeyOf(row.cells));
-    cells_.push_back(std::move(row.cells));
+    keys_.push_back(KeyOf(cells));
+    cells_.push_back(std::move(cells));
     listed_.Insert(MacKey(record.mac), index);
     if (record.ip_valid != 0 && record.ip != 0) {
         const auto [group, added] = byAddress_.try_emplace(record.ip, index);
         if (!added) group->second.Insert(index);
     }
-    order_.Insert(row.position, index);
+    return index;
+}
+
+void ModuleTable::InsertRow(const ScanResponse& record, NewRow&& row) {
+    order_.Insert(row.position, StoreRow(record, std::move(row.cells)));
 }
 
 bool ModuleTable::AddModuleAnswer(const ScanResponse& record, std::time_t heard) {
@@ -141,12 +145,17 @@ bool ModuleTable::AddModuleAnswer(const ScanResponse& record, std::time_t heard)
     return true;
 }
 
-bool ModuleTable::AppendRow(const ScanResponse& record, std::time_t heard) {
+bool ModuleTable::HoldRow(const ScanResponse& record, std::time_t heard) {
     std::optional<RowTexts> cells = NewRowCells(record, heard);
     if (!cells) return false;
-
-    InsertRow(record, NewRow{order_.size(), std::move(*cells)});
+    StoreRow(record, std::move(*cells));
     return true;
+}
+
+void ModuleTable::ShowHeldRows() {
+    for (auto index = static_cast<std::uint32_t>(order_.size()); index < records_.size(); ++index) {
+        order_.Insert(order_.size(), index);
+    }
 }
 
 void ModuleTable::ExpectRows(std::size_t count) {
@@ -158,13 +167,24 @@ void ModuleTable::ExpectRows(std::size_t count) {
 
 std::vector<std::size_t> ModuleTable::PlaceAppendedRows(std::size_t first) {
     const std::vector<std::uint32_t> order = order_.Flat();
-    const auto before = [this](std::uint32_t a, std::uint32_t b) { return RowBefore(a, b); };
+    // RowBefore, with two dotted numbers (an IP column) compared in place:
+    // a batch compares its rows thousands of times.
+    const bool ascending = sort_.ascending;
+    const auto before = [this, ascending](std::uint32_t a, std::uint32_t b) {
+        const SortKey& keyA = keys_[a];
+        const SortKey& keyB = keys_[b];
+        if (keyA.dotted && keyB.dotted) {
+            return ascending ? keyA.value < keyB.value : keyB.value < keyA.value;
+        }
+        return RowBefore(a, b);
+    };
     // The appended rows in sorted order, those that compare equal in their
-    // order of arrival.
-    std::vector<std::size_t> appended(order.size() - first);
-    std::iota(appended.begin(), appended.end(), first);
-    std::stable_sort(appended.begin(), appended.end(),
-                     [&](std::size_t a, std::size_t b) { return before(order[a], order[b]); });
+    // order of arrival. They were appended as their records were, so the
+    // record index tells the old position.
+    std::vector<std::uint32_t> appended(order.begin() + static_cast<std::ptrdiff_t>(first),
+                                        order.end());
+    std::stable_sort(appended.begin(), appended.end(), before);
+    const std::uint32_t firstAppended = appended.empty() ? 0 : order[first];
     std::vector<std::size_t> newPositionOf(order.size());
     std::vector<std::uint32_t> placed;
     placed.reserve(order.size());
@@ -175,16 +195,16 @@ std::vector<std::size_t> ModuleTable::PlaceAppendedRows(std::size_t first) {
         }
     };
     std::size_t head = 0;
-    for (const std::size_t old : appended) {
+    for (const std::uint32_t index : appended) {
         // After every earlier row that does not sort behind it, as one by one.
-        const auto end = std::upper_bound(order.begin() + static_cast<std::ptrdiff_t>(head),
-                                          order.begin() + static_cast<std::ptrdiff_t>(first),
-                                          order[old], before);
+        const auto end =
+            std::upper_bound(order.begin() + static_cast<std::ptrdiff_t>(head),
+                             order.begin() + static_cast<std::ptrdiff_t>(first), index, before);
         const auto to = static_cast<std::size_t>(end - order.begin());
         keep(head, to);
         head = to;
-        newPositionOf[old] = placed.size();
-        placed.push_back(order[old]);
+        newPositionOf[first + (index - firstAppended)] = placed.size();
+        placed.push_back(index);
     }
     keep(head, first);
     order_.Assign(placed);

@@ -75,13 +75,18 @@ class ModuleTable {
     // PrepareRow then InsertRow; true when a row was added.
     bool AddModuleAnswer(const ScanResponse& record, std::time_t heard = std::time(nullptr));
 
-    // The path for many answers at once: each row is added at the end, as
-    // PrepareRow allows (true when one was added), and then all of them are
-    // moved to the places that AddModuleAnswer, one by one, would have given
-    // them. PlaceAppendedRows takes the position of the first appended row
-    // and gives, for each row's old position, its new one.
-    bool AppendRow(const ScanResponse& record, std::time_t heard = std::time(nullptr));
-    // count rows are about to be appended. Many at once come from a large
+    // The path for many answers at once. HoldRow keeps the row an answer
+    // adds, as PrepareRow allows (true when one was), with its record but
+    // not yet among the rows, so the rows an item model shows don't change
+    // before it announces how many come; ShowHeldRows adds every row held at
+    // the end, and PlaceAppendedRows then moves them to the places that
+    // AddModuleAnswer, one by one, would have given them: it takes the
+    // position of the first appended row and gives, for each row's old
+    // position, its new one.
+    bool HoldRow(const ScanResponse& record, std::time_t heard = std::time(nullptr));
+    [[nodiscard]] std::size_t HeldRowCount() const { return records_.size() - order_.size(); }
+    void ShowHeldRows();
+    // count answers are about to be offered. Many at once come from a large
     // segment: room for the most the table lists is then made at once, so
     // the rows listed so far are not copied again each time the table
     // grows; room never written costs no memory.
@@ -150,6 +155,8 @@ class ModuleTable {
     [[nodiscard]] bool RowBefore(std::uint32_t a, std::uint32_t b) const {
         return RowBefore(keys_[a], cells_[a], keys_[b], cells_[b]);
     }
+    // Keeps record and its row's texts, not yet among the rows; gives its index.
+    std::uint32_t StoreRow(const ScanResponse& record, RowTexts&& cells);
     // The texts of the row an answer would add, or nothing as for PrepareRow.
     [[nodiscard]] std::optional<RowTexts> NewRowCells(const ScanResponse& record,
                                                       std::time_t heard);
