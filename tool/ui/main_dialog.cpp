@@ -62,8 +62,10 @@ constexpr QSize kMinimumSize(194, 130);
 constexpr ModuleEventGate::BatchBudgets kAnswerBudgets{std::chrono::milliseconds(5),
                                                        std::chrono::milliseconds(500)};
 constexpr std::chrono::milliseconds kAnswerPause(1);
-// Answers listed at once: each batch costs a pass over the table's order.
-constexpr std::size_t kListedAtOnce = 4096;
+// Answers listed at once: each list costs a pass over the table's order, so
+// a batch lists as few times as it can while one list still takes only a
+// part of its budget.
+constexpr std::size_t kListedAtOnce = 8192;
 
 // A scan's answers arrive within a second, a flood of them too; the kernel's
 // drop count is looked at that often for a while after each scan.
