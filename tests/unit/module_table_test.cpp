@@ -229,23 +229,47 @@ TEST(ModuleTable, SortingReportsWhereEveryRowWentAndKeepsEqualRowsInOrder) {
 }
 
 TEST(ModuleTable, InsertingOneByOneGivesTheOrderOfAFullSort) {
-    // Addresses, "N/A" and equal values mixed, in every direction of two columns.
+    // Addresses, "N/A" and equal values mixed, host names that read as dotted
+    // numbers and others, in every direction of every address column and two
+    // text columns; one by one and held in one batch.
     std::mt19937 random(7);
+    const auto address = [&] {
+        return static_cast<std::uint32_t>((random() % 8) << 24 | (random() % 4));
+    };
+    const auto someValid = [&] { return static_cast<std::uint8_t>(random() % 5 != 0); };
+    const char* const hostNames[] = {"1.2.3.4", "10.0.0.1", "alpha", "Zeta", "9"};
     std::vector<ScanResponse> answers;
     for (std::uint8_t i = 0; i < 200; ++i) {
-        ScanResponse r = Answer(i, static_cast<std::uint32_t>(random() % 8) << 24 | (random() % 4));
-        if (random() % 5 == 0) r.ip_valid = 0;
+        ScanResponse r = Answer(i, address());
+        r.ip_valid = someValid();
+        r.sn = address();
+        r.sn_valid = someValid();
+        r.gw = address();
+        r.gw_valid = someValid();
+        r.dns1 = address();
+        r.dns1_valid = someValid();
+        r.dns2 = address();
+        r.dns2_valid = someValid();
+        std::strcpy(r.hn, hostNames[random() % 5]);
+        r.hn_valid = someValid();
         r.version_major = static_cast<std::uint8_t>(random() % 12);
         r.version_minor = static_cast<std::uint8_t>(random() % 3);
         r.version_build = 1;
         r.version_valid = static_cast<std::uint8_t>(random() % 6 != 0);
         answers.push_back(r);
     }
-    for (int column : {int{fl::kColumnIp}, int{fl::kColumnVersion}}) {
+    for (int column :
+         {int{fl::kColumnIp}, int{fl::kColumnSn}, int{fl::kColumnGw}, int{fl::kColumnDns1},
+          int{fl::kColumnDns2}, int{fl::kColumnVersion}, int{fl::kColumnHostName}}) {
         for (bool ascending : {true, false}) {
             fl::ModuleTable table(ByteOrder);
             table.SortByColumn(ascending, column);
             for (const ScanResponse& r : answers) table.AddModuleAnswer(r);
+            fl::ModuleTable batched(ByteOrder);
+            batched.SortByColumn(ascending, column);
+            for (const ScanResponse& r : answers) batched.HoldRow(r);
+            batched.ShowHeldRows();
+            batched.PlaceAppendedRows(0);
 
             // A stable sort of all answers in their order of arrival.
             std::vector<fl::RowCells> expected;
@@ -260,6 +284,8 @@ TEST(ModuleTable, InsertingOneByOneGivesTheOrderOfAFullSort) {
                 expectedMacs.push_back(cells[fl::kColumnMac]);
             EXPECT_EQ(Column(table, fl::kColumnMac), expectedMacs)
                 << "column " << column << (ascending ? " ascending" : " descending");
+            EXPECT_EQ(Column(batched, fl::kColumnMac), expectedMacs)
+                << "held, column " << column << (ascending ? " ascending" : " descending");
 
             // Sorting the filled table again by the same column changes nothing.
             table.SortByColumn(ascending, column);
@@ -416,6 +442,29 @@ TEST(ModuleTable, AFullTableDropsNewModulesAndSaysSoOncePerFilling) {
 }  // namespace
 
 namespace {
+
+// A held row's texts are written when first read: what changed before
+// then is what they show.
+TEST(ModuleTableUpdate, AHeldRowChangedBeforeItsTextsAreReadShowsTheChange) {
+    fl::ModuleTable table(ByteOrder);
+    const std::time_t heard = 1'000'000;
+    ASSERT_TRUE(table.HoldRow(fl::test::ModuleAnswer(1, 0x0A000001u), heard));
+    ASSERT_TRUE(table.HoldRow(fl::test::ModuleAnswer(2, 0x0A000002u), heard));
+    table.ShowHeldRows();
+    table.PlaceAppendedRows(0);
+    EXPECT_EQ(table.MarkHeard(fl::test::ModuleAnswer(1, 0).mac, heard + 61),
+              std::optional<std::size_t>(0));
+    ASSERT_TRUE(table.UpdateRow(fl::test::ModuleAnswer(2, 0x0A000007u)).has_value());
+    EXPECT_EQ(table.RowText(0, fl::kColumnLastSeen), fl::ClockText(heard + 61));
+    EXPECT_EQ(table.RowText(1, fl::kColumnIp), "10.0.0.7");
+    EXPECT_EQ(table.RowText(1, fl::kColumnLastSeen), fl::ClockText(heard));
+    // Read once, they follow later changes as well.
+    EXPECT_FALSE(table.MarkHeard(fl::test::ModuleAnswer(1, 0).mac, heard + 61).has_value());
+    EXPECT_EQ(table.MarkHeard(fl::test::ModuleAnswer(2, 0).mac, heard + 1),
+              std::optional<std::size_t>(1));
+    EXPECT_EQ(table.RowText(1, fl::kColumnLastSeen), fl::ClockText(heard + 1));
+    EXPECT_EQ(table.RowText(1, fl::kColumnIp), "10.0.0.7");
+}
 
 TEST(ModuleTableUpdate, AChangedAnswerReplacesItsRowInPlace) {
     fl::ModuleTable table(ByteOrder);

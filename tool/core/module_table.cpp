@@ -67,29 +67,62 @@ bool ModuleTable::AddColumns(std::string_view spec) {
     return true;
 }
 
-ModuleTable::SortKey ModuleTable::KeyOf(const RowTexts& cells) const {
+std::optional<ModuleTable::SortKey> ModuleTable::AddressKey(const ScanResponse& r) const {
+    const auto key = [](std::uint8_t valid, std::uint32_t value) {
+        return valid == 0 ? SortKey{} : SortKey{true, value};
+    };
+    switch (sort_.column) {
+        case kColumnIp:
+            return key(r.ip_valid, r.ip);
+        case kColumnSn:
+            return key(r.sn_valid, r.sn);
+        case kColumnGw:
+            return key(r.gw_valid, r.gw);
+        case kColumnDns1:
+            return key(r.dns1_valid, r.dns1);
+        case kColumnDns2:
+            return key(r.dns2_valid, r.dns2);
+        default:
+            return std::nullopt;
+    }
+}
+
+ModuleTable::SortKey ModuleTable::KeyOf(const ScanResponse& record, const RowTexts& cells) const {
+    if (const std::optional<SortKey> key = AddressKey(record)) return *key;
     const int column = sort_.column;
     if (column < 0 || column >= kModuleColumnCount || !IsDottedNumber(cells[column])) return {};
     return {true, DottedNumberValue(cells[column])};
 }
 
-bool ModuleTable::RowBefore(const SortKey& keyA, const RowTexts& a, const SortKey& keyB,
-                            const RowTexts& b) const {
-    const int column = sort_.column;
-    if (column < 0 || column >= kModuleColumnCount) return false;
-    const bool ascending = sort_.ascending;
-    const SortKey& first = ascending ? keyA : keyB;
-    const SortKey& second = ascending ? keyB : keyA;
+ModuleTable::SortKey ModuleTable::KeyOf(std::uint32_t index) const {
+    if (const std::optional<SortKey> key = AddressKey(records_[index])) return *key;
+    return KeyOf(records_[index], CellsOf(index));
+}
+
+std::optional<bool> ModuleTable::KeyBefore(const SortKey& a, const SortKey& b) const {
+    if (sort_.column < 0 || sort_.column >= kModuleColumnCount) return false;
+    const SortKey& first = sort_.ascending ? a : b;
+    const SortKey& second = sort_.ascending ? b : a;
     // As CompareCellTexts: dotted numbers by value, other texts as compared,
     // and any other text before every dotted number.
     if (first.dotted && second.dotted) return first.value < second.value;
-    if (!first.dotted && !second.dotted) {
-        return compareText_((ascending ? a : b)[column], (ascending ? b : a)[column]) < 0;
-    }
+    if (!first.dotted && !second.dotted) return std::nullopt;
     return second.dotted;
 }
 
-const std::string& ModuleTable::HeardText(std::time_t heard) {
+bool ModuleTable::TextBefore(const RowTexts& a, const RowTexts& b) const {
+    const int column = sort_.column;
+    return sort_.ascending ? compareText_(a[column], b[column]) < 0
+                           : compareText_(b[column], a[column]) < 0;
+}
+
+const RowTexts& ModuleTable::CellsOf(std::uint32_t index) const {
+    std::optional<RowTexts>& cells = cells_[index];
+    if (!cells) cells.emplace(records_[index], HeardText(heard_[index]));
+    return *cells;
+}
+
+const std::string& ModuleTable::HeardText(std::time_t heard) const {
     if (heardTime_ != heard) {
         heardText_ = ClockText(heard);
         heardTime_ = heard;
@@ -97,35 +130,37 @@ const std::string& ModuleTable::HeardText(std::time_t heard) {
     return heardText_;
 }
 
-std::optional<RowTexts> ModuleTable::NewRowCells(const ScanResponse& record, std::time_t heard) {
-    if (listed_.Contains(MacKey(record.mac))) return std::nullopt;
-    if (record.mac_valid == 0) return std::nullopt;
+bool ModuleTable::AddsRow(const ScanResponse& record) {
+    if (listed_.Contains(MacKey(record.mac))) return false;
+    if (record.mac_valid == 0) return false;
     if (records_.size() >= kMaxListedModules) {
         listCut_ = true;
-        return std::nullopt;
+        return false;
     }
-    return RowTexts(record, HeardText(heard));
+    return true;
 }
 
 std::optional<ModuleTable::NewRow> ModuleTable::PrepareRow(const ScanResponse& record,
                                                            std::time_t heard) {
-    std::optional<RowTexts> cells = NewRowCells(record, heard);
-    if (!cells) return std::nullopt;
-    NewRow row{0, std::move(*cells)};
+    if (!AddsRow(record)) return std::nullopt;
+    NewRow row{0, RowTexts(record, HeardText(heard)), heard};
     // After every row that does not sort behind the new one: equal rows keep
     // their order of arrival.
-    const SortKey key = KeyOf(row.cells);
+    const SortKey key = KeyOf(record, row.cells);
     row.position = order_.PartitionPoint([&](std::uint32_t index) {
-        return !RowBefore(key, row.cells, keys_[index], cells_[index]);
+        const std::optional<bool> byKey = KeyBefore(key, keys_[index]);
+        return !(byKey ? *byKey : TextBefore(row.cells, CellsOf(index)));
     });
     return row;
 }
 
-std::uint32_t ModuleTable::StoreRow(const ScanResponse& record, RowTexts&& cells) {
+std::uint32_t ModuleTable::StoreRow(const ScanResponse& record, std::time_t heard,
+                                    std::optional<RowTexts> cells) {
     const auto index = static_cast<std::uint32_t>(records_.size());
     records_.push_back(record);
-    keys_.push_back(KeyOf(cells));
     cells_.push_back(std::move(cells));
+    heard_.push_back(heard);
+    keys_.push_back(KeyOf(index));
     listed_.Insert(MacKey(record.mac), index);
     if (record.ip_valid != 0 && record.ip != 0) {
         const auto [group, added] = byAddress_.try_emplace(record.ip, index);
@@ -135,7 +170,7 @@ std::uint32_t ModuleTable::StoreRow(const ScanResponse& record, RowTexts&& cells
 }
 
 void ModuleTable::InsertRow(const ScanResponse& record, NewRow&& row) {
-    order_.Insert(row.position, StoreRow(record, std::move(row.cells)));
+    order_.Insert(row.position, StoreRow(record, row.heard, std::move(row.cells)));
 }
 
 bool ModuleTable::AddModuleAnswer(const ScanResponse& record, std::time_t heard) {
@@ -146,9 +181,8 @@ bool ModuleTable::AddModuleAnswer(const ScanResponse& record, std::time_t heard)
 }
 
 bool ModuleTable::HoldRow(const ScanResponse& record, std::time_t heard) {
-    std::optional<RowTexts> cells = NewRowCells(record, heard);
-    if (!cells) return false;
-    StoreRow(record, std::move(*cells));
+    if (!AddsRow(record)) return false;
+    StoreRow(record, heard, std::nullopt);
     return true;
 }
 
@@ -162,6 +196,7 @@ void ModuleTable::ExpectRows(std::size_t count) {
     if (count < kLargeBatch || records_.size() + count <= records_.capacity()) return;
     records_.reserve(kMaxListedModules);
     cells_.reserve(kMaxListedModules);
+    heard_.reserve(kMaxListedModules);
     keys_.reserve(kMaxListedModules);
 }
 
@@ -235,18 +270,21 @@ std::optional<std::size_t> ModuleTable::UpdateRow(const ScanResponse& record) {
         if (!added) group->second.Insert(index);
     }
     listed = record;
-    cells_[index] = RowTexts(record, std::string(cells_[index][kColumnLastSeen]));
-    keys_[index] = KeyOf(cells_[index]);
+    // Written again when next read, with the time it was heard as before.
+    cells_[index].reset();
+    keys_[index] = KeyOf(index);
     return PositionOf(record.mac);
 }
 
 std::optional<std::size_t> ModuleTable::MarkHeard(const MacAddress& mac, std::time_t heard) {
     const std::optional<std::uint32_t> found = listed_.Find(MacKey(mac));
     if (!found) return std::nullopt;
+    const std::uint32_t index = *found;
+    const std::string before = ClockText(heard_[index]);
+    heard_[index] = heard;
     const std::string& text = HeardText(heard);
-    RowTexts& cells = cells_[*found];
-    if (cells[kColumnLastSeen] == text) return std::nullopt;
-    cells.Replace(kColumnLastSeen, text);
+    if (before == text) return std::nullopt;
+    if (cells_[index]) cells_[index]->Replace(kColumnLastSeen, text);
     return PositionOf(mac);
 }
 
@@ -273,6 +311,7 @@ void ModuleTable::ClearModuleTable() {
     listCutNoticed_ = false;
     order_.Clear();
     cells_.clear();
+    heard_.clear();
     keys_.clear();
     records_.clear();
     listed_.Clear();
@@ -281,7 +320,9 @@ void ModuleTable::ClearModuleTable() {
 
 std::vector<std::size_t> ModuleTable::SortByColumn(bool ascending, int column) {
     sort_ = SortState{column, ascending};
-    for (std::size_t index = 0; index < cells_.size(); ++index) keys_[index] = KeyOf(cells_[index]);
+    for (std::size_t index = 0; index < cells_.size(); ++index) {
+        keys_[index] = KeyOf(static_cast<std::uint32_t>(index));
+    }
     const std::vector<std::uint32_t> order = order_.Flat();
     std::vector<std::size_t> byNewPosition(order.size());
     std::iota(byNewPosition.begin(), byNewPosition.end(), std::size_t{0});
@@ -305,7 +346,7 @@ std::vector<std::size_t> ModuleTable::OnColumnClick(int column) {
 
 std::string_view ModuleTable::RowText(std::size_t row, int column) const {
     if (row >= order_.size() || column < 0 || column >= kModuleColumnCount) return {};
-    return cells_[order_[row]][column];
+    return CellsOf(order_[row])[column];
 }
 
 const ScanResponse& ModuleTable::RecordAt(std::size_t row) const { return records_[order_[row]]; }

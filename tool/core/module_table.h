@@ -59,10 +59,11 @@ class ModuleTable {
     [[nodiscard]] const std::vector<TableColumn>& Columns() const { return columns_; }
     [[nodiscard]] int ColumnCount() const { return static_cast<int>(columns_.size()); }
 
-    // Where a new answer's row goes, and its texts.
+    // Where a new answer's row goes, its texts and when it was heard.
     struct NewRow {
         std::size_t position;
         RowTexts cells;
+        std::time_t heard;
     };
     // The row an answer heard at a time would add, or nothing when it adds
     // none: its module is listed already (the first answer stays), its MAC
@@ -148,20 +149,31 @@ class ModuleTable {
         bool dotted = false;      // a dotted number, ordered by value
         std::uint32_t value = 0;  // its value
     };
-    [[nodiscard]] SortKey KeyOf(const RowTexts& cells) const;
-    // As CompareRows(...) < 0 for the sort column's cells of a and b.
-    [[nodiscard]] bool RowBefore(const SortKey& keyA, const RowTexts& a, const SortKey& keyB,
-                                 const RowTexts& b) const;
+    // The key of an address column, read from the record itself (its
+    // cell shows FormatAddress of the value or "N/A"); nothing for another column.
+    [[nodiscard]] std::optional<SortKey> AddressKey(const ScanResponse& record) const;
+    [[nodiscard]] SortKey KeyOf(const ScanResponse& record, const RowTexts& cells) const;
+    [[nodiscard]] SortKey KeyOf(std::uint32_t index) const;
+    // Whether a sorts before b by their keys (CompareRows(...) < 0); nothing
+    // when both cells are texts other than dotted numbers, which TextBefore compares.
+    [[nodiscard]] std::optional<bool> KeyBefore(const SortKey& a, const SortKey& b) const;
+    [[nodiscard]] bool TextBefore(const RowTexts& a, const RowTexts& b) const;
     [[nodiscard]] bool RowBefore(std::uint32_t a, std::uint32_t b) const {
-        return RowBefore(keys_[a], cells_[a], keys_[b], cells_[b]);
+        const std::optional<bool> byKey = KeyBefore(keys_[a], keys_[b]);
+        return byKey ? *byKey : TextBefore(CellsOf(a), CellsOf(b));
     }
-    // Keeps record and its row's texts, not yet among the rows; gives its index.
-    std::uint32_t StoreRow(const ScanResponse& record, RowTexts&& cells);
-    // The texts of the row an answer would add, or nothing as for PrepareRow.
-    [[nodiscard]] std::optional<RowTexts> NewRowCells(const ScanResponse& record,
-                                                      std::time_t heard);
+    // The texts of a record's row, written the first time they are read: a
+    // large segment's rows are listed by their keys, and most of their
+    // texts are never shown.
+    [[nodiscard]] const RowTexts& CellsOf(std::uint32_t index) const;
+    // Keeps record, heard at a time, and its row's texts when they are
+    // known, not yet among the rows; gives its index.
+    std::uint32_t StoreRow(const ScanResponse& record, std::time_t heard,
+                           std::optional<RowTexts> cells);
+    // Whether an answer adds a row, as for PrepareRow.
+    [[nodiscard]] bool AddsRow(const ScanResponse& record);
     // ClockText(heard), worked out once for the rows heard in the same second.
-    const std::string& HeardText(std::time_t heard);
+    const std::string& HeardText(std::time_t heard) const;
 
     TextComparer compareText_;
     MacAddress pendingMac_{};
@@ -170,16 +182,19 @@ class ModuleTable {
     bool listCutNoticed_ = false;
     std::vector<TableColumn> columns_;
     std::vector<ScanResponse> records_;
-    std::vector<RowTexts> cells_;  // per record, same index as records_
-    std::vector<SortKey> keys_;    // per record, for the sort column
-    DisplayOrder order_;           // display position -> record index
+    // Per record, same index as records_: its row's texts once read (CellsOf),
+    // when it was heard, and its key in the sort column.
+    mutable std::vector<std::optional<RowTexts>> cells_;
+    std::vector<std::time_t> heard_;
+    std::vector<SortKey> keys_;
+    DisplayOrder order_;  // display position -> record index
     // The record index of each listed MAC, for the duplicate check and updates.
     MacIndexMap listed_;
     // Record indices by reported IP address, so a row finds its duplicates at once.
     std::unordered_map<std::uint32_t, IndexGroup> byAddress_;
     SortState sort_;
-    std::optional<std::time_t> heardTime_;
-    std::string heardText_;
+    mutable std::optional<std::time_t> heardTime_;
+    mutable std::string heardText_;
 };
 
 }  // namespace fl
