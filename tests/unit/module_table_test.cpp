@@ -308,26 +308,33 @@ TEST(ModuleTable, RowsPlacedAfterAppendingLandWhereOneByOneWouldPutThem) {
         if (random() % 11 == 0) r.mac_valid = 0;
         answers.push_back(r);
     }
+    // Every one with an address: batches of dotted numbers alone, equal ones among them.
+    std::vector<ScanResponse> addressed = answers;
+    for (ScanResponse& r : addressed) r.ip_valid = 1;
     struct Case {
         int column;
         bool ascending;
         std::size_t batch;
+        const std::vector<ScanResponse>* input;
     };
     const Case cases[] = {
-        {fl::kColumnIp, true, 1},     {fl::kColumnIp, true, 700},      {fl::kColumnIp, false, 64},
-        {fl::kColumnMac, true, 3000}, {fl::kColumnVersion, true, 999},
+        {fl::kColumnIp, true, 1, &answers},        {fl::kColumnIp, true, 700, &answers},
+        {fl::kColumnIp, false, 64, &answers},      {fl::kColumnMac, true, 3000, &answers},
+        {fl::kColumnVersion, true, 999, &answers}, {fl::kColumnIp, true, 700, &addressed},
+        {fl::kColumnIp, false, 700, &addressed},
     };
     for (const Case& c : cases) {
+        const std::vector<ScanResponse>& input = *c.input;
         fl::ModuleTable oneByOne(ByteOrder);
         fl::ModuleTable batched(ByteOrder);
         oneByOne.SortByColumn(c.ascending, c.column);
         batched.SortByColumn(c.ascending, c.column);
-        for (std::size_t start = 0; start < answers.size(); start += c.batch) {
+        for (std::size_t start = 0; start < input.size(); start += c.batch) {
             const std::size_t first = batched.RowCount();
             std::size_t held = 0;
-            for (std::size_t i = start; i < std::min(answers.size(), start + c.batch); ++i) {
-                const bool added = oneByOne.AddModuleAnswer(answers[i]);
-                EXPECT_EQ(batched.HoldRow(answers[i]), added);
+            for (std::size_t i = start; i < std::min(input.size(), start + c.batch); ++i) {
+                const bool added = oneByOne.AddModuleAnswer(input[i]);
+                EXPECT_EQ(batched.HoldRow(input[i]), added);
                 held += added ? 1 : 0;
             }
             // Held rows are not yet among the rows.

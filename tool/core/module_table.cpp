@@ -218,7 +218,23 @@ std::vector<std::size_t> ModuleTable::PlaceAppendedRows(std::size_t first) {
     // record index tells the old position.
     std::vector<std::uint32_t> appended(order.begin() + static_cast<std::ptrdiff_t>(first),
                                         order.end());
-    std::stable_sort(appended.begin(), appended.end(), before);
+    const bool allDotted = std::all_of(appended.begin(), appended.end(),
+                                       [this](std::uint32_t index) { return keys_[index].dotted; });
+    if (allDotted) {
+        // Sorted as numbers of the value (turned round when descending) and
+        // the record index, which keeps equal rows in their order of arrival.
+        std::vector<std::uint64_t> numbers(appended.size());
+        for (std::size_t i = 0; i < appended.size(); ++i) {
+            const std::uint32_t value = keys_[appended[i]].value;
+            numbers[i] = std::uint64_t{ascending ? value : ~value} << 32 | appended[i];
+        }
+        std::sort(numbers.begin(), numbers.end());
+        for (std::size_t i = 0; i < appended.size(); ++i) {
+            appended[i] = static_cast<std::uint32_t>(numbers[i]);
+        }
+    } else {
+        std::stable_sort(appended.begin(), appended.end(), before);
+    }
     const std::uint32_t firstAppended = appended.empty() ? 0 : order[first];
     std::vector<std::size_t> newPositionOf(order.size());
     std::vector<std::uint32_t> placed;
@@ -232,9 +248,14 @@ std::vector<std::size_t> ModuleTable::PlaceAppendedRows(std::size_t first) {
     std::size_t head = 0;
     for (const std::uint32_t index : appended) {
         // After every earlier row that does not sort behind it, as one by one.
-        const auto end =
-            std::upper_bound(order.begin() + static_cast<std::ptrdiff_t>(head),
-                             order.begin() + static_cast<std::ptrdiff_t>(first), index, before);
+        // Searched from the last one's place in growing steps: a batch's rows
+        // land a few rows apart, and a search of all the rest reads rows far away.
+        std::size_t bound = 1;
+        while (head + bound <= first && !before(index, order[head + bound - 1])) bound *= 2;
+        const auto end = std::upper_bound(
+            order.begin() + static_cast<std::ptrdiff_t>(head + bound / 2),
+            order.begin() + static_cast<std::ptrdiff_t>(std::min(head + bound, first)), index,
+            before);
         const auto to = static_cast<std::size_t>(end - order.begin());
         keep(head, to);
         head = to;
