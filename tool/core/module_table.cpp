@@ -31,9 +31,6 @@ int ReadWidth(std::string_view text) {
     return static_cast<int>(negative ? -value : value);
 }
 
-// A batch this large comes from a large segment (see ExpectRows).
-constexpr std::size_t kLargeBatch = 1024;
-
 }  // namespace
 
 bool SameMac(const MacAddress& a, const MacAddress& b) {
@@ -190,14 +187,6 @@ void ModuleTable::ShowHeldRows() {
     for (auto index = static_cast<std::uint32_t>(order_.size()); index < records_.size(); ++index) {
         order_.Insert(order_.size(), index);
     }
-}
-
-void ModuleTable::ExpectRows(std::size_t count) {
-    if (count < kLargeBatch || records_.size() + count <= records_.capacity()) return;
-    records_.reserve(kMaxListedModules);
-    cells_.reserve(kMaxListedModules);
-    heard_.reserve(kMaxListedModules);
-    keys_.reserve(kMaxListedModules);
 }
 
 std::vector<std::size_t> ModuleTable::PlaceAppendedRows(std::size_t first) {

@@ -87,11 +87,6 @@ class ModuleTable {
     bool HoldRow(const ScanResponse& record, std::time_t heard = std::time(nullptr));
     [[nodiscard]] std::size_t HeldRowCount() const { return records_.size() - order_.size(); }
     void ShowHeldRows();
-    // count answers are about to be offered. Many at once come from a large
-    // segment: room for the most the table lists is then made at once, so
-    // the rows listed so far are not copied again each time the table
-    // grows; room never written costs no memory.
-    void ExpectRows(std::size_t count);
     std::vector<std::size_t> PlaceAppendedRows(std::size_t first);
     // How many listed modules report address (0 for 0).
     [[nodiscard]] std::size_t ListedWithAddress(std::uint32_t address) const;

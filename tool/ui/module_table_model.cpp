@@ -105,7 +105,6 @@ std::size_t ModuleTableModel::AddModuleAnswers(const std::vector<ScanResponse>& 
     // The rows are held back until the view is told how many come; every
     // answer is offered, so one that finds the table full marks the list as cut.
     const std::size_t first = table_.RowCount();
-    table_.ExpectRows(records.size());
     bool sharesAddress = false;
     for (const ScanResponse& record : records) {
         if (!table_.HoldRow(record) || record.ip_valid == 0) continue;
