@@ -310,6 +310,8 @@ void CMainDialog::OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t a
                 answerPause_->start();
                 break;
             case ModuleEventGate::NextBatch::None:
+                // Nothing owed: the room a burst's batches used goes back.
+                std::vector<ScanResponse>().swap(taken_);
                 break;
         }
         // Outside the batch: the box's own event loop takes the next batches.

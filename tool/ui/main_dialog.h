@@ -188,8 +188,8 @@ class CMainDialog : public QDialog {
 
     // Scan answers announced by the library and taken by this window.
     ModuleEventGate eventGate_;
-    // The records taken and not yet listed; kept between events, so the
-    // batches of a burst don't grow a new one each. Empty outside a take.
+    // The records taken and not yet listed; kept between the events of a
+    // burst, so its batches don't grow a new one each. Empty outside a take.
     std::vector<ScanResponse> taken_;
     // The boxes that answers raise, one at a time.
     AnswerMessageQueue answerMessages_;
