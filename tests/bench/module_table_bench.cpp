@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -217,7 +218,10 @@ TEST_F(ModuleTableBench, TenThousandRowsFilteredToAFew) {
 // segment (about 7 us apart, 0.42 s in all, in shuffled order), while the
 // window lists them: the time from the first answer until the last row stood
 // in the table, against the time the answers took to arrive. The goal is
-// 1.1 times their arrival at most.
+// 1.1 times their arrival at most. Also the rows already listed when the
+// last answer was posted: none while the answers come steadily, as the
+// window waits for a burst to end; many when the arrival paused for a
+// millisecond or more (a busy machine), and the window took that for the end.
 TEST_F(ModuleTableBench, SixtyThousandAnswersListedAsTheyArrive) {
     constexpr int kMany = 60'000;
     constexpr auto kApart = std::chrono::nanoseconds(7'000);
@@ -225,6 +229,7 @@ TEST_F(ModuleTableBench, SixtyThousandAnswersListedAsTheyArrive) {
     std::vector<double> arrivals;
     std::vector<double> listings;
     std::vector<double> ratios;
+    std::vector<int> listedAtArrival;
     for (int run = 0; run < kRuns; ++run) {
         control_.reset();
         CMainDialog dialog(library, Options());
@@ -233,6 +238,7 @@ TEST_F(ModuleTableBench, SixtyThousandAnswersListedAsTheyArrive) {
         CModuleListCtrl& table = *dialog.ModuleList();
 
         Clock::time_point lastPosted;
+        std::atomic<bool> allPosted{false};
         const Clock::time_point start = Clock::now();
         std::thread segment([&] {
             for (std::size_t i = 0; i < answers.size(); ++i) {
@@ -241,11 +247,14 @@ TEST_F(ModuleTableBench, SixtyThousandAnswersListedAsTheyArrive) {
                 control_.postAnswer(&answers[i]);
             }
             lastPosted = Clock::now();
+            allPosted.store(true);
         });
         // Polled often, so the end is seen within a millisecond.
         QElapsedTimer waited;
         waited.start();
+        int rowsAtArrival = -1;
         while (table.RowCount() < kMany && waited.elapsed() < 60'000) {
+            if (rowsAtArrival < 0 && allPosted.load()) rowsAtArrival = table.RowCount();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         }
         const Clock::time_point listed = Clock::now();
@@ -257,11 +266,14 @@ TEST_F(ModuleTableBench, SixtyThousandAnswersListedAsTheyArrive) {
         arrivals.push_back(arrival);
         listings.push_back(listing);
         ratios.push_back(listing / arrival);
+        listedAtArrival.push_back(rowsAtArrival);
         dialog.close();
     }
-    std::printf("\n%-5s %16s %16s %10s\n", "run", "arrival 60k (s)", "listed 60k (s)", "ratio");
+    std::printf("\n%-5s %16s %16s %10s %18s\n", "run", "arrival 60k (s)", "listed 60k (s)", "ratio",
+                "rows at arrival");
     for (std::size_t i = 0; i < ratios.size(); ++i) {
-        std::printf("%-5zu %16.3f %16.3f %10.3f\n", i + 1, arrivals[i], listings[i], ratios[i]);
+        std::printf("%-5zu %16.3f %16.3f %10.3f %18d\n", i + 1, arrivals[i], listings[i], ratios[i],
+                    listedAtArrival[i]);
     }
     const double medianRatio = bench::Median(ratios);
     std::printf("%-5s %16.3f %16.3f %10.3f\n", "med", bench::Median(arrivals),

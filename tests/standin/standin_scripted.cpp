@@ -174,14 +174,19 @@ class ScriptedEngine {
     uint32_t CallCount(const char* name) {
         std::unique_lock lock(mutex_);
         uint32_t count = 0;
-        for (const std::string& call : calls_) count += (name != nullptr && call == name) ? 1u : 0u;
+        for (const char* call : calls_) {
+            count += (name != nullptr && std::strcmp(call, name) == 0) ? 1u : 0u;
+        }
         return count;
     }
 
     uint32_t CallSequence(char* buffer, uint32_t size) {
         std::unique_lock lock(mutex_);
         std::string sequence;
-        for (const std::string& call : calls_) sequence += call + '\n';
+        for (const char* call : calls_) {
+            sequence += call;
+            sequence += '\n';
+        }
         if (buffer != nullptr && size > 0) {
             const std::size_t length = std::min<std::size_t>(sequence.size(), size - 1);
             std::memcpy(buffer, sequence.data(), length);
@@ -242,7 +247,9 @@ class ScriptedEngine {
     }
 
   private:
-    void Record(const char* name) { calls_.emplace_back(name); }
+    // Names are literals: no copy, as a burst's every VEMO_GetResponse is recorded
+    // and the window's benchmarks would time the copies too.
+    void Record(const char* name) { calls_.push_back(name); }
 
     void PostLocked(int32_t kind, const MacAddress& mac, std::optional<ScanResponse> answer) {
         pending_.push_back({kind, mac, answer});
@@ -287,7 +294,7 @@ class ScriptedEngine {
     std::vector<ScanResponse> modules_;
     std::deque<ScanResponse> answers_;
     std::deque<PendingEvent> pending_;
-    std::vector<std::string> calls_;
+    std::vector<const char*> calls_;
     std::vector<NetworkDeviceCall> devices_;
     std::vector<ConfigureRequest> configures_;
     std::vector<MacAddress> winks_;

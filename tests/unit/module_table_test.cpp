@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <random>
 #include <string>
@@ -81,6 +83,46 @@ TEST(ModuleCells, NumbersAtTheirLimits) {
     EXPECT_EQ(fl::FormatVersion(255, 255, 65535), "255.255.65535");
     EXPECT_EQ(fl::FormatVersion(2, 0, 0), "2.00.0");
     EXPECT_EQ(fl::FormatMac(MacAddress{{0, 0, 0, 0, 0, 0}}), "00-00-00-00-00-00");
+}
+
+// The texts are formatted by hand: each as the printf format it has always
+// been written with, over values of every width.
+TEST(ModuleCells, NumbersAsTheirPrintfFormatsWriteThem) {
+    const auto printed = [](const char* format, auto... values) {
+        char text[32];
+        std::snprintf(text, sizeof text, format, values...);
+        return std::string(text);
+    };
+    std::mt19937 random(7);
+    for (int i = 0; i < 2000; ++i) {
+        const auto address = static_cast<std::uint32_t>(random());
+        const auto b = [&](int shift) { return static_cast<unsigned>((address >> shift) & 0xFFu); };
+        ASSERT_EQ(fl::FormatAddress(address), printed("%u.%u.%u.%u", b(24), b(16), b(8), b(0)));
+        const MacAddress mac{{static_cast<std::uint8_t>(b(0)), static_cast<std::uint8_t>(b(8)),
+                              static_cast<std::uint8_t>(b(16)), static_cast<std::uint8_t>(b(24)),
+                              static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8)}};
+        ASSERT_EQ(fl::FormatMac(mac), printed("%02X-%02X-%02X-%02X-%02X-%02X", b(0), b(8), b(16),
+                                              b(24), unsigned(i & 0xFF), unsigned(i >> 8)));
+        const auto build = static_cast<std::uint16_t>(address >> 16);
+        ASSERT_EQ(fl::FormatVersion(static_cast<std::uint8_t>(b(0)),
+                                    static_cast<std::uint8_t>(b(8)), build),
+                  printed("%u.%02u.%u", b(0), b(8), unsigned(build)));
+    }
+    for (const unsigned minor : {0u, 5u, 9u, 10u, 99u, 100u, 255u}) {
+        EXPECT_EQ(fl::FormatVersion(1, static_cast<std::uint8_t>(minor), 0),
+                  printed("%u.%02u.%u", 1u, minor, 0u));
+    }
+}
+
+TEST(ModuleCells, ClockTextIsTheLocalTimeOfDay) {
+    for (const std::time_t time : {std::time_t{0}, std::time_t{86399}, std::time(nullptr)}) {
+        std::tm local{};
+        ASSERT_NE(localtime_r(&time, &local), nullptr);
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min,
+                      local.tm_sec);
+        EXPECT_EQ(fl::ClockText(time), text);
+    }
 }
 
 TEST(ModuleCells, ATypeTextFillingItsWholeFieldStopsAtTheField) {
@@ -187,23 +229,47 @@ TEST(ModuleTable, SortingReportsWhereEveryRowWentAndKeepsEqualRowsInOrder) {
 }
 
 TEST(ModuleTable, InsertingOneByOneGivesTheOrderOfAFullSort) {
-    // Addresses, "N/A" and equal values mixed, in every direction of two columns.
+    // Addresses, "N/A" and equal values mixed, host names that read as dotted
+    // numbers and others, in every direction of every address column and two
+    // text columns; one by one and held in one batch.
     std::mt19937 random(7);
+    const auto address = [&] {
+        return static_cast<std::uint32_t>((random() % 8) << 24 | (random() % 4));
+    };
+    const auto someValid = [&] { return static_cast<std::uint8_t>(random() % 5 != 0); };
+    const char* const hostNames[] = {"1.2.3.4", "10.0.0.1", "alpha", "Zeta", "9"};
     std::vector<ScanResponse> answers;
     for (std::uint8_t i = 0; i < 200; ++i) {
-        ScanResponse r = Answer(i, static_cast<std::uint32_t>(random() % 8) << 24 | (random() % 4));
-        if (random() % 5 == 0) r.ip_valid = 0;
+        ScanResponse r = Answer(i, address());
+        r.ip_valid = someValid();
+        r.sn = address();
+        r.sn_valid = someValid();
+        r.gw = address();
+        r.gw_valid = someValid();
+        r.dns1 = address();
+        r.dns1_valid = someValid();
+        r.dns2 = address();
+        r.dns2_valid = someValid();
+        std::strcpy(r.hn, hostNames[random() % 5]);
+        r.hn_valid = someValid();
         r.version_major = static_cast<std::uint8_t>(random() % 12);
         r.version_minor = static_cast<std::uint8_t>(random() % 3);
         r.version_build = 1;
         r.version_valid = static_cast<std::uint8_t>(random() % 6 != 0);
         answers.push_back(r);
     }
-    for (int column : {int{fl::kColumnIp}, int{fl::kColumnVersion}}) {
+    for (int column :
+         {int{fl::kColumnIp}, int{fl::kColumnSn}, int{fl::kColumnGw}, int{fl::kColumnDns1},
+          int{fl::kColumnDns2}, int{fl::kColumnVersion}, int{fl::kColumnHostName}}) {
         for (bool ascending : {true, false}) {
             fl::ModuleTable table(ByteOrder);
             table.SortByColumn(ascending, column);
             for (const ScanResponse& r : answers) table.AddModuleAnswer(r);
+            fl::ModuleTable batched(ByteOrder);
+            batched.SortByColumn(ascending, column);
+            for (const ScanResponse& r : answers) batched.HoldRow(r);
+            batched.ShowHeldRows();
+            batched.PlaceAppendedRows(0);
 
             // A stable sort of all answers in their order of arrival.
             std::vector<fl::RowCells> expected;
@@ -218,6 +284,8 @@ TEST(ModuleTable, InsertingOneByOneGivesTheOrderOfAFullSort) {
                 expectedMacs.push_back(cells[fl::kColumnMac]);
             EXPECT_EQ(Column(table, fl::kColumnMac), expectedMacs)
                 << "column " << column << (ascending ? " ascending" : " descending");
+            EXPECT_EQ(Column(batched, fl::kColumnMac), expectedMacs)
+                << "held, column " << column << (ascending ? " ascending" : " descending");
 
             // Sorting the filled table again by the same column changes nothing.
             table.SortByColumn(ascending, column);
@@ -226,9 +294,9 @@ TEST(ModuleTable, InsertingOneByOneGivesTheOrderOfAFullSort) {
     }
 }
 
-// Rows appended in batches and then placed land where one by one would put
-// them, equal rows and a second answer of a MAC in the same batch included,
-// and every row's old position maps to where it went.
+// Rows held in batches, then shown and placed, land where one by one would
+// put them, equal rows and a second answer of a MAC in the same batch
+// included, and every row's old position maps to where it went.
 TEST(ModuleTable, RowsPlacedAfterAppendingLandWhereOneByOneWouldPutThem) {
     std::mt19937 random(19);
     std::vector<ScanResponse> answers;
@@ -240,25 +308,41 @@ TEST(ModuleTable, RowsPlacedAfterAppendingLandWhereOneByOneWouldPutThem) {
         if (random() % 11 == 0) r.mac_valid = 0;
         answers.push_back(r);
     }
+    // Every one with an address: batches of dotted numbers alone, equal ones among them.
+    std::vector<ScanResponse> addressed = answers;
+    for (ScanResponse& r : addressed) r.ip_valid = 1;
     struct Case {
         int column;
         bool ascending;
         std::size_t batch;
+        const std::vector<ScanResponse>* input;
     };
     const Case cases[] = {
-        {fl::kColumnIp, true, 1},     {fl::kColumnIp, true, 700},      {fl::kColumnIp, false, 64},
-        {fl::kColumnMac, true, 3000}, {fl::kColumnVersion, true, 999},
+        {fl::kColumnIp, true, 1, &answers},        {fl::kColumnIp, true, 700, &answers},
+        {fl::kColumnIp, false, 64, &answers},      {fl::kColumnMac, true, 3000, &answers},
+        {fl::kColumnVersion, true, 999, &answers}, {fl::kColumnIp, true, 700, &addressed},
+        {fl::kColumnIp, false, 700, &addressed},
     };
     for (const Case& c : cases) {
+        const std::vector<ScanResponse>& input = *c.input;
         fl::ModuleTable oneByOne(ByteOrder);
         fl::ModuleTable batched(ByteOrder);
         oneByOne.SortByColumn(c.ascending, c.column);
         batched.SortByColumn(c.ascending, c.column);
-        for (std::size_t start = 0; start < answers.size(); start += c.batch) {
+        for (std::size_t start = 0; start < input.size(); start += c.batch) {
             const std::size_t first = batched.RowCount();
-            for (std::size_t i = start; i < std::min(answers.size(), start + c.batch); ++i) {
-                EXPECT_EQ(batched.AppendRow(answers[i]), oneByOne.AddModuleAnswer(answers[i]));
+            std::size_t held = 0;
+            for (std::size_t i = start; i < std::min(input.size(), start + c.batch); ++i) {
+                const bool added = oneByOne.AddModuleAnswer(input[i]);
+                EXPECT_EQ(batched.HoldRow(input[i]), added);
+                held += added ? 1 : 0;
             }
+            // Held rows are not yet among the rows.
+            ASSERT_EQ(batched.RowCount(), first);
+            ASSERT_EQ(batched.HeldRowCount(), held);
+            batched.ShowHeldRows();
+            ASSERT_EQ(batched.RowCount(), first + held);
+            ASSERT_EQ(batched.HeldRowCount(), 0u);
             const std::vector<std::string> before = Column(batched, fl::kColumnMac);
             const std::vector<std::size_t> newPositionOf = batched.PlaceAppendedRows(first);
             ASSERT_EQ(newPositionOf.size(), before.size());
@@ -365,6 +449,29 @@ TEST(ModuleTable, AFullTableDropsNewModulesAndSaysSoOncePerFilling) {
 }  // namespace
 
 namespace {
+
+// A held row's texts are written when first read: what changed before
+// then is what they show.
+TEST(ModuleTableUpdate, AHeldRowChangedBeforeItsTextsAreReadShowsTheChange) {
+    fl::ModuleTable table(ByteOrder);
+    const std::time_t heard = 1'000'000;
+    ASSERT_TRUE(table.HoldRow(fl::test::ModuleAnswer(1, 0x0A000001u), heard));
+    ASSERT_TRUE(table.HoldRow(fl::test::ModuleAnswer(2, 0x0A000002u), heard));
+    table.ShowHeldRows();
+    table.PlaceAppendedRows(0);
+    EXPECT_EQ(table.MarkHeard(fl::test::ModuleAnswer(1, 0).mac, heard + 61),
+              std::optional<std::size_t>(0));
+    ASSERT_TRUE(table.UpdateRow(fl::test::ModuleAnswer(2, 0x0A000007u)).has_value());
+    EXPECT_EQ(table.RowText(0, fl::kColumnLastSeen), fl::ClockText(heard + 61));
+    EXPECT_EQ(table.RowText(1, fl::kColumnIp), "10.0.0.7");
+    EXPECT_EQ(table.RowText(1, fl::kColumnLastSeen), fl::ClockText(heard));
+    // Read once, they follow later changes as well.
+    EXPECT_FALSE(table.MarkHeard(fl::test::ModuleAnswer(1, 0).mac, heard + 61).has_value());
+    EXPECT_EQ(table.MarkHeard(fl::test::ModuleAnswer(2, 0).mac, heard + 1),
+              std::optional<std::size_t>(1));
+    EXPECT_EQ(table.RowText(1, fl::kColumnLastSeen), fl::ClockText(heard + 1));
+    EXPECT_EQ(table.RowText(1, fl::kColumnIp), "10.0.0.7");
+}
 
 TEST(ModuleTableUpdate, AChangedAnswerReplacesItsRowInPlace) {
     fl::ModuleTable table(ByteOrder);

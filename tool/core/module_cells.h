@@ -31,5 +31,7 @@ std::string ClockText(std::time_t time);
 // each field that was not read. The time it was heard is the table's to
 // fill in: the answer does not carry it.
 RowCells ModuleCellTexts(const ScanResponse& record);
+// Appends one cell's text of ModuleCellTexts to text.
+void AppendCellText(const ScanResponse& record, int column, std::string& text);
 
 }  // namespace fl

@@ -64,62 +64,110 @@ bool ModuleTable::AddColumns(std::string_view spec) {
     return true;
 }
 
-ModuleTable::SortKey ModuleTable::KeyOf(const RowCells& cells) const {
-    const auto column = static_cast<std::size_t>(sort_.column);
-    if (column >= cells.size() || !IsDottedNumber(cells[column])) return {};
+std::optional<ModuleTable::SortKey> ModuleTable::AddressKey(const ScanResponse& r) const {
+    const auto key = [](std::uint8_t valid, std::uint32_t value) {
+        return valid == 0 ? SortKey{} : SortKey{true, value};
+    };
+    switch (sort_.column) {
+        case kColumnIp:
+            return key(r.ip_valid, r.ip);
+        case kColumnSn:
+            return key(r.sn_valid, r.sn);
+        case kColumnGw:
+            return key(r.gw_valid, r.gw);
+        case kColumnDns1:
+            return key(r.dns1_valid, r.dns1);
+        case kColumnDns2:
+            return key(r.dns2_valid, r.dns2);
+        default:
+            return std::nullopt;
+    }
+}
+
+ModuleTable::SortKey ModuleTable::KeyOf(const ScanResponse& record, const RowTexts& cells) const {
+    if (const std::optional<SortKey> key = AddressKey(record)) return *key;
+    const int column = sort_.column;
+    if (column < 0 || column >= kModuleColumnCount || !IsDottedNumber(cells[column])) return {};
     return {true, DottedNumberValue(cells[column])};
 }
 
-bool ModuleTable::RowBefore(const SortKey& keyA, const RowCells& a, const SortKey& keyB,
-                            const RowCells& b) const {
-    const auto column = static_cast<std::size_t>(sort_.column);
-    if (column >= a.size()) return false;
-    const bool ascending = sort_.ascending;
-    const SortKey& first = ascending ? keyA : keyB;
-    const SortKey& second = ascending ? keyB : keyA;
+ModuleTable::SortKey ModuleTable::KeyOf(std::uint32_t index) const {
+    if (const std::optional<SortKey> key = AddressKey(records_[index])) return *key;
+    return KeyOf(records_[index], CellsOf(index));
+}
+
+std::optional<bool> ModuleTable::KeyBefore(const SortKey& a, const SortKey& b) const {
+    if (sort_.column < 0 || sort_.column >= kModuleColumnCount) return false;
+    const SortKey& first = sort_.ascending ? a : b;
+    const SortKey& second = sort_.ascending ? b : a;
     // As CompareCellTexts: dotted numbers by value, other texts as compared,
     // and any other text before every dotted number.
     if (first.dotted && second.dotted) return first.value < second.value;
-    if (!first.dotted && !second.dotted) {
-        return compareText_((ascending ? a : b)[column], (ascending ? b : a)[column]) < 0;
-    }
+    if (!first.dotted && !second.dotted) return std::nullopt;
     return second.dotted;
 }
 
-std::optional<RowCells> ModuleTable::NewRowCells(const ScanResponse& record, std::time_t heard) {
-    if (listed_.count(MacKey(record.mac)) != 0) return std::nullopt;
-    if (record.mac_valid == 0) return std::nullopt;
+bool ModuleTable::TextBefore(const RowTexts& a, const RowTexts& b) const {
+    const int column = sort_.column;
+    return sort_.ascending ? compareText_(a[column], b[column]) < 0
+                           : compareText_(b[column], a[column]) < 0;
+}
+
+const RowTexts& ModuleTable::CellsOf(std::uint32_t index) const {
+    std::optional<RowTexts>& cells = cells_[index];
+    if (!cells) cells.emplace(records_[index], HeardText(heard_[index]));
+    return *cells;
+}
+
+const std::string& ModuleTable::HeardText(std::time_t heard) const {
+    if (heardTime_ != heard) {
+        heardText_ = ClockText(heard);
+        heardTime_ = heard;
+    }
+    return heardText_;
+}
+
+bool ModuleTable::AddsRow(const ScanResponse& record) {
+    if (listed_.Contains(MacKey(record.mac))) return false;
+    if (record.mac_valid == 0) return false;
     if (records_.size() >= kMaxListedModules) {
         listCut_ = true;
-        return std::nullopt;
+        return false;
     }
-    RowCells cells = ModuleCellTexts(record);
-    cells[kColumnLastSeen] = ClockText(heard);
-    return cells;
+    return true;
 }
 
 std::optional<ModuleTable::NewRow> ModuleTable::PrepareRow(const ScanResponse& record,
                                                            std::time_t heard) {
-    std::optional<RowCells> cells = NewRowCells(record, heard);
-    if (!cells) return std::nullopt;
-    NewRow row{0, std::move(*cells)};
+    if (!AddsRow(record)) return std::nullopt;
+    NewRow row{0, RowTexts(record, HeardText(heard)), heard};
     // After every row that does not sort behind the new one: equal rows keep
     // their order of arrival.
-    const SortKey key = KeyOf(row.cells);
+    const SortKey key = KeyOf(record, row.cells);
     row.position = order_.PartitionPoint([&](std::uint32_t index) {
-        return !RowBefore(key, row.cells, keys_[index], cells_[index]);
+        const std::optional<bool> byKey = KeyBefore(key, keys_[index]);
+        return !(byKey ? *byKey : TextBefore(row.cells, CellsOf(index)));
     });
     return row;
 }
 
-void ModuleTable::InsertRow(const ScanResponse& record, NewRow&& row) {
+std::uint32_t ModuleTable::StoreRow(const ScanResponse& record, std::time_t heard,
+                                    std::optional<RowTexts> cells) {
     const auto index = static_cast<std::uint32_t>(records_.size());
     records_.push_back(record);
-    keys_.push_back(KeyOf(row.cells));
-    cells_.push_back(std::move(row.cells));
-    listed_.emplace(MacKey(record.mac), index);
-    if (record.ip_valid != 0 && record.ip != 0) byAddress_[record.ip].push_back(index);
-    order_.Insert(row.position, index);
+    cells_.push_back(std::move(cells));
+    heard_.push_back(heard);
+    keys_.push_back(KeyOf(index));
+    listed_.Insert(MacKey(record.mac), index);
+    if (record.ip_valid != 0 && record.ip != 0) {
+        const auto [group, added] = byAddress_.try_emplace(record.ip, index);
+        if (!added) group->second.Insert(index);
+    }
+    return index;
+}
+
+void ModuleTable::InsertRow(const ScanResponse& record, NewRow&& row) {
+    order_.Insert(row.position, StoreRow(record, row.heard, std::move(row.cells)));
 }
 
 bool ModuleTable::AddModuleAnswer(const ScanResponse& record, std::time_t heard) {
@@ -129,22 +177,54 @@ bool ModuleTable::AddModuleAnswer(const ScanResponse& record, std::time_t heard)
     return true;
 }
 
-bool ModuleTable::AppendRow(const ScanResponse& record, std::time_t heard) {
-    std::optional<RowCells> cells = NewRowCells(record, heard);
-    if (!cells) return false;
-    InsertRow(record, NewRow{order_.size(), std::move(*cells)});
+bool ModuleTable::HoldRow(const ScanResponse& record, std::time_t heard) {
+    if (!AddsRow(record)) return false;
+    StoreRow(record, heard, std::nullopt);
     return true;
+}
+
+void ModuleTable::ShowHeldRows() {
+    for (auto index = static_cast<std::uint32_t>(order_.size()); index < records_.size(); ++index) {
+        order_.Insert(order_.size(), index);
+    }
 }
 
 std::vector<std::size_t> ModuleTable::PlaceAppendedRows(std::size_t first) {
     const std::vector<std::uint32_t> order = order_.Flat();
-    const auto before = [this](std::uint32_t a, std::uint32_t b) { return RowBefore(a, b); };
+    // RowBefore, with two dotted numbers (an IP column) compared in place:
+    // a batch compares its rows thousands of times.
+    const bool ascending = sort_.ascending;
+    const auto before = [this, ascending](std::uint32_t a, std::uint32_t b) {
+        const SortKey& keyA = keys_[a];
+        const SortKey& keyB = keys_[b];
+        if (keyA.dotted && keyB.dotted) {
+            return ascending ? keyA.value < keyB.value : keyB.value < keyA.value;
+        }
+        return RowBefore(a, b);
+    };
     // The appended rows in sorted order, those that compare equal in their
-    // order of arrival.
-    std::vector<std::size_t> appended(order.size() - first);
-    std::iota(appended.begin(), appended.end(), first);
-    std::stable_sort(appended.begin(), appended.end(),
-                     [&](std::size_t a, std::size_t b) { return before(order[a], order[b]); });
+    // order of arrival. They were appended as their records were, so the
+    // record index tells the old position.
+    std::vector<std::uint32_t> appended(order.begin() + static_cast<std::ptrdiff_t>(first),
+                                        order.end());
+    const bool allDotted = std::all_of(appended.begin(), appended.end(),
+                                       [this](std::uint32_t index) { return keys_[index].dotted; });
+    if (allDotted) {
+        // Sorted as numbers of the value (turned round when descending) and
+        // the record index, which keeps equal rows in their order of arrival.
+        std::vector<std::uint64_t> numbers(appended.size());
+        for (std::size_t i = 0; i < appended.size(); ++i) {
+            const std::uint32_t value = keys_[appended[i]].value;
+            numbers[i] = std::uint64_t{ascending ? value : ~value} << 32 | appended[i];
+        }
+        std::sort(numbers.begin(), numbers.end());
+        for (std::size_t i = 0; i < appended.size(); ++i) {
+            appended[i] = static_cast<std::uint32_t>(numbers[i]);
+        }
+    } else {
+        std::stable_sort(appended.begin(), appended.end(), before);
+    }
+    const std::uint32_t firstAppended = appended.empty() ? 0 : order[first];
     std::vector<std::size_t> newPositionOf(order.size());
     std::vector<std::uint32_t> placed;
     placed.reserve(order.size());
@@ -155,16 +235,21 @@ std::vector<std::size_t> ModuleTable::PlaceAppendedRows(std::size_t first) {
         }
     };
     std::size_t head = 0;
-    for (const std::size_t old : appended) {
+    for (const std::uint32_t index : appended) {
         // After every earlier row that does not sort behind it, as one by one.
-        const auto end = std::upper_bound(order.begin() + static_cast<std::ptrdiff_t>(head),
-                                          order.begin() + static_cast<std::ptrdiff_t>(first),
-                                          order[old], before);
+        // Searched from the last one's place in growing steps: a batch's rows
+        // land a few rows apart, and a search of all the rest reads rows far away.
+        std::size_t bound = 1;
+        while (head + bound <= first && !before(index, order[head + bound - 1])) bound *= 2;
+        const auto end = std::upper_bound(
+            order.begin() + static_cast<std::ptrdiff_t>(head + bound / 2),
+            order.begin() + static_cast<std::ptrdiff_t>(std::min(head + bound, first)), index,
+            before);
         const auto to = static_cast<std::size_t>(end - order.begin());
         keep(head, to);
         head = to;
-        newPositionOf[old] = placed.size();
-        placed.push_back(order[old]);
+        newPositionOf[first + (index - firstAppended)] = placed.size();
+        placed.push_back(index);
     }
     keep(head, first);
     order_.Assign(placed);
@@ -178,50 +263,50 @@ std::size_t ModuleTable::ListedWithAddress(std::uint32_t address) const {
 
 std::optional<std::size_t> ModuleTable::UpdateRow(const ScanResponse& record) {
     if (record.mac_valid == 0) return std::nullopt;
-    const auto found = listed_.find(MacKey(record.mac));
-    if (found == listed_.end()) return std::nullopt;
-    const std::uint32_t index = found->second;
+    const std::optional<std::uint32_t> found = listed_.Find(MacKey(record.mac));
+    if (!found) return std::nullopt;
+    const std::uint32_t index = *found;
     ScanResponse& listed = records_[index];
     if (std::memcmp(&listed, &record, sizeof record) == 0) return std::nullopt;
     const bool hadAddress = listed.ip_valid != 0 && listed.ip != 0;
     const bool hasAddress = record.ip_valid != 0 && record.ip != 0;
     if (hadAddress && (!hasAddress || listed.ip != record.ip)) {
-        std::vector<std::uint32_t>& group = byAddress_[listed.ip];
-        group.erase(std::find(group.begin(), group.end(), index));
-        if (group.empty()) byAddress_.erase(listed.ip);
+        const auto group = byAddress_.find(listed.ip);
+        if (group != byAddress_.end() && !group->second.Remove(index)) byAddress_.erase(group);
     }
     if (hasAddress && (!hadAddress || listed.ip != record.ip)) {
-        std::vector<std::uint32_t>& group = byAddress_[record.ip];
         // In order of arrival, as InsertRow keeps them.
-        group.insert(std::lower_bound(group.begin(), group.end(), index), index);
+        const auto [group, added] = byAddress_.try_emplace(record.ip, index);
+        if (!added) group->second.Insert(index);
     }
     listed = record;
-    std::string heard = std::move(cells_[index][kColumnLastSeen]);
-    cells_[index] = ModuleCellTexts(record);
-    cells_[index][kColumnLastSeen] = std::move(heard);
-    keys_[index] = KeyOf(cells_[index]);
+    // Written again when next read, with the time it was heard as before.
+    cells_[index].reset();
+    keys_[index] = KeyOf(index);
     return PositionOf(record.mac);
 }
 
 std::optional<std::size_t> ModuleTable::MarkHeard(const MacAddress& mac, std::time_t heard) {
-    const auto found = listed_.find(MacKey(mac));
-    if (found == listed_.end()) return std::nullopt;
-    std::string text = ClockText(heard);
-    std::string& cell = cells_[found->second][kColumnLastSeen];
-    if (cell == text) return std::nullopt;
-    cell = std::move(text);
+    const std::optional<std::uint32_t> found = listed_.Find(MacKey(mac));
+    if (!found) return std::nullopt;
+    const std::uint32_t index = *found;
+    const std::string before = ClockText(heard_[index]);
+    heard_[index] = heard;
+    const std::string& text = HeardText(heard);
+    if (before == text) return std::nullopt;
+    if (cells_[index]) cells_[index]->Replace(kColumnLastSeen, text);
     return PositionOf(mac);
 }
 
 const ScanResponse* ModuleTable::Find(const MacAddress& mac) const {
-    const auto found = listed_.find(MacKey(mac));
-    return found == listed_.end() ? nullptr : &records_[found->second];
+    const std::optional<std::uint32_t> found = listed_.Find(MacKey(mac));
+    return found ? &records_[*found] : nullptr;
 }
 
 std::optional<std::size_t> ModuleTable::PositionOf(const MacAddress& mac) const {
-    const auto found = listed_.find(MacKey(mac));
-    if (found == listed_.end()) return std::nullopt;
-    return order_.PositionOf(found->second);
+    const std::optional<std::uint32_t> found = listed_.Find(MacKey(mac));
+    if (!found) return std::nullopt;
+    return order_.PositionOf(*found);
 }
 
 bool ModuleTable::TakeListCutNotice() {
@@ -236,15 +321,18 @@ void ModuleTable::ClearModuleTable() {
     listCutNoticed_ = false;
     order_.Clear();
     cells_.clear();
+    heard_.clear();
     keys_.clear();
     records_.clear();
-    listed_.clear();
+    listed_.Clear();
     byAddress_.clear();
 }
 
 std::vector<std::size_t> ModuleTable::SortByColumn(bool ascending, int column) {
     sort_ = SortState{column, ascending};
-    for (std::size_t index = 0; index < cells_.size(); ++index) keys_[index] = KeyOf(cells_[index]);
+    for (std::size_t index = 0; index < cells_.size(); ++index) {
+        keys_[index] = KeyOf(static_cast<std::uint32_t>(index));
+    }
     const std::vector<std::uint32_t> order = order_.Flat();
     std::vector<std::size_t> byNewPosition(order.size());
     std::iota(byNewPosition.begin(), byNewPosition.end(), std::size_t{0});
@@ -268,7 +356,7 @@ std::vector<std::size_t> ModuleTable::OnColumnClick(int column) {
 
 std::string_view ModuleTable::RowText(std::size_t row, int column) const {
     if (row >= order_.size() || column < 0 || column >= kModuleColumnCount) return {};
-    return cells_[order_[row]][static_cast<std::size_t>(column)];
+    return CellsOf(order_[row])[column];
 }
 
 const ScanResponse& ModuleTable::RecordAt(std::size_t row) const { return records_[order_[row]]; }
@@ -281,7 +369,7 @@ SameAddress ModuleTable::SameAddressAs(std::size_t row) const {
     if (record.ip_valid == 0 || record.ip == 0) return others;
     const auto found = byAddress_.find(record.ip);
     if (found == byAddress_.end()) return others;
-    const std::vector<std::uint32_t>& group = found->second;
+    const IndexGroup& group = found->second;
     others.count = group.size() - 1;
     for (std::size_t k = 0; k < group.size() && others.named.size() < kNamedSameAddress; ++k) {
         if (group[k] != index) others.named.push_back(records_[group[k]].mac);

@@ -16,9 +16,12 @@
 #include <vector>
 
 #include "core/display_order.h"
+#include "core/index_group.h"
+#include "core/mac_index_map.h"
 #include "core/module_cells.h"
 #include "core/module_findings.h"
 #include "core/row_order.h"
+#include "core/row_texts.h"
 #include "vemo/vemo.h"
 
 namespace fl {
@@ -56,10 +59,11 @@ class ModuleTable {
     [[nodiscard]] const std::vector<TableColumn>& Columns() const { return columns_; }
     [[nodiscard]] int ColumnCount() const { return static_cast<int>(columns_.size()); }
 
-    // Where a new answer's row goes, and its texts.
+    // Where a new answer's row goes, its texts and when it was heard.
     struct NewRow {
         std::size_t position;
-        RowCells cells;
+        RowTexts cells;
+        std::time_t heard;
     };
     // The row an answer heard at a time would add, or nothing when it adds
     // none: its module is listed already (the first answer stays), its MAC
@@ -72,12 +76,17 @@ class ModuleTable {
     // PrepareRow then InsertRow; true when a row was added.
     bool AddModuleAnswer(const ScanResponse& record, std::time_t heard = std::time(nullptr));
 
-    // The path for many answers at once: each row is added at the end, as
-    // PrepareRow allows (true when one was added), and then all of them are
-    // moved to the places that AddModuleAnswer, one by one, would have given
-    // them. PlaceAppendedRows takes the position of the first appended row
-    // and gives, for each row's old position, its new one.
-    bool AppendRow(const ScanResponse& record, std::time_t heard = std::time(nullptr));
+    // The path for many answers at once. HoldRow keeps the row an answer
+    // adds, as PrepareRow allows (true when one was), with its record but
+    // not yet among the rows, so the rows an item model shows don't change
+    // before it announces how many come; ShowHeldRows adds every row held at
+    // the end, and PlaceAppendedRows then moves them to the places that
+    // AddModuleAnswer, one by one, would have given them: it takes the
+    // position of the first appended row and gives, for each row's old
+    // position, its new one.
+    bool HoldRow(const ScanResponse& record, std::time_t heard = std::time(nullptr));
+    [[nodiscard]] std::size_t HeldRowCount() const { return records_.size() - order_.size(); }
+    void ShowHeldRows();
     std::vector<std::size_t> PlaceAppendedRows(std::size_t first);
     // How many listed modules report address (0 for 0).
     [[nodiscard]] std::size_t ListedWithAddress(std::uint32_t address) const;
@@ -135,16 +144,31 @@ class ModuleTable {
         bool dotted = false;      // a dotted number, ordered by value
         std::uint32_t value = 0;  // its value
     };
-    [[nodiscard]] SortKey KeyOf(const RowCells& cells) const;
-    // As CompareRows(...) < 0 for the sort column's cells of a and b.
-    [[nodiscard]] bool RowBefore(const SortKey& keyA, const RowCells& a, const SortKey& keyB,
-                                 const RowCells& b) const;
+    // The key of an address column, read from the record itself (its
+    // cell shows FormatAddress of the value or "N/A"); nothing for another column.
+    [[nodiscard]] std::optional<SortKey> AddressKey(const ScanResponse& record) const;
+    [[nodiscard]] SortKey KeyOf(const ScanResponse& record, const RowTexts& cells) const;
+    [[nodiscard]] SortKey KeyOf(std::uint32_t index) const;
+    // Whether a sorts before b by their keys (CompareRows(...) < 0); nothing
+    // when both cells are texts other than dotted numbers, which TextBefore compares.
+    [[nodiscard]] std::optional<bool> KeyBefore(const SortKey& a, const SortKey& b) const;
+    [[nodiscard]] bool TextBefore(const RowTexts& a, const RowTexts& b) const;
     [[nodiscard]] bool RowBefore(std::uint32_t a, std::uint32_t b) const {
-        return RowBefore(keys_[a], cells_[a], keys_[b], cells_[b]);
+        const std::optional<bool> byKey = KeyBefore(keys_[a], keys_[b]);
+        return byKey ? *byKey : TextBefore(CellsOf(a), CellsOf(b));
     }
-    // The texts of the row an answer would add, or nothing as for PrepareRow.
-    [[nodiscard]] std::optional<RowCells> NewRowCells(const ScanResponse& record,
-                                                      std::time_t heard);
+    // The texts of a record's row, written the first time they are read: a
+    // large segment's rows are listed by their keys, and most of their
+    // texts are never shown.
+    [[nodiscard]] const RowTexts& CellsOf(std::uint32_t index) const;
+    // Keeps record, heard at a time, and its row's texts when they are
+    // known, not yet among the rows; gives its index.
+    std::uint32_t StoreRow(const ScanResponse& record, std::time_t heard,
+                           std::optional<RowTexts> cells);
+    // Whether an answer adds a row, as for PrepareRow.
+    [[nodiscard]] bool AddsRow(const ScanResponse& record);
+    // ClockText(heard), worked out once for the rows heard in the same second.
+    const std::string& HeardText(std::time_t heard) const;
 
     TextComparer compareText_;
     MacAddress pendingMac_{};
@@ -153,14 +177,19 @@ class ModuleTable {
     bool listCutNoticed_ = false;
     std::vector<TableColumn> columns_;
     std::vector<ScanResponse> records_;
-    std::vector<RowCells> cells_;  // per record, same index as records_
-    std::vector<SortKey> keys_;    // per record, for the sort column
-    DisplayOrder order_;           // display position -> record index
+    // Per record, same index as records_: its row's texts once read (CellsOf),
+    // when it was heard, and its key in the sort column.
+    mutable std::vector<std::optional<RowTexts>> cells_;
+    std::vector<std::time_t> heard_;
+    std::vector<SortKey> keys_;
+    DisplayOrder order_;  // display position -> record index
     // The record index of each listed MAC, for the duplicate check and updates.
-    std::unordered_map<std::uint64_t, std::uint32_t> listed_;
+    MacIndexMap listed_;
     // Record indices by reported IP address, so a row finds its duplicates at once.
-    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> byAddress_;
+    std::unordered_map<std::uint32_t, IndexGroup> byAddress_;
     SortState sort_;
+    mutable std::optional<std::time_t> heardTime_;
+    mutable std::string heardText_;
 };
 
 }  // namespace fl

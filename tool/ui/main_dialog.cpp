@@ -64,8 +64,10 @@ constexpr QSize kMinimumSize(194, 130);
 constexpr ModuleEventGate::BatchBudgets kAnswerBudgets{std::chrono::milliseconds(5),
                                                        std::chrono::milliseconds(500)};
 constexpr std::chrono::milliseconds kAnswerPause(1);
-// Answers listed at once: each batch costs a pass over the table's order.
-constexpr std::size_t kListedAtOnce = 4096;
+// Answers listed at once: each list costs a pass over the table's order, so
+// a batch lists as few times as it can while one list still takes only a
+// part of its budget.
+constexpr std::size_t kListedAtOnce = 8192;
 
 // A scan's answers arrive within a second, a flood of them too; the kernel's
 // drop count is looked at that often for a while after each scan.
@@ -283,16 +285,18 @@ void CMainDialog::OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t a
     // not yet taken. Listed a batch at a time, so the view hears of many rows
     // at once; a batch is listed within the take that fills it, so its cost
     // counts against the batch budget.
-    std::vector<ScanResponse> taken;
     const auto listTaken = [&] {
-        moduleList_->AddModuleAnswers(taken);
-        taken.clear();
+        moduleList_->AddModuleAnswers(taken_);
+        taken_.clear();
     };
     const ModuleEventGate::TakeRecord takeRecord = [&] {
-        ScanResponse record{};
-        if (library_.getResponse(&record) == 0) return false;
-        taken.push_back(record);
-        if (taken.size() >= kListedAtOnce) listTaken();
+        // Straight into its place: a record is 448 bytes, and a burst brings tens of thousands.
+        ScanResponse& record = taken_.emplace_back();
+        if (library_.getResponse(&record) == 0) {
+            taken_.pop_back();
+            return false;
+        }
+        if (taken_.size() >= kListedAtOnce) listTaken();
         return true;
     };
     const ModuleEvent event = UnpackModuleEvent(packed);
@@ -307,6 +311,8 @@ void CMainDialog::OnModuleEvent(const PackedModuleEvent& packed, std::uint64_t a
                 answerPause_->start();
                 break;
             case ModuleEventGate::NextBatch::None:
+                // Nothing owed: the room a burst's batches used goes back.
+                std::vector<ScanResponse>().swap(taken_);
                 break;
         }
         // Outside the batch: the box's own event loop takes the next batches.

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/answer_messages.h"
 #include "core/latest_notice.h"
@@ -187,6 +188,9 @@ class CMainDialog : public QDialog {
 
     // Scan answers announced by the library and taken by this window.
     ModuleEventGate eventGate_;
+    // The records taken and not yet listed; kept between the events of a
+    // burst, so its batches don't grow a new one each. Empty outside a take.
+    std::vector<ScanResponse> taken_;
     // The boxes that answers raise, one at a time.
     AnswerMessageQueue answerMessages_;
 

@@ -6,7 +6,6 @@
 #include <ctime>
 #include <utility>
 
-#include "core/mac_set.h"
 #include "core/module_cells.h"
 #include "core/strings.h"
 #include "core/window_text.h"
@@ -106,29 +105,19 @@ std::size_t ModuleTableModel::AddModuleAnswers(const std::vector<ScanResponse>& 
         }
         return added;
     }
-    // The rows the answers add, counted before they are: the first answer of
-    // a MAC not listed, up to the table's limit.
-    MacSet counted;
-    std::size_t count = 0;
+    // The rows are held back until the view is told how many come; every
+    // answer is offered, so one that finds the table full marks the list as cut.
     const std::size_t first = table_.RowCount();
-    for (const ScanResponse& record : records) {
-        if (record.mac_valid == 0 || table_.Find(record.mac) != nullptr) continue;
-        if (counted.Contains(record.mac) || first + count >= kMaxListedModules) continue;
-        counted.Insert(record.mac);
-        ++count;
-    }
-    if (count == 0) {
-        // Still offered to the table: one that found it full marks the list as cut.
-        for (const ScanResponse& record : records) table_.AppendRow(record);
-        return 0;
-    }
-    beginInsertRows(QModelIndex(), static_cast<int>(first), static_cast<int>(first + count - 1));
     bool sharesAddress = false;
     for (const ScanResponse& record : records) {
-        if (!table_.AppendRow(record) || record.ip_valid == 0) continue;
+        if (!table_.HoldRow(record) || record.ip_valid == 0) continue;
         const std::size_t others = table_.ListedWithAddress(record.ip);
         sharesAddress = sharesAddress || (others > 1 && others - 1 <= kNamedSameAddress);
     }
+    const std::size_t count = table_.HeldRowCount();
+    if (count == 0) return 0;
+    beginInsertRows(QModelIndex(), static_cast<int>(first), static_cast<int>(first + count - 1));
+    table_.ShowHeldRows();
     endInsertRows();
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     MoveRows(table_.PlaceAppendedRows(first));
