@@ -83,7 +83,8 @@ class ModuleTable {
     // the end, and PlaceAppendedRows then moves them to the places that
     // AddModuleAnswer, one by one, would have given them: it takes the
     // position of the first appended row and gives, for each row's old
-    // position, its new one.
+    // position, its new one. Nothing else changes the table between the
+    // first HoldRow and ShowHeldRows.
     bool HoldRow(const ScanResponse& record, std::time_t heard = std::time(nullptr));
     [[nodiscard]] std::size_t HeldRowCount() const { return records_.size() - order_.size(); }
     void ShowHeldRows();
