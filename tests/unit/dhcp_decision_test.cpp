@@ -251,7 +251,8 @@ class DhcpRun {
         const Bytes ask{50, 4, 10, 200, 1, n};
         const fl::DhcpDecision decision =
             Send(Request(last, Join(Join(Type(3), ask), kEnd), true, fifth));
-        lastRefusal_ = decision.refusal ? decision.refusal->reason : std::string();
+        lastRefusal_ =
+            decision.refusal ? fl::DhcpRefusalReasonText(*decision.refusal) : std::string();
         return decision.reply ? (*decision.reply)[242] : 0;
     }
     void Later(std::chrono::milliseconds by) { now_ += by; }
@@ -351,7 +352,7 @@ TEST(DhcpDecisionOverARun, WithEveryAddressLeasedTheNextModuleIsToldWhy) {
     EXPECT_FALSE(none.reply);
     ASSERT_TRUE(none.refusal);
     EXPECT_EQ(fl::FormatDhcpClient(none.refusal->client), "02-1A-2B-3C-4D-05");
-    EXPECT_EQ(none.refusal->reason,
+    EXPECT_EQ(fl::DhcpRefusalReasonText(*none.refusal),
               "every address of 10.200.1.0/24 is leased to another module or used by another "
               "host");
     // An INFORM asks for no address and is still answered.

@@ -73,7 +73,7 @@ void AppendCellText(const ScanResponse& r, int column, std::string& text) {
     if (r.*field.valid == 0) {
         text += kNotAvailable;
     } else if (field.cell == ModuleField::Cell::Flag) {
-        text += field.flag(r) ? field.yes : field.no;
+        text += (field.flag(r) ? field.yes : field.no).english;
     } else {
         text += field.text(r);
     }

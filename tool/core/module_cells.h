@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/module_fields.h"
+#include "core/strings.h"
 #include "vemo/vemo.h"
 
 namespace fl {
@@ -15,7 +16,7 @@ namespace fl {
 using RowCells = std::array<std::string, kModuleColumnCount>;
 
 // The text of a field whose validity flag is 0.
-inline constexpr const char* kNotAvailable = "N/A";
+inline constexpr const char* kNotAvailable = text::kCellNotAvailable.english;
 
 // "%u.%u.%u.%u", bits 31-24 first.
 std::string FormatAddress(std::uint32_t address);

@@ -69,8 +69,8 @@ struct ModuleField {
     std::string (*text)(const ScanResponse&);
     // The value of a Flag field when valid, and the cell's words for it.
     bool (*flag)(const ScanResponse&);
-    const char* yes;
-    const char* no;
+    CatalogText yes;
+    CatalogText no;
     // When set, the exported text of a Text field, where it differs from the cell's.
     std::string (*exportText)(const ScanResponse&);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/cell_words.h"
 #include "core/module_cells.h"
 #include "core/strings.h"
 
@@ -17,10 +18,15 @@ bool Holds(std::string_view cell, std::string_view text) {
 
 }  // namespace
 
-bool RowContains(const ModuleTable& table, std::size_t row, std::string_view text) {
+bool RowContains(const ModuleTable& table, std::size_t row, std::string_view text,
+                 std::span<const std::string> shownWords) {
     if (text.empty()) return true;
     for (int column = 0; column < kModuleColumnCount; ++column) {
-        if (FieldOf(column).searched && Holds(table.RowText(row, column), text)) return true;
+        if (!FieldOf(column).searched) continue;
+        if (Holds(table.RowText(row, column), text)) return true;
+        if (shownWords.empty()) continue;
+        const std::optional<std::size_t> word = CellWordAt(table, row, column);
+        if (word && *word < shownWords.size() && Holds(shownWords[*word], text)) return true;
     }
     return false;
 }

@@ -63,9 +63,41 @@ inline constexpr CatalogText kRequestTooLong =
 inline constexpr CatalogText kNewPasswordSemicolon =
     FL_TEXT("Messages", "New password can not contain ; for this module.");
 inline constexpr CatalogText kDhcpInitFailed = FL_TEXT("Messages", "DHCP server init failed");
-//: The notice line about a module the DHCP server gave no address; %1: the
-//: server's own words ("no address for MAC: reason"), which stay English.
+//: The notice line about a module the DHCP server gave no address; %1: why
+//: ("no address for MAC: reason").
 inline constexpr CatalogText kDhcpNotice = FL_TEXT("Notices", "DHCP server: %1");
+// Why the DHCP server gave a module no address, as the window tells it;
+// vemo dhcp prints the English of dhcp/dhcp_decision.cpp.
+//: %1: the module's MAC; %2: why it got no address.
+inline constexpr CatalogText kDhcpNoAddress = FL_TEXT("DhcpServer", "no address for %1: %2");
+inline constexpr CatalogText kDhcpEveryAddressTaken =
+    FL_TEXT("DhcpServer",
+            "every address of 10.200.1.0/24 is leased to another module or used by another host");
+//: %1: the address the module asked for; %2: the address it is given.
+inline constexpr CatalogText kDhcpAskedForAnother =
+    FL_TEXT("DhcpServer", "it asked for %1, which is not the one it is given; it is given %2");
+//: %1: the address the module asked for; %2: the address it is given.
+inline constexpr CatalogText kDhcpAskedForNetwork =
+    FL_TEXT("DhcpServer", "it asked for %1, which is the subnet's network address; it is given %2");
+//: %1: the address the module asked for; %2: the address it is given.
+inline constexpr CatalogText kDhcpAskedForBroadcast = FL_TEXT(
+    "DhcpServer", "it asked for %1, which is the subnet's broadcast address; it is given %2");
+//: %1: the address the module asked for; %2: the address it is given.
+inline constexpr CatalogText kDhcpAskedForServers =
+    FL_TEXT("DhcpServer", "it asked for %1, which is the responder's own address; it is given %2");
+//: %1: the address the module asked for; %2: the MAC of the module that
+//: found another host there; %3: the address it is given.
+inline constexpr CatalogText kDhcpAskedForDeclined =
+    FL_TEXT("DhcpServer",
+            "it asked for %1, which is used by another host (%2 declined it); it is given %3");
+//: %1: the address the module asked for; %2: the MAC of the module that has
+//: it; %3: the address it is given.
+inline constexpr CatalogText kDhcpAskedForLeased =
+    FL_TEXT("DhcpServer", "it asked for %1, which is leased to %2; it is given %3");
+//: %1: the address the module asked for; %2: the MAC of the module it was
+//: offered to; %3: the address it is given.
+inline constexpr CatalogText kDhcpAskedForOffered =
+    FL_TEXT("DhcpServer", "it asked for %1, which was just offered to %2; it is given %3");
 //: Asked after "Set" when a check before sending warned.
 inline constexpr CatalogText kChangeWarningLead =
     FL_TEXT("ChangeWarning", "Before anything is sent, note:");
@@ -128,6 +160,19 @@ inline constexpr CatalogText kHeadingDns2 = FL_TEXT("Columns", "DNS 2");
 inline constexpr CatalogText kHeadingPassword = FL_TEXT("Columns", "Password");
 inline constexpr CatalogText kHeadingSeed = FL_TEXT("Columns", "Seed");
 inline constexpr CatalogText kHeadingLastSeen = FL_TEXT("Columns", "Last seen");
+
+// The words a cell of the module table shows in place of a module's value;
+// the export and the clipboard keep the English.
+//: The DHCP column of a module that takes its address from a DHCP server.
+inline constexpr CatalogText kCellDhcpOn = FL_TEXT("Cells", "On");
+//: The DHCP column of a module with a fixed address.
+inline constexpr CatalogText kCellDhcpOff = FL_TEXT("Cells", "Off");
+//: The password column of a module that asks for a password.
+inline constexpr CatalogText kCellPasswordSet = FL_TEXT("Cells", "Set");
+//: The password column of a module without a password.
+inline constexpr CatalogText kCellPasswordNone = FL_TEXT("Cells", "None");
+//: A cell whose value the module did not report; the column may be narrow.
+inline constexpr CatalogText kCellNotAvailable = FL_TEXT("Cells", "N/A");
 
 // The filter beside the buttons.
 inline constexpr CatalogText kFilterPlaceholder =
@@ -339,6 +384,32 @@ inline constexpr CatalogText kHistoryChangesHeading = FL_TEXT("History", "Change
 //: The outcome of a change whose module answered otherwise afterwards, e.g.
 //: "Reconfigured (after Invalid Password)".
 inline constexpr CatalogText kOutcomeAfter = FL_TEXT("History", "%1 (after %2)");
+// The history's description of a change, field by field.
+//: One field a request changed: %1 the field's name, %2 its value before
+//: ("?" when not known), %3 the value sent.
+inline constexpr CatalogText kChangeOfField = FL_TEXT("History", "%1 %2 -> %3");
+//: The module's IP address, in the description of a change.
+inline constexpr CatalogText kChangeFieldIp = FL_TEXT("History", "ip");
+//: The subnet mask, in the description of a change.
+inline constexpr CatalogText kChangeFieldMask = FL_TEXT("History", "mask");
+//: The default gateway, in the description of a change.
+inline constexpr CatalogText kChangeFieldGateway = FL_TEXT("History", "gateway");
+//: The first DNS server, in the description of a change.
+inline constexpr CatalogText kChangeFieldDns1 = FL_TEXT("History", "dns1");
+//: The second DNS server, in the description of a change.
+inline constexpr CatalogText kChangeFieldDns2 = FL_TEXT("History", "dns2");
+//: The module's host name, in the description of a change.
+inline constexpr CatalogText kChangeFieldHostName = FL_TEXT("History", "hostname");
+//: Whether the module takes its address from DHCP, in the description of a change.
+inline constexpr CatalogText kChangeFieldDhcp = FL_TEXT("History", "dhcp");
+//: DHCP switched on, as a value in the description of a change.
+inline constexpr CatalogText kChangeDhcpOn = FL_TEXT("History", "on");
+//: DHCP switched off, as a value in the description of a change.
+inline constexpr CatalogText kChangeDhcpOff = FL_TEXT("History", "off");
+//: The request set a new password (its value is never recorded).
+inline constexpr CatalogText kChangeNewPassword = FL_TEXT("History", "new password");
+//: A request that changed no field.
+inline constexpr CatalogText kChangeNothing = FL_TEXT("History", "nothing changed");
 inline constexpr CatalogText kNoEarlierSettings =
     FL_TEXT("History", "The change journal holds no earlier settings of this module.");
 

@@ -23,11 +23,6 @@ bool InOurSubnet(const Ipv4Bytes& address) {
     return address[0] == 10 && address[1] == 200 && address[2] == 1;
 }
 
-std::string AddressText(const Ipv4Bytes& a) {
-    return std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." +
-           std::to_string(a[3]);
-}
-
 // Which addresses the responder may hand out, and what it remembers of them.
 class Addresses {
   public:
@@ -45,18 +40,24 @@ class Addresses {
                (holder->hold != DhcpHold::Declined && holder->client == client_);
     }
 
-    // Why address n can't be the client's; empty when it can.
-    [[nodiscard]] std::string Unusable(std::uint8_t n) const {
-        if (Usable(n)) return {};
-        if (n == kNetwork) return "is the subnet's network address";
-        if (n == kBroadcast) return "is the subnet's broadcast address";
-        if (InOurSubnet(adapter_) && adapter_[3] == n) return "is the responder's own address";
-        const DhcpHolding& holder = *memory_.Holder(n, now_);
-        if (holder.hold == DhcpHold::Declined) {
-            return "is used by another host (" + FormatDhcpClient(holder.client) + " declined it)";
+    // Why address n can't be the client's, into refusal; AskedForAnother when it can.
+    void Unusable(std::uint8_t n, DhcpRefusal& refusal) const {
+        using Reason = DhcpRefusalReason;
+        refusal.why = Reason::AskedForAnother;
+        if (Usable(n)) return;
+        if (n == kNetwork) {
+            refusal.why = Reason::AskedForNetwork;
+        } else if (n == kBroadcast) {
+            refusal.why = Reason::AskedForBroadcast;
+        } else if (InOurSubnet(adapter_) && adapter_[3] == n) {
+            refusal.why = Reason::AskedForServers;
+        } else {
+            const DhcpHolding& holder = *memory_.Holder(n, now_);
+            refusal.holder = holder.client;
+            refusal.why = holder.hold == DhcpHold::Declined ? Reason::AskedForDeclined
+                          : holder.hold == DhcpHold::Leased ? Reason::AskedForLeased
+                                                            : Reason::AskedForOffered;
         }
-        return std::string(holder.hold == DhcpHold::Leased ? "is leased" : "was just offered") +
-               " to " + FormatDhcpClient(holder.client);
     }
 
     // The client's address: the one it holds already; else 10.200.1.n from
@@ -132,13 +133,34 @@ std::optional<DhcpMemoryChange> ClientGivesBack(const DhcpMessage& request,
     return change;
 }
 
-std::string NakReason(const DhcpMessage& request, const Addresses& addresses,
-                      const Ipv4Bytes& offered) {
-    const Ipv4Bytes& asked = request.requestedAddress.value;
-    std::string why = InOurSubnet(asked) ? addresses.Unusable(asked[3]) : std::string();
-    if (why.empty()) why = "is not the one it is given";
-    return "it asked for " + AddressText(asked) + ", which " + why + "; it is given " +
-           AddressText(offered);
+DhcpRefusal NakRefusal(const DhcpHardwareAddress& client, const DhcpMessage& request,
+                       const Addresses& addresses, const Ipv4Bytes& offered) {
+    DhcpRefusal refusal{client, DhcpRefusalReason::AskedForAnother, request.requestedAddress.value,
+                        offered};
+    if (InOurSubnet(refusal.asked)) addresses.Unusable(refusal.asked[3], refusal);
+    return refusal;
+}
+
+// What the asked-for address is, in the sentence "it asked for A, which ...".
+std::string WhatTheAskedAddressIs(const DhcpRefusal& refusal) {
+    switch (refusal.why) {
+        case DhcpRefusalReason::AskedForNetwork:
+            return "is the subnet's network address";
+        case DhcpRefusalReason::AskedForBroadcast:
+            return "is the subnet's broadcast address";
+        case DhcpRefusalReason::AskedForServers:
+            return "is the responder's own address";
+        case DhcpRefusalReason::AskedForDeclined:
+            return "is used by another host (" + FormatDhcpClient(refusal.holder) + " declined it)";
+        case DhcpRefusalReason::AskedForLeased:
+            return "is leased to " + FormatDhcpClient(refusal.holder);
+        case DhcpRefusalReason::AskedForOffered:
+            return "was just offered to " + FormatDhcpClient(refusal.holder);
+        case DhcpRefusalReason::EveryAddressTaken:
+        case DhcpRefusalReason::AskedForAnother:
+            break;
+    }
+    return "is not the one it is given";
 }
 
 }  // namespace
@@ -155,8 +177,23 @@ std::string FormatDhcpClient(const DhcpHardwareAddress& client) {
     return text;
 }
 
+std::string FormatDhcpAddress(const Ipv4Bytes& a) {
+    return std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." +
+           std::to_string(a[3]);
+}
+
+std::string DhcpRefusalReasonText(const DhcpRefusal& refusal) {
+    if (refusal.why == DhcpRefusalReason::EveryAddressTaken) {
+        return "every address of 10.200.1.0/24 is leased to another module or used by another "
+               "host";
+    }
+    return "it asked for " + FormatDhcpAddress(refusal.asked) + ", which " +
+           WhatTheAskedAddressIs(refusal) + "; it is given " + FormatDhcpAddress(refusal.given);
+}
+
 std::string DescribeDhcpRefusal(const DhcpRefusal& refusal) {
-    return "no address for " + FormatDhcpClient(refusal.client) + ": " + refusal.reason;
+    return "no address for " + FormatDhcpClient(refusal.client) + ": " +
+           DhcpRefusalReasonText(refusal);
 }
 
 // The responder's memory of its own offers and leases, not an ICMP probe
@@ -188,9 +225,7 @@ DhcpDecision DecideDhcpReply(const std::uint8_t* data, std::size_t size,
     const std::optional<ReplyKind> kind = ChooseReply(*request, offered);
     if (!kind) return decision;
     if (kind->givesAddress && !chosen) {
-        decision.refusal = {client,
-                            "every address of 10.200.1.0/24 is leased to another module or used "
-                            "by another host"};
+        decision.refusal = {client, DhcpRefusalReason::EveryAddressTaken};
         return decision;
     }
 
@@ -221,7 +256,7 @@ DhcpDecision DecideDhcpReply(const std::uint8_t* data, std::size_t size,
             chosen,
             {DhcpHold::Leased, client, now + std::chrono::seconds(kDhcpLeaseSeconds)}};
     } else if (kind->type == kDhcpNak) {
-        decision.refusal = {client, NakReason(*request, addresses, offered)};
+        decision.refusal = NakRefusal(client, *request, addresses, offered);
     }
     return decision;
 }

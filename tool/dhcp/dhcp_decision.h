@@ -30,10 +30,27 @@ inline constexpr std::chrono::seconds kDhcpOfferHeld{120};
 // constant (FL_DHCP_VENDOR_PREFIX), never a run-time setting.
 const std::array<std::uint8_t, 3>& DhcpVendorPrefix();
 
-// A module that asked and was given no address, and why, for people.
+// Why a module was given no address: every address is taken, or it asked
+// for one it can't have (for the reason named) and is told to take another.
+enum class DhcpRefusalReason {
+    EveryAddressTaken,
+    AskedForAnother,
+    AskedForNetwork,
+    AskedForBroadcast,
+    AskedForServers,
+    AskedForDeclined,
+    AskedForLeased,
+    AskedForOffered,
+};
+
+// A module that asked and was given no address, and why. The window words it
+// in the user's language, so it carries the parts rather than the sentence.
 struct DhcpRefusal {
     DhcpHardwareAddress client{};
-    std::string reason;
+    DhcpRefusalReason why = DhcpRefusalReason::EveryAddressTaken;
+    Ipv4Bytes asked{};             // the address it asked for
+    Ipv4Bytes given{};             // the address it is given instead
+    DhcpHardwareAddress holder{};  // who declined, leases or was offered asked
 };
 
 struct DhcpDecision {
@@ -52,7 +69,14 @@ DhcpDecision DecideDhcpReply(const std::uint8_t* data, std::size_t size,
 // "02-1A-2B-3C-4D-05", as the tool writes MACs.
 std::string FormatDhcpClient(const DhcpHardwareAddress& client);
 
-// "no address for 02-1A-2B-3C-4D-05: REASON", as the window and vemo dhcp tell it.
+// "10.200.1.5".
+std::string FormatDhcpAddress(const Ipv4Bytes& address);
+
+// Why, in English: "it asked for 10.200.1.5, which is leased to 02-1A-2B-3C-4D-05;
+// it is given 10.200.1.7".
+std::string DhcpRefusalReasonText(const DhcpRefusal& refusal);
+
+// "no address for 02-1A-2B-3C-4D-05: REASON", as vemo dhcp tells it.
 std::string DescribeDhcpRefusal(const DhcpRefusal& refusal);
 
 }  // namespace fl

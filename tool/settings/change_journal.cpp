@@ -449,39 +449,46 @@ std::string AddressText(const std::optional<std::uint32_t>& address) {
     return address ? FormatAddress(*address) : "?";
 }
 
-void AppendChange(std::string& out, const char* name, const std::string& before,
-                  const std::string& after) {
+// One field's change, unless the value stays as it was; before and after as
+// sentences, so that words such as "on" are translated and values are not.
+void AddChange(std::vector<Message>& changes, const CatalogText& name, const Message& before,
+               const Message& after) {
     if (before == after) return;
-    out += out.empty() ? "" : ", ";
-    out += std::string(name) + " " + before + " -> " + after;
+    changes.push_back(std::move(
+        Message(text::kChangeOfField).Sentence(Message(name)).Sentence(before).Sentence(after)));
 }
 
-void AppendAddressChange(std::string& out, const char* name,
-                         const std::optional<std::uint32_t>& before,
-                         const std::optional<std::uint32_t>& sent) {
+void AddAddressChange(std::vector<Message>& changes, const CatalogText& name,
+                      const std::optional<std::uint32_t>& before,
+                      const std::optional<std::uint32_t>& sent) {
     if (!sent) return;  // left out of the request: kept as it was
-    AppendChange(out, name, AddressText(before), AddressText(sent));
+    AddChange(changes, name, VerbatimMessage(AddressText(before)),
+              VerbatimMessage(AddressText(sent)));
 }
 
-std::string OnOff(const std::optional<bool>& value) {
-    return value ? (*value ? "on" : "off") : "?";
+Message OnOff(const std::optional<bool>& value) {
+    if (!value) return VerbatimMessage("?");
+    return Message(*value ? text::kChangeDhcpOn : text::kChangeDhcpOff);
 }
 
 }  // namespace
 
-std::string DescribeChange(const JournalEntry& entry) {
-    std::string out;
-    AppendAddressChange(out, "ip", entry.before.ip, entry.sent.ip);
-    AppendAddressChange(out, "mask", entry.before.mask, entry.sent.mask);
-    AppendAddressChange(out, "gateway", entry.before.gateway, entry.sent.gateway);
-    AppendAddressChange(out, "dns1", entry.before.dns1, entry.sent.dns1);
-    AppendAddressChange(out, "dns2", entry.before.dns2, entry.sent.dns2);
-    AppendChange(out, "hostname", entry.before.hostname.value_or("?"),
-                 entry.sent.hostname.value_or("?"));
-    AppendChange(out, "dhcp", OnOff(entry.before.dhcp), OnOff(entry.sent.dhcp));
-    if (entry.newPassword) out += out.empty() ? "new password" : ", new password";
-    return out.empty() ? "nothing changed" : out;
+Message ChangeMessage(const JournalEntry& entry) {
+    std::vector<Message> changes;
+    AddAddressChange(changes, text::kChangeFieldIp, entry.before.ip, entry.sent.ip);
+    AddAddressChange(changes, text::kChangeFieldMask, entry.before.mask, entry.sent.mask);
+    AddAddressChange(changes, text::kChangeFieldGateway, entry.before.gateway, entry.sent.gateway);
+    AddAddressChange(changes, text::kChangeFieldDns1, entry.before.dns1, entry.sent.dns1);
+    AddAddressChange(changes, text::kChangeFieldDns2, entry.before.dns2, entry.sent.dns2);
+    AddChange(changes, text::kChangeFieldHostName,
+              VerbatimMessage(entry.before.hostname.value_or("?")),
+              VerbatimMessage(entry.sent.hostname.value_or("?")));
+    AddChange(changes, text::kChangeFieldDhcp, OnOff(entry.before.dhcp), OnOff(entry.sent.dhcp));
+    if (entry.newPassword) changes.push_back(Message(text::kChangeNewPassword));
+    return changes.empty() ? Message(text::kChangeNothing) : JoinedList(changes);
 }
+
+std::string DescribeChange(const JournalEntry& entry) { return ChangeMessage(entry).English(); }
 
 std::optional<JournalValues> ValuesBeforeLastChange(const std::vector<JournalEntry>& entries,
                                                     const MacAddress& mac) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/message.h"
 #include "core/strings.h"
 #include "vemo/vemo.h"
 
@@ -86,7 +87,9 @@ struct JournalContents {
 std::optional<JournalContents> ReadJournal(const std::string& path, std::string& error);
 
 // What the request changed, field by field, for people: "ip 10.1.0.20 -> 10.1.0.99,
-// new password"; a value the module had not reported reads "?".
+// new password"; a value the module had not reported reads "?". The window
+// shows the message translated; vemo prints DescribeChange, its English.
+Message ChangeMessage(const JournalEntry& entry);
 std::string DescribeChange(const JournalEntry& entry);
 
 // What the module of mac reported before the last change it took

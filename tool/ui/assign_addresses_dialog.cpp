@@ -44,7 +44,7 @@ bool HasPassword(const ScanResponse& record) { return record.pswd_valid == 1 && 
 
 QString CurrentAddress(const ScanResponse& record) {
     return record.ip_valid == 1 ? QString::fromStdString(FormatAddress(record.ip))
-                                : QStringLiteral("N/A");
+                                : Translated(text::kCellNotAvailable);
 }
 
 QString PlannedStatus(const AssignmentRow& row) {

@@ -98,7 +98,7 @@ void CHistoryDialog::OnFilterChanged() {
         if (!wanted.isEmpty() && !mac.contains(wanted)) continue;
         list_->addTopLevelItem(new QTreeWidgetItem(
             {LocalTimeText(entry->time), mac, HostNameFor(*entry), OutcomeText(*entry),
-             QString::fromStdString(WindowSafe(DescribeChange(*entry)))}));
+             QString::fromStdString(WindowSafe(Translated(ChangeMessage(*entry)).toStdString()))}));
     }
 }
 

@@ -30,6 +30,7 @@
 #include "settings/settings_path.h"
 #include "ui/about_dialog.h"
 #include "ui/column_layout_store.h"
+#include "ui/dhcp_refusal_text.h"
 #include "ui/empty_table_hint.h"
 #include "ui/layout_scale.h"
 #include "ui/message_box.h"
@@ -167,11 +168,13 @@ CMainDialog::CMainDialog(LibraryBinding& library, ToolOptions options, QWidget* 
     // thread, through one queued call however many refusals come meanwhile. The
     // worker ends before the window goes, and a call queued for a window gone is dropped.
     dhcpResponder_.SetRefusalObserver([this](const DhcpRefusal& refusal) {
-        if (!dhcpNotice_.Offer(DescribeDhcpRefusal(refusal))) return;
+        if (!dhcpNotice_.Offer(refusal)) return;
         QMetaObject::invokeMethod(
             this,
             [this] {
-                notices_->Show(Translated(Message(text::kDhcpNotice).Verbatim(dhcpNotice_.Take())));
+                notices_->Show(
+                    Translated(Message(text::kDhcpNotice)
+                                   .Verbatim(DhcpRefusalText(dhcpNotice_.Take()).toStdString())));
             },
             Qt::QueuedConnection);
     });

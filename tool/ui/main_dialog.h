@@ -198,7 +198,7 @@ class CMainDialog : public QDialog {
     AdapterSettings adapterSettings_;
     AdapterSource adapterSource_;
     // What the DHCP responder refused last, on its way to the notice line.
-    LatestNotice dhcpNotice_;
+    LatestNotice<DhcpRefusal> dhcpNotice_;
     // Off at every start; its worker ends before the window object goes away.
     DhcpResponder dhcpResponder_;
 };

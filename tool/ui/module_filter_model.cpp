@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/cell_words.h"
 #include "core/row_filter.h"
 #include "ui/module_table_model.h"
+#include "ui/translated.h"
 
 namespace fl {
 
@@ -28,7 +30,7 @@ ModuleFilterModel::ModuleFilterModel(ModuleTableModel& rows, QObject* parent)
 }
 
 bool ModuleFilterModel::Keeps(int tableRow) const {
-    return RowContains(rows_.Table(), static_cast<std::size_t>(tableRow), text_);
+    return RowContains(rows_.Table(), static_cast<std::size_t>(tableRow), text_, shownWords_);
 }
 
 std::vector<int> ModuleFilterModel::KeptRows() const {
@@ -61,6 +63,14 @@ void ModuleFilterModel::SetFilterText(const QString& text) {
         filtering_ = true;
     }
     text_ = std::move(next);
+    // None where the window shows the English: those are found already.
+    shownWords_.clear();
+    bool translated = false;
+    for (const CatalogText& word : CellWords()) {
+        shownWords_.push_back(Translated(word).toStdString());
+        translated = translated || shownWords_.back() != word.english;
+    }
+    if (!translated) shownWords_.clear();
     const std::vector<int> now = KeptRows();
     // Removals from the end, so the runs before each stay where they are.
     for (auto end = kept_.end(); end != kept_.begin();) {

@@ -52,6 +52,8 @@ class ModuleFilterModel : public QAbstractTableModel {
 
     ModuleTableModel& rows_;
     std::string text_;
+    // The cells' own words as the window shows them, so they are found as seen.
+    std::vector<std::string> shownWords_;
     // Whether rows go through kept_: while there is text, and while it changes.
     bool filtering_ = false;
     std::vector<int> kept_;  // table positions, ascending

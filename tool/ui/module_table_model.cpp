@@ -4,8 +4,10 @@
 #include <QDateTime>
 #include <QPalette>
 #include <ctime>
+#include <optional>
 #include <utility>
 
+#include "core/cell_words.h"
 #include "core/module_cells.h"
 #include "core/strings.h"
 #include "core/window_text.h"
@@ -213,9 +215,12 @@ int ModuleTableModel::columnCount(const QModelIndex& parent) const {
 QVariant ModuleTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     if (role == Qt::DisplayRole) {
+        const auto row = static_cast<std::size_t>(index.row());
+        if (const std::optional<std::size_t> word = CellWordAt(table_, row, index.column())) {
+            return Translated(CellWords()[*word]);
+        }
         // Drawn with hidden characters marked: no cell may read as another's text.
-        return QString::fromStdString(
-            WindowSafe(table_.RowText(static_cast<std::size_t>(index.row()), index.column())));
+        return QString::fromStdString(WindowSafe(table_.RowText(row, index.column())));
     }
     if (role == Qt::ForegroundRole) {
         if (!RowStale(index.row())) return {};
