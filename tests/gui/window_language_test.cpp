@@ -144,13 +144,13 @@ TEST_F(WindowLanguageCellsTest, TheTablesOwnWordsAreShownTranslatedAndTheRowText
     const fl::CModuleListCtrl& table = *window->ModuleList();
     for (const auto& c : cases) {
         SCOPED_TRACE(fl::FormatMac(c.mac) + " column " + std::to_string(c.column));
-        EXPECT_EQ(Shown(c.mac, c.column), Filled(c.word));
+        EXPECT_EQ(Shown(c.mac, c.column).toStdString(), Filled(c.word).toStdString());
         const int row = fl::SameMac(table.RecordAt(0).mac, c.mac) ? 0 : 1;
         EXPECT_EQ(table.RowText(row, c.column), c.word.english) << "the copy's and export's text";
     }
     // A module's own values are shown as they came.
-    EXPECT_EQ(Shown(secondMac, fl::kColumnHostName), QStringLiteral("line4"));
-    EXPECT_EQ(Shown(firstMac, fl::kColumnVersion), QStringLiteral("1.05.3"));
+    EXPECT_EQ(Shown(secondMac, fl::kColumnHostName).toStdString(), "line4");
+    EXPECT_EQ(Shown(firstMac, fl::kColumnVersion).toStdString(), "1.05.3");
 
     // No cell of either row shows an entry of the catalog in English.
     std::map<QString, QString> english;
@@ -212,8 +212,8 @@ TEST_F(WindowLanguageTest, TheHistoryDescribesAChangeInTheWindowsLanguage) {
                   change(kChangeFieldHostName, QStringLiteral("line3"), QStringLiteral("line9"))),
              change(kChangeFieldDhcp, Filled(kChangeDhcpOff), Filled(kChangeDhcpOn))),
         Filled(kChangeNewPassword));
-    EXPECT_EQ(history.RowText(0, 4), described);
-    EXPECT_EQ(history.RowText(1, 4), Filled(kChangeNothing));
+    EXPECT_EQ(history.RowText(0, 4).toStdString(), described.toStdString());
+    EXPECT_EQ(history.RowText(1, 4).toStdString(), Filled(kChangeNothing).toStdString());
     // The journal and vemo keep the English.
     EXPECT_EQ(fl::DescribeChange(entry),
               "ip 10.1.0.20 -> 10.1.0.99, hostname line3 -> line9, dhcp off -> on, new password");
@@ -246,7 +246,8 @@ TEST_F(WindowLanguageTest, TheDhcpServersReasonsAreToldInTheWindowsLanguage) {
                                       {10, 200, 1, 7},
                                       {10, 200, 1, 5},
                                       {0x02, 0x1A, 0x2B, 0x3C, 0x4D, 0x07}};
-        EXPECT_EQ(fl::DhcpRefusalText(refusal), Filled(kDhcpNoAddress, {client, c.reason}));
+        EXPECT_EQ(fl::DhcpRefusalText(refusal).toStdString(),
+                  Filled(kDhcpNoAddress, {client, c.reason}).toStdString());
     }
 }
 

@@ -11,7 +11,10 @@
 #include <set>
 
 #include "core/strings.h"
+#include "dhcp/dhcp_decision.h"
+#include "scan_response_builder.h"
 #include "settings/change_journal.h"
+#include "ui/dhcp_refusal_text.h"
 #include "ui/history_dialog.h"
 #include "ui/main_dialog.h"
 #include "ui/translated.h"
@@ -91,6 +94,53 @@ TEST(WindowHistoryTexts, OutcomesOfTheCatalogAreTranslatedAndOthersShownAsTheFil
               M::Marked(M::Marked(QStringLiteral("Reconfigured")) + QStringLiteral(" (after ") +
                         M::Marked(QStringLiteral("Invalid Password")) + QStringLiteral(")")));
     EXPECT_EQ(marked.RowText(1, 3), QString::fromUtf8("Spoofed\uFFFD"));
+}
+
+// Without a translation the window words a DHCP refusal and a change exactly
+// as vemo dhcp and vemo history print them; with one, each part is translated.
+TEST(WindowServerAndHistoryTexts, InEnglishAsVemoPrintsThemAndOtherwiseTranslatedPartByPart) {
+    using Reason = fl::DhcpRefusalReason;
+    for (const Reason why :
+         {Reason::EveryAddressTaken, Reason::AskedForAnother, Reason::AskedForNetwork,
+          Reason::AskedForBroadcast, Reason::AskedForServers, Reason::AskedForDeclined,
+          Reason::AskedForLeased, Reason::AskedForOffered}) {
+        const fl::DhcpRefusal refusal{{0x02, 0x1A, 0x2B, 0x3C, 0x4D, 0x05},
+                                      why,
+                                      {10, 200, 1, 7},
+                                      {10, 200, 1, 5},
+                                      {0x02, 0x1A, 0x2B, 0x3C, 0x4D, 0x07}};
+        EXPECT_EQ(fl::DhcpRefusalText(refusal).toStdString(), fl::DescribeDhcpRefusal(refusal))
+            << static_cast<int>(why);
+    }
+    fl::JournalEntry entry;
+    const fl::JournalEntry nothing = entry;
+    entry.before = {fl::test::Ipv4(10, 1, 0, 20), {}, {}, {}, {}, std::string("line3"), false};
+    entry.sent = {fl::test::Ipv4(10, 1, 0, 99),
+                  fl::test::Ipv4(255, 255, 0, 0),
+                  {},
+                  {},
+                  {},
+                  std::string("line9"),
+                  true};
+    entry.newPassword = true;
+    for (const fl::JournalEntry& e : {entry, nothing}) {
+        EXPECT_EQ(fl::Translated(fl::ChangeMessage(e)).toStdString(), fl::DescribeChange(e));
+    }
+    EXPECT_EQ(fl::DescribeChange(entry),
+              "ip 10.1.0.20 -> 10.1.0.99, mask ? -> 255.255.0.0, hostname line3 -> line9, "
+              "dhcp off -> on, new password");
+
+    const MarkingTranslator translator;
+    using M = MarkingTranslator;
+    EXPECT_EQ(fl::Translated(fl::ChangeMessage(nothing)),
+              M::Marked(QStringLiteral("nothing changed")));
+    fl::JournalEntry dhcp;
+    dhcp.before.dhcp = true;
+    dhcp.sent.dhcp = false;
+    EXPECT_EQ(fl::Translated(fl::ChangeMessage(dhcp)),
+              M::Marked(M::Marked(QStringLiteral("dhcp")) + QStringLiteral(" ") +
+                        M::Marked(QStringLiteral("on")) + QStringLiteral(" -> ") +
+                        M::Marked(QStringLiteral("off"))));
 }
 
 // One text translated, every other left as it is.
