@@ -41,7 +41,7 @@ class Addresses {
     }
 
     // Why address n can't be the client's, into refusal; AskedForAnother when it can.
-    void Unusable(std::uint8_t n, DhcpRefusal& refusal) const {
+    void TellWhyUnusable(std::uint8_t n, DhcpRefusal& refusal) const {
         using Reason = DhcpRefusalReason;
         refusal.why = Reason::AskedForAnother;
         if (Usable(n)) return;
@@ -137,7 +137,7 @@ DhcpRefusal NakRefusal(const DhcpHardwareAddress& client, const DhcpMessage& req
                        const Addresses& addresses, const Ipv4Bytes& offered) {
     DhcpRefusal refusal{client, DhcpRefusalReason::AskedForAnother, request.requestedAddress.value,
                         offered};
-    if (InOurSubnet(refusal.asked)) addresses.Unusable(refusal.asked[3], refusal);
+    if (InOurSubnet(refusal.asked)) addresses.TellWhyUnusable(refusal.asked[3], refusal);
     return refusal;
 }
 
