@@ -364,7 +364,10 @@ void Engine::WaitForRoom() const noexcept {
 void Engine::WaitForArrivals(std::chrono::steady_clock::time_point keep_polling_until) noexcept {
     while (std::chrono::steady_clock::now() < keep_polling_until) {
         if (stop_requested_ || ring_.Waiting() > 0) return;
-        if (!ring_.Full() && ReceiveBatch(TableWait::Skip) > 0) return;
+        // The endpoint lock only when a socket has datagrams: a receive
+        // thread that lost its core while holding it would keep the reader
+        // off the sockets meanwhile.
+        if (!ring_.Full() && waiter_.Poll() && ReceiveBatch(TableWait::Skip) > 0) return;
     }
     const std::uint32_t seen = arrivals_.load(std::memory_order_acquire);
     if (ring_.Waiting() == 0 && !stop_requested_) arrivals_.wait(seen, std::memory_order_acquire);
