@@ -88,12 +88,15 @@ bool Engine::Start() {
     EngineLock lock = TryLock();
     if (!lock) return false;
     if (!waiter_.IsOpen()) {
-        if (!waiter_.Open()) return false;
-        for (std::size_t slot = 0; slot < count_; ++slot) {
-            if (!WatchEndpoint(endpoints_[slot])) {
-                waiter_.Close();  // the next Start tries again with every endpoint
-                return false;
-            }
+        bool watching = waiter_.Open() && receive_waiter_.Open();
+        for (std::size_t slot = 0; slot < count_ && watching; ++slot) {
+            watching = WatchEndpoint(endpoints_[slot]);
+        }
+        if (!watching) {
+            // The next Start tries again with every endpoint.
+            waiter_.Close();
+            receive_waiter_.Close();
+            return false;
         }
     }
     if (!queue_.Reset()) return false;
@@ -128,7 +131,7 @@ void Engine::Stop() {
     // Set under lifecycle_, so a Start running meanwhile can't clear it
     // before the thread it starts is joined here.
     stop_requested_ = true;
-    Signal(arrivals_);
+    receive_waiter_.Wake();
     waiter_.Wake();
     JoinReceiveThread();
 }
@@ -201,7 +204,7 @@ void Engine::ReadLoop() noexcept {
                 keep_polling_until =
                     std::max(keep_polling_until, std::chrono::steady_clock::now() + poll);
             }
-            Signal(arrivals_);
+            WakeReceiveThread();
         } else {
             WaitForDatagrams(keep_polling_until);
         }
@@ -254,7 +257,7 @@ Engine::EngineLock Engine::LockToDeliver(bool arriving) {
 
 bool Engine::WatchEndpoint(const UdpEndpoint& endpoint) const noexcept {
     for (const int fd : {endpoint.OwnDescriptor(), endpoint.BroadcastDescriptor()}) {
-        if (fd >= 0 && !waiter_.Watch(fd)) return false;
+        if (fd >= 0 && (!waiter_.Watch(fd) || !receive_waiter_.Watch(fd))) return false;
     }
     return true;
 }
@@ -367,10 +370,21 @@ void Engine::WaitForArrivals(std::chrono::steady_clock::time_point keep_polling_
         // The endpoint lock only when a socket has datagrams: a receive
         // thread that lost its core while holding it would keep the reader
         // off the sockets meanwhile.
-        if (!ring_.Full() && waiter_.Poll() && ReceiveBatch(TableWait::Skip) > 0) return;
+        if (!ring_.Full() && receive_waiter_.Poll() && ReceiveBatch(TableWait::Skip) > 0) return;
     }
-    const std::uint32_t seen = arrivals_.load(std::memory_order_acquire);
-    if (ring_.Waiting() == 0 && !stop_requested_) arrivals_.wait(seen, std::memory_order_acquire);
+    // Woken by an arrival at a socket, by the reader when it put datagrams
+    // into the ring meanwhile, or for the stop.
+    receive_waiting_.store(true, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (ring_.Waiting() == 0 && !stop_requested_) receive_waiter_.Wait();
+    receive_waiting_.store(false, std::memory_order_relaxed);
+}
+
+void Engine::WakeReceiveThread() const noexcept {
+    // Pairs with the fence in WaitForArrivals: either the receive thread
+    // sees the datagrams, or this sees it waiting.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (receive_waiting_.load(std::memory_order_relaxed)) receive_waiter_.Wake();
 }
 
 void Engine::Deliver(std::int32_t kind, MacAddress mac) noexcept {

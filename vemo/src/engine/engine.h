@@ -111,9 +111,10 @@ class Engine {
     // The reader, with the ring full: blocks until the receive thread consumed some.
     void WaitForRoom() const noexcept;
     // The receive thread: looks at the ring and the sockets until
-    // keep_polling_until, then blocks until the reader put datagrams into
-    // the ring.
+    // keep_polling_until, then blocks until a socket or the ring has datagrams.
     void WaitForArrivals(std::chrono::steady_clock::time_point keep_polling_until) noexcept;
+    // The reader, after it put datagrams into the ring.
+    void WakeReceiveThread() const noexcept;
     // Ends the reader and waits for it (the receive thread, as it ends).
     void EndReader() noexcept;
     void Deliver(std::int32_t kind, MacAddress mac) noexcept;
@@ -136,13 +137,17 @@ class Engine {
     std::size_t count_ = 0;  // slots 0 to count_-1 are open, without gaps
     RecordQueue queue_;
     ReadinessWaiter waiter_;  // opened under lock_ by the first Start, kept until destruction
+    // The receive thread's own epoll set over the same sockets, opened and
+    // kept with waiter_: an arrival wakes it itself, not the reader and then
+    // the reader it, and the two never contend for one set. Its wake-up is
+    // the reader's "datagrams in the ring" while the receive thread waits.
+    ReadinessWaiter receive_waiter_;
 
     // Filled under endpoints_lock_ (by the reader, or the receive thread
     // between its batches), emptied by the receive thread.
     DatagramRing ring_;
-    // Counted up by the reader after it put datagrams into the ring, and by
-    // Stop: what the receive thread waits on when the ring is empty.
-    std::atomic<std::uint32_t> arrivals_{0};
+    // Set while the receive thread blocks in receive_waiter_.
+    std::atomic<bool> receive_waiting_{false};
     // Counted up by the receive thread after it consumed datagrams, and by
     // Stop: what the reader waits on when the ring is full.
     std::atomic<std::uint32_t> room_{0};
