@@ -186,9 +186,8 @@ void Engine::ReadLoop() noexcept {
     // Inherited from the thread that called Start. At normal priority the
     // reader blocks as soon as the sockets are empty, as a bare receive loop
     // does, with the default slice, and leaves polling to the receive thread:
-    // a thread that slept is let onto a busy core sooner than one that spun.
-    // Under stress-ng --cpu 15 it lost 0.92 times what the bare recvmmsg loop
-    // lost over 60 interleaved runs, polling with short slices 0.99.
+    // a thread that slept is let onto a busy core sooner than one that spun
+    // (measured under load: docs/performance.md, "Bursts under load").
     const bool polls = RunsRealTime();
     std::chrono::steady_clock::time_point keep_polling_until{};
     while (!stop_requested_) {
