@@ -1,6 +1,13 @@
 // What the receive thread makes of datagrams arriving at an endpoint.
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -12,6 +19,68 @@ namespace {
 using ReceiveTest = EngineTest;
 
 Event ScanEvent(const Mac& mac) { return {VEMO_EVENT_SCAN_ANSWER, mac}; }
+
+// The UDP sockets of this process bound to port 3250: the library's endpoint.
+std::vector<int> EndpointDescriptors() {
+    std::vector<int> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::stoi(entry.path().filename().string());
+        int type = 0;
+        socklen_t type_length = sizeof type;
+        sockaddr_in address{};
+        socklen_t address_length = sizeof address;
+        if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &type_length) == 0 && type == SOCK_DGRAM &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &address_length) == 0 &&
+            address.sin_family == AF_INET && ntohs(address.sin_port) == VEMO_PORT) {
+            found.push_back(fd);
+        }
+    }
+    return found;
+}
+
+// Waits (bounded) until no datagram waits in any of the sockets.
+bool WaitUntilDrained(const std::vector<int>& sockets, std::chrono::milliseconds limit) {
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        bool empty = true;
+        for (const int fd : sockets) {
+            int next = 0;  // the size of the next datagram waiting; 0 when none
+            empty = empty && ioctl(fd, FIONREAD, &next) == 0 && next == 0;
+        }
+        if (empty) return true;
+        if (std::chrono::steady_clock::now() >= give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// A callback held inside its first event until Release, or for 10 s at most.
+class HeldCallback {
+  public:
+    void Hold(const Event&) {
+        std::unique_lock lock(mutex_);
+        if (entered_) return;
+        entered_ = true;
+        changed_.notify_all();
+        changed_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; });
+    }
+    bool WaitUntilEntered() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return entered_; });
+    }
+    void Release() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool entered_ = false;
+    bool released_ = false;
+};
 
 TEST_F(ReceiveTest, AnswersBecomeEventsAndRecordsInArrivalOrder) {
     // Queued in the socket before the thread starts, so one pass finds all three.
@@ -183,6 +252,40 @@ TEST_F(ReceiveTest, TakerOnAnotherThreadGetsEachEventsRecordWhileAnswersArrive) 
     }
     ScanResponse left;
     EXPECT_EQ(library_->GetResponse(&left), 0);
+}
+
+TEST_F(ReceiveTest, SocketsAreDrainedWhileTheCallbackRunsLong) {
+    // A callback that takes its time (a caller's lock, a preempted thread)
+    // must not leave the answers arriving meanwhile in the sockets, whose
+    // buffers a burst overflows; they wait in order for their events.
+    HeldCallback held;
+    EventLog::SetHook([&held](const Event& event) { held.Hold(event); });
+    ASSERT_EQ(library_->Start(), 1);
+    const std::vector<int> sockets = EndpointDescriptors();
+    ASSERT_FALSE(sockets.empty());
+    modules_->Send(ScanAnswer(NumberedMac(0), "held"));
+    ASSERT_TRUE(held.WaitUntilEntered()) << "the first answer's callback never ran";
+
+    constexpr std::size_t kAnswers = 600;
+    constexpr std::size_t kStep = 50;
+    bool drained = true;
+    for (std::size_t sent = 1; sent <= kAnswers && drained;) {
+        for (const std::size_t end = sent + kStep; sent < end; ++sent) {
+            modules_->Send(ScanAnswer(NumberedMac(sent), "while-held-" + std::to_string(sent)));
+        }
+        drained = WaitUntilDrained(sockets, std::chrono::seconds(5));
+        EXPECT_TRUE(drained) << "the sockets still held answers after " << sent - 1
+                             << " were sent while the callback ran";
+    }
+    held.Release();
+    const std::vector<Event> events = EventLog::WaitFor(kAnswers + 1);
+    ASSERT_EQ(events.size(), kAnswers + 1);
+    const std::vector<ScanResponse> records = TakeAll();
+    ASSERT_EQ(records.size(), kAnswers + 1);
+    for (std::size_t i = 0; i <= kAnswers; ++i) {
+        ASSERT_EQ(events[i], ScanEvent(NumberedMac(i))) << "event " << i;
+        ASSERT_EQ(ToMac(records[i].mac), NumberedMac(i)) << "record " << i;
+    }
 }
 
 TEST_F(ReceiveTest, CallbackMayCallBackIntoTheLibrary) {

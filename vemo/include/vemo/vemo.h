@@ -198,7 +198,7 @@ VEMO_STATIC_ASSERT(sizeof(DllVersionInfo) == 20, "DllVersionInfo is five 32-bit 
 
 /*
  * VEMO_Start: starts the receive thread. 1 when started; 0 when the engine
- * runs already, the engine lock could not be had, or the thread or its waiter
+ * runs already, the engine lock could not be had, or its threads or waiter
  * can't be created, and then nothing runs. A start discards the answers still
  * queued from an earlier run. Inside the callback: 0, nothing changes.
  */

@@ -18,21 +18,22 @@ constexpr std::chrono::milliseconds kLockWait{1000};
 // blocked in epoll is sometimes woken 2-5 ms late on a busy machine, and a
 // burst overflows the socket buffer meanwhile; and at tens of thousands of
 // answers a second a wake-up per answer costs more than the answer. So after
-// every batch the thread polls kShortPoll more before it blocks: answers
-// closer together than that keep it polling, answers further apart cost at
-// most kShortPoll of CPU each (a steady 2000/s: about 10 % of a core). A batch
-// of at least kBurstBatch datagrams shows that answers came faster than the
-// thread took them: it polls kKeepPolling after such a batch, to ride out the
-// rest of the burst. An idle engine blocks within kKeepPolling of the last
-// datagram. At normal priority the thread asks for short time slices
+// every batch the receive thread (and at real-time priority the reader)
+// polls kShortPoll more before it blocks: answers closer together than that
+// keep it polling, answers further apart cost at most kShortPoll of CPU each
+// (a steady 2000/s: about 10 % of a core). A batch of at least kBurstBatch
+// datagrams shows that answers came faster than the thread took them: it
+// polls kKeepPolling after such a batch, to ride out the rest of the burst.
+// An idle engine blocks within kKeepPolling of the last datagram. At normal
+// priority the receive thread asks for short time slices
 // (thread_scheduling.h), so that on a machine whose cores are all busy the
 // fair scheduler preempts it for short whiles rather than milliseconds.
-constexpr std::size_t kBurstBatch = DatagramBatch::kCapacity * 3 / 4;
+constexpr std::size_t kBurstBatch = DatagramRing::kBatch * 3 / 4;
 constexpr std::chrono::microseconds kShortPoll{50};
 constexpr std::chrono::milliseconds kKeepPolling{2};
 
 // How long the receive thread waits for a busy engine lock at a time while
-// no datagram arrives, before it looks at the sockets again.
+// no datagram arrives, before it looks at the ring again.
 constexpr std::chrono::microseconds kLockRetry{50};
 
 // Which engine's receive thread the current thread is, if any.
@@ -87,12 +88,15 @@ bool Engine::Start() {
     EngineLock lock = TryLock();
     if (!lock) return false;
     if (!waiter_.IsOpen()) {
-        if (!waiter_.Open()) return false;
-        for (std::size_t slot = 0; slot < count_; ++slot) {
-            if (!WatchEndpoint(endpoints_[slot])) {
-                waiter_.Close();  // the next Start tries again with every endpoint
-                return false;
-            }
+        bool watching = waiter_.Open() && receive_waiter_.Open();
+        for (std::size_t slot = 0; slot < count_ && watching; ++slot) {
+            watching = WatchEndpoint(endpoints_[slot]);
+        }
+        if (!watching) {
+            // The next Start tries again with every endpoint.
+            waiter_.Close();
+            receive_waiter_.Close();
+            return false;
         }
     }
     if (!queue_.Reset()) return false;
@@ -101,8 +105,17 @@ bool Engine::Start() {
     // after the first can't see the engine idle and start a second thread.
     running_ = true;
     try {
+        reader_thread_ = std::thread(&Engine::ReadLoop, this);
+    } catch (const std::system_error&) {
+        running_ = false;
+        return false;
+    }
+    try {
         receive_thread_ = std::thread(&Engine::ReceiveLoop, this);
     } catch (const std::system_error&) {
+        stop_requested_ = true;
+        EndReader();
+        ring_.Wipe();
         running_ = false;
         return false;
     }
@@ -118,12 +131,30 @@ void Engine::Stop() {
     // Set under lifecycle_, so a Start running meanwhile can't clear it
     // before the thread it starts is joined here.
     stop_requested_ = true;
+    receive_waiter_.Wake();
     waiter_.Wake();
     JoinReceiveThread();
 }
 
 void Engine::JoinReceiveThread() {
     if (receive_thread_.joinable()) receive_thread_.join();
+}
+
+void Engine::Signal(std::atomic<std::uint32_t>& signal) noexcept {
+    signal.fetch_add(1, std::memory_order_release);
+    signal.notify_one();
+}
+
+void Engine::EndReader() noexcept {
+    waiter_.Wake();
+    Signal(room_);
+    if (reader_thread_.joinable()) {
+        try {
+            reader_thread_.join();
+        } catch (const std::system_error&) {
+            // Only a thread that can't be joined: it was joined already.
+        }
+    }
 }
 
 void Engine::RegisterCallback(ResponseCallback callback) noexcept {
@@ -136,49 +167,86 @@ void Engine::RegisterCallback(ResponseCallbackWithContext callback, void* contex
     callback_ = {nullptr, callback, callback != nullptr ? context : nullptr};
 }
 
-// The receive thread works in batches of up to DatagramBatch::kCapacity
-// datagrams: it takes a batch from the sockets and parses it without the
-// engine lock, and announces what it parsed under the lock when it can have
-// it at once. The lock is held by callers too (a taker holds it for every
-// record), and a caller that loses the CPU while holding it would otherwise
-// stop the draining of the sockets until it runs again: on a busy machine
-// for milliseconds, longer than a stock-sized socket buffer bridges during a
-// burst. So the thread waits for the lock only when nothing arrives, and
-// only kLockRetry at a time, or when kMaxUndelivered events wait.
-void Engine::ReceiveLoop() noexcept {
-    t_receive_thread_of = this;
-    // Inherited from the thread that called Start.
-    if (!RunsRealTime()) RequestShortSlices();
+// Two threads drain the sockets into the ring, in batches of up to
+// DatagramRing::kBatch under the endpoint lock: the reader, which does
+// nothing else, and the receive thread between its own batches whenever the
+// reader doesn't hold the lock. The receive thread alone parses from the
+// ring, without a lock, and announces what it parsed under the engine lock
+// when it can have it at once. So nothing the receive thread waits for stops
+// the draining: not the engine lock (held by callers, and one that loses the
+// CPU while holding it keeps it for milliseconds on a busy machine), not a
+// callback that runs long or waits for a lock of the caller's, not the CPU
+// it shares with the caller's thread that the callback woke; and on a machine
+// whose cores are all busy, the sockets wait only while neither thread has a
+// core. A stock-sized socket buffer bridges some 4 ms of a burst, the ring
+// some 12 ms more. The receive thread waits for the engine lock only when
+// nothing arrives, and only kLockRetry at a time, or when kMaxUndelivered
+// events wait.
+void Engine::ReadLoop() noexcept {
+    // Inherited from the thread that called Start. At normal priority the
+    // reader blocks as soon as the sockets are empty, as a bare receive loop
+    // does, with the default slice, and leaves polling to the receive thread:
+    // a thread that slept is let onto a busy core sooner than one that spun
+    // (measured under load: docs/performance.md, "Bursts under load").
+    const bool polls = RunsRealTime();
     std::chrono::steady_clock::time_point keep_polling_until{};
     while (!stop_requested_) {
-        std::size_t received = 0;
-        if (parsed_count_ + DatagramBatch::kCapacity <= kMaxUndelivered) {
-            received = ReceiveBatch();
-            if (received > 0) {
+        if (ring_.Full()) {
+            WaitForRoom();
+            continue;
+        }
+        const std::size_t received = ReceiveBatch(TableWait::Wait);
+        if (received > 0) {
+            if (polls) {
                 const std::chrono::microseconds poll =
                     received >= kBurstBatch ? kKeepPolling : kShortPoll;
                 keep_polling_until =
                     std::max(keep_polling_until, std::chrono::steady_clock::now() + poll);
-                ParseBatch();
+            }
+            WakeReceiveThread();
+        } else {
+            WaitForDatagrams(keep_polling_until);
+        }
+    }
+}
+
+void Engine::ReceiveLoop() noexcept {
+    t_receive_thread_of = this;
+    if (!RunsRealTime()) RequestShortSlices();
+    std::chrono::steady_clock::time_point keep_polling_until{};
+    while (!stop_requested_) {
+        // Without waiting: a reader holding the lock is draining them.
+        if (!ring_.Full()) (void)ReceiveBatch(TableWait::Skip);
+        std::size_t consumed = 0;
+        if (parsed_count_ + DatagramRing::kBatch <= kMaxUndelivered) {
+            consumed = ParseBatch();
+            if (consumed > 0) {
+                const std::chrono::microseconds poll =
+                    consumed >= kBurstBatch ? kKeepPolling : kShortPoll;
+                keep_polling_until =
+                    std::max(keep_polling_until, std::chrono::steady_clock::now() + poll);
+                Signal(room_);
             }
         }
         if (stop_requested_) break;
         if (parsed_count_ > delivered_count_) {
-            if (EngineLock lock = LockToDeliver(received > 0)) DeliverParsed();
-        } else if (received == 0) {
-            WaitForDatagrams(keep_polling_until);
+            if (EngineLock lock = LockToDeliver(consumed > 0)) DeliverParsed();
+        } else if (consumed == 0) {
+            WaitForArrivals(keep_polling_until);
         }
     }
-    // A batch taken just before the stop is never parsed: it may hold the
-    // echo of a configure request, so it is wiped here, not at unload.
-    batch_.Wipe();
+    // Datagrams received just before the stop are never parsed: they may
+    // hold the echo of a configure request, so they are wiped here, not at
+    // unload, once the reader has ended.
+    EndReader();
+    ring_.Wipe();
     DiscardParsed();
     running_ = false;
 }
 
 Engine::EngineLock Engine::LockToDeliver(bool arriving) {
-    // No room for another batch: nothing can be received until these are out.
-    if (parsed_count_ + DatagramBatch::kCapacity > kMaxUndelivered) return TryLock();
+    // No room for another batch: nothing can be parsed until these are out.
+    if (parsed_count_ + DatagramRing::kBatch > kMaxUndelivered) return TryLock();
     // Callers waiting go first while datagrams keep the thread busy anyway.
     if (arriving && lock_waiters_.load(std::memory_order_relaxed) > 0) return {};
     EngineLock lock(lock_, std::try_to_lock);
@@ -188,32 +256,40 @@ Engine::EngineLock Engine::LockToDeliver(bool arriving) {
 
 bool Engine::WatchEndpoint(const UdpEndpoint& endpoint) const noexcept {
     for (const int fd : {endpoint.OwnDescriptor(), endpoint.BroadcastDescriptor()}) {
-        if (fd >= 0 && !waiter_.Watch(fd)) return false;
+        if (fd >= 0 && (!waiter_.Watch(fd) || !receive_waiter_.Watch(fd))) return false;
     }
     return true;
 }
 
-std::size_t Engine::ReceiveBatch() noexcept {
+std::size_t Engine::ReceiveBatch(TableWait wait) noexcept {
     // A socket is drained before the next is looked at, in slot order; one
     // that filled the batch is where the next batch begins. count_ is read
     // anew: the callback may have changed the table.
-    const std::lock_guard endpoints(endpoints_lock_);
+    std::unique_lock endpoints(endpoints_lock_, std::defer_lock);
+    if (wait == TableWait::Wait) {
+        endpoints.lock();
+    } else if (!endpoints.try_lock()) {
+        return 0;
+    }
     const std::size_t sockets = 2 * count_;
     if (resume_socket_ >= sockets) resume_socket_ = 0;
+    std::size_t received = 0;
     for (std::size_t socket = resume_socket_; socket < sockets && !stop_requested_; ++socket) {
         const UdpEndpoint& endpoint = endpoints_[socket / 2];
         const int fd = socket % 2 == 0 ? endpoint.OwnDescriptor() : endpoint.BroadcastDescriptor();
-        if (fd >= 0 && !batch_.ReceiveFrom(fd)) {
+        if (fd < 0) continue;
+        received += ring_.ReceiveFrom(fd, DatagramRing::kBatch - received);
+        if (received == DatagramRing::kBatch || ring_.Full()) {
             resume_socket_ = socket;
-            return batch_.Size();
+            return received;
         }
     }
     resume_socket_ = 0;
-    return batch_.Size();
+    return received;
 }
 
-void Engine::ParseBatch() noexcept {
-    batch_.Consume([this](const char* text) { ParseText(text); });
+std::size_t Engine::ParseBatch() noexcept {
+    return ring_.Consume([this](const char* text) { ParseText(text); });
 }
 
 void Engine::ParseText(const char* text) noexcept {
@@ -248,7 +324,7 @@ void Engine::DeliverParsed() noexcept {
     // One batch's events at most per hold: the sockets are not read
     // meanwhile, and the callbacks of thousands of events took milliseconds,
     // as long as a stock-sized socket buffer bridges during a burst.
-    const std::size_t end = std::min(parsed_count_, delivered_count_ + DatagramBatch::kCapacity);
+    const std::size_t end = std::min(parsed_count_, delivered_count_ + DatagramRing::kBatch);
     for (; delivered_count_ < end && !stop_requested_; ++delivered_count_) {
         const ParsedAnswer& answer = parsed_[delivered_count_];
         // Queued before its event: the callback may take it at once.
@@ -259,7 +335,7 @@ void Engine::DeliverParsed() noexcept {
     // events still pair up.
     if (stop_requested_ || delivered_count_ == parsed_count_) {
         DiscardParsed();
-    } else if (parsed_count_ + DatagramBatch::kCapacity > kMaxUndelivered) {
+    } else if (parsed_count_ + DatagramRing::kBatch > kMaxUndelivered) {
         // Room for the next batch: the undelivered events move to the front.
         std::copy(parsed_.begin() + static_cast<std::ptrdiff_t>(delivered_count_),
                   parsed_.begin() + static_cast<std::ptrdiff_t>(parsed_count_), parsed_.begin());
@@ -280,6 +356,34 @@ void Engine::WaitForDatagrams(
         if (stop_requested_ || waiter_.Poll()) return;
     }
     waiter_.Wait();
+}
+
+void Engine::WaitForRoom() const noexcept {
+    const std::uint32_t seen = room_.load(std::memory_order_acquire);
+    if (ring_.Full() && !stop_requested_) room_.wait(seen, std::memory_order_acquire);
+}
+
+void Engine::WaitForArrivals(std::chrono::steady_clock::time_point keep_polling_until) noexcept {
+    while (std::chrono::steady_clock::now() < keep_polling_until) {
+        if (stop_requested_ || ring_.Waiting() > 0) return;
+        // The endpoint lock only when a socket has datagrams: a receive
+        // thread that lost its core while holding it would keep the reader
+        // off the sockets meanwhile.
+        if (!ring_.Full() && receive_waiter_.Poll() && ReceiveBatch(TableWait::Skip) > 0) return;
+    }
+    // Woken by an arrival at a socket, by the reader when it put datagrams
+    // into the ring meanwhile, or for the stop.
+    receive_waiting_.store(true, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (ring_.Waiting() == 0 && !stop_requested_) receive_waiter_.Wait();
+    receive_waiting_.store(false, std::memory_order_relaxed);
+}
+
+void Engine::WakeReceiveThread() const noexcept {
+    // Pairs with the fence in WaitForArrivals: either the receive thread
+    // sees the datagrams, or this sees it waiting.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (receive_waiting_.load(std::memory_order_relaxed)) receive_waiter_.Wake();
 }
 
 void Engine::Deliver(std::int32_t kind, MacAddress mac) noexcept {

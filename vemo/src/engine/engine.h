@@ -1,5 +1,5 @@
-// The discovery engine: the endpoint table, the receive thread, the answer
-// queue and the event callback. One instance lives as long as the loaded
+// The discovery engine: the endpoint table, the reader and receive threads,
+// the answer queue and the event callback. One instance lives as long as the loaded
 // library; the C exports forward to it.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/datagram_batch.h"
+#include "engine/datagram_ring.h"
 #include "engine/readiness_waiter.h"
 #include "engine/record_queue.h"
 #include "engine/udp_endpoint.h"
@@ -33,10 +33,11 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // False when the engine runs already or its thread or waiter can't be created.
+    // False when the engine runs already or its threads or waiter can't be created.
     bool Start();
-    // Waits for the receive thread to end. Asked from inside the callback it
-    // only requests the end, since the thread can't wait for itself.
+    // Waits for the receive thread to end, which ends the reader first. Asked
+    // from inside the callback it only requests the end, since the thread
+    // can't wait for itself.
     void Stop();
     // One callback at a time: each registration replaces the one before,
     // of either form; a null callback removes it.
@@ -71,10 +72,10 @@ class Engine {
     };
     // Events parsed and not yet delivered, at most: while the engine lock is
     // busy (a caller taking a record, or one preempted while it holds the
-    // lock) the receive thread goes on draining the sockets and keeps the
-    // events until it gets the lock; some 40 ms of a burst at 100,000
-    // answers a second. With this many waiting it waits for the lock.
-    static constexpr std::size_t kMaxUndelivered = 64 * DatagramBatch::kCapacity;
+    // lock) the receive thread goes on parsing what the reader received and
+    // keeps the events until it gets the lock; some 40 ms of a burst at
+    // 100,000 answers a second. With this many waiting it waits for the lock.
+    static constexpr std::size_t kMaxUndelivered = 64 * DatagramRing::kBatch;
     enum class SendPolicy { ContinueAfterFailure, StopAtFirstFailure };
     // The registered callback in one of its two forms, at most one set.
     struct CallbackRegistration {
@@ -87,25 +88,40 @@ class Engine {
     EngineLock TryLock();
     bool OnReceiveThread() const noexcept;
     bool WatchEndpoint(const UdpEndpoint& endpoint) const noexcept;
+    void ReadLoop() noexcept;
     void ReceiveLoop() noexcept;
-    // Under endpoints_lock_: gives how many datagrams the batch took.
-    std::size_t ReceiveBatch() noexcept;
-    // Without a lock: the batch's texts appended to parsed_, the batch wiped.
-    void ParseBatch() noexcept;
+    // Under endpoints_lock_: gives how many datagrams the ring took, a
+    // batch's at most. Skip: none when the other thread holds the lock.
+    enum class TableWait { Wait, Skip };
+    std::size_t ReceiveBatch(TableWait wait) noexcept;
+    // Without a lock: the oldest batch of the ring's texts appended to
+    // parsed_, their slots wiped; gives how many datagrams it consumed.
+    std::size_t ParseBatch() noexcept;
     void ParseText(const char* text) noexcept;
     // The engine lock for delivering parsed_, or none yet; arriving: the last
-    // look at the sockets found datagrams.
+    // look at the ring found datagrams.
     EngineLock LockToDeliver(bool arriving);
     // Under the lock: queues and announces the next of parsed_ in arrival
     // order, a batch's worth at most.
     void DeliverParsed() noexcept;
     void DiscardParsed() noexcept;
-    // Polls until keep_polling_until, then blocks until a datagram arrives.
+    // The reader: polls the sockets until keep_polling_until, then blocks
+    // until a datagram arrives.
     void WaitForDatagrams(std::chrono::steady_clock::time_point keep_polling_until) const noexcept;
+    // The reader, with the ring full: blocks until the receive thread consumed some.
+    void WaitForRoom() const noexcept;
+    // The receive thread: looks at the ring and the sockets until
+    // keep_polling_until, then blocks until a socket or the ring has datagrams.
+    void WaitForArrivals(std::chrono::steady_clock::time_point keep_polling_until) noexcept;
+    // The reader, after it put datagrams into the ring.
+    void WakeReceiveThread() const noexcept;
+    // Ends the reader and waits for it (the receive thread, as it ends).
+    void EndReader() noexcept;
     void Deliver(std::int32_t kind, MacAddress mac) noexcept;
     bool SendToAll(const char* text, std::size_t length, SendPolicy policy) const noexcept;
     void CloseEndpointsFrom(std::size_t slot) noexcept;
     void JoinReceiveThread();
+    static void Signal(std::atomic<std::uint32_t>& signal) noexcept;
 
     // Guards the queue's published records and the callers' use of the
     // endpoint table. Recursive, so the callback (which runs with it held)
@@ -121,14 +137,28 @@ class Engine {
     std::size_t count_ = 0;  // slots 0 to count_-1 are open, without gaps
     RecordQueue queue_;
     ReadinessWaiter waiter_;  // opened under lock_ by the first Start, kept until destruction
+    // The receive thread's own epoll set over the same sockets, opened and
+    // kept with waiter_: an arrival wakes it itself, not the reader and then
+    // the reader it, and the two never contend for one set. Its wake-up is
+    // the reader's "datagrams in the ring" while the receive thread waits.
+    ReadinessWaiter receive_waiter_;
+
+    // Filled under endpoints_lock_ (by the reader, or the receive thread
+    // between its batches), emptied by the receive thread.
+    DatagramRing ring_;
+    // Set while the receive thread blocks in receive_waiter_.
+    std::atomic<bool> receive_waiting_{false};
+    // Counted up by the receive thread after it consumed datagrams, and by
+    // Stop: what the reader waits on when the ring is full.
+    std::atomic<std::uint32_t> room_{0};
 
     // The receive thread's alone, used inside and outside the lock.
-    DatagramBatch batch_;
     std::array<ParsedAnswer, kMaxUndelivered> parsed_{};
     std::size_t parsed_count_ = 0;
     std::size_t delivered_count_ = 0;  // of parsed_, delivered already
-    // Where the next batch goes on (an endpoint's own socket is 2 * slot, the
-    // broadcast socket it reads 2 * slot + 1) when the last one filled up.
+    // Under endpoints_lock_: where the next batch goes on (an endpoint's own
+    // socket is 2 * slot, the broadcast socket it reads 2 * slot + 1) when
+    // the last one filled up.
     std::size_t resume_socket_ = 0;
 
     // Read at every event. Its own lock, not lock_: registering never waits
@@ -144,6 +174,8 @@ class Engine {
     std::atomic<bool> stop_requested_{false};
     // Serialises Start and Stop between callers; never taken by the receive thread.
     std::mutex lifecycle_;
+    // Started by Start, the reader first; the receive thread joins the reader as it ends.
+    std::thread reader_thread_;
     std::thread receive_thread_;
 };
 
