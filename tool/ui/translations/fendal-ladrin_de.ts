@@ -211,6 +211,34 @@
     </message>
 </context>
 <context>
+    <name>Cells</name>
+    <message>
+        <source>On</source>
+        <extracomment>The DHCP column of a module that takes its address from a DHCP server.</extracomment>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <extracomment>The DHCP column of a module with a fixed address.</extracomment>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <extracomment>The password column of a module that asks for a password.</extracomment>
+        <translation>Gesetzt</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <extracomment>The password column of a module without a password.</extracomment>
+        <translation>Keins</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <extracomment>A cell whose value the module did not report; the column may be narrow.</extracomment>
+        <translation>k. A.</translation>
+    </message>
+</context>
+<context>
     <name>ChangeChecks</name>
     <message>
         <source>subnet mask %1 leaves no subnet</source>
@@ -407,6 +435,53 @@
     </message>
 </context>
 <context>
+    <name>DhcpServer</name>
+    <message>
+        <source>no address for %1: %2</source>
+        <extracomment>%1: the module&apos;s MAC; %2: why it got no address.</extracomment>
+        <translation>keine Adresse für %1: %2</translation>
+    </message>
+    <message>
+        <source>every address of 10.200.1.0/24 is leased to another module or used by another host</source>
+        <translation>jede Adresse von 10.200.1.0/24 ist an ein anderes Modul vergeben oder von einem anderen Host belegt</translation>
+    </message>
+    <message>
+        <source>it asked for %1, which is not the one it is given; it is given %2</source>
+        <extracomment>%1: the address the module asked for; %2: the address it is given.</extracomment>
+        <translation>es fragte nach %1, doch diese Adresse ist nicht die seine; es erhält %2</translation>
+    </message>
+    <message>
+        <source>it asked for %1, which is the subnet&apos;s network address; it is given %2</source>
+        <extracomment>%1: the address the module asked for; %2: the address it is given.</extracomment>
+        <translation>es fragte nach %1, der Netzadresse des Subnetzes; es erhält %2</translation>
+    </message>
+    <message>
+        <source>it asked for %1, which is the subnet&apos;s broadcast address; it is given %2</source>
+        <extracomment>%1: the address the module asked for; %2: the address it is given.</extracomment>
+        <translation>es fragte nach %1, der Broadcast-Adresse des Subnetzes; es erhält %2</translation>
+    </message>
+    <message>
+        <source>it asked for %1, which is the responder&apos;s own address; it is given %2</source>
+        <extracomment>%1: the address the module asked for; %2: the address it is given.</extracomment>
+        <translation>es fragte nach %1, der eigenen Adresse des DHCP-Servers; es erhält %2</translation>
+    </message>
+    <message>
+        <source>it asked for %1, which is used by another host (%2 declined it); it is given %3</source>
+        <extracomment>%1: the address the module asked for; %2: the MAC of the module that found another host there; %3: the address it is given.</extracomment>
+        <translation>es fragte nach %1, die ein anderer Host belegt (%2 hat sie abgelehnt); es erhält %3</translation>
+    </message>
+    <message>
+        <source>it asked for %1, which is leased to %2; it is given %3</source>
+        <extracomment>%1: the address the module asked for; %2: the MAC of the module that has it; %3: the address it is given.</extracomment>
+        <translation>es fragte nach %1, die an %2 vergeben ist; es erhält %3</translation>
+    </message>
+    <message>
+        <source>it asked for %1, which was just offered to %2; it is given %3</source>
+        <extracomment>%1: the address the module asked for; %2: the MAC of the module it was offered to; %3: the address it is given.</extracomment>
+        <translation>es fragte nach %1, die gerade %2 angeboten wurde; es erhält %3</translation>
+    </message>
+</context>
+<context>
     <name>ExportList</name>
     <message>
         <source>Export list</source>
@@ -552,6 +627,66 @@
         <source>%1 (after %2)</source>
         <extracomment>The outcome of a change whose module answered otherwise afterwards, e.g. &quot;Reconfigured (after Invalid Password)&quot;.</extracomment>
         <translation>%1 (nach %2)</translation>
+    </message>
+    <message>
+        <source>%1 %2 -&gt; %3</source>
+        <extracomment>One field a request changed: %1 the field&apos;s name, %2 its value before (&quot;?&quot; when not known), %3 the value sent.</extracomment>
+        <translation>%1 %2 -&gt; %3</translation>
+    </message>
+    <message>
+        <source>ip</source>
+        <extracomment>The module&apos;s IP address, in the description of a change.</extracomment>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>mask</source>
+        <extracomment>The subnet mask, in the description of a change.</extracomment>
+        <translation>Subnetzmaske</translation>
+    </message>
+    <message>
+        <source>gateway</source>
+        <extracomment>The default gateway, in the description of a change.</extracomment>
+        <translation>Gateway</translation>
+    </message>
+    <message>
+        <source>dns1</source>
+        <extracomment>The first DNS server, in the description of a change.</extracomment>
+        <translation>DNS 1</translation>
+    </message>
+    <message>
+        <source>dns2</source>
+        <extracomment>The second DNS server, in the description of a change.</extracomment>
+        <translation>DNS 2</translation>
+    </message>
+    <message>
+        <source>hostname</source>
+        <extracomment>The module&apos;s host name, in the description of a change.</extracomment>
+        <translation>Hostname</translation>
+    </message>
+    <message>
+        <source>dhcp</source>
+        <extracomment>Whether the module takes its address from DHCP, in the description of a change.</extracomment>
+        <translation>DHCP</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <extracomment>DHCP switched on, as a value in the description of a change.</extracomment>
+        <translation>ein</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <extracomment>DHCP switched off, as a value in the description of a change.</extracomment>
+        <translation>aus</translation>
+    </message>
+    <message>
+        <source>new password</source>
+        <extracomment>The request set a new password (its value is never recorded).</extracomment>
+        <translation>neues Kennwort</translation>
+    </message>
+    <message>
+        <source>nothing changed</source>
+        <extracomment>A request that changed no field.</extracomment>
+        <translation>nichts geändert</translation>
     </message>
 </context>
 <context>
@@ -721,7 +856,7 @@
     <name>Notices</name>
     <message>
         <source>DHCP server: %1</source>
-        <extracomment>The notice line about a module the DHCP server gave no address; %1: the server&apos;s own words (&quot;no address for MAC: reason&quot;), which stay English.</extracomment>
+        <extracomment>The notice line about a module the DHCP server gave no address; %1: why (&quot;no address for MAC: reason&quot;).</extracomment>
         <translation>DHCP-Server: %1</translation>
     </message>
     <message>
