@@ -16,6 +16,16 @@
 
 namespace {
 
+// The warnings in English, one per line, as vemo prints them.
+std::string JoinWarnings(const std::vector<fl::ChangeWarning>& warnings) {
+    std::string text;
+    for (const fl::ChangeWarning& warning : warnings) {
+        if (!text.empty()) text += '\n';
+        text += warning.text.English();
+    }
+    return text;
+}
+
 using fl::ChangeWarningKind;
 using fl::test::Ipv4;
 using Kinds = std::vector<ChangeWarningKind>;
@@ -90,7 +100,7 @@ TEST_P(AssignmentPlan, GivesTheRowsOfTheCase) {
             << (rows[i].refusal ? rows[i].refusal->English() : std::string());
         Kinds kinds;
         for (const fl::ChangeWarning& warning : rows[i].warnings) kinds.push_back(warning.kind);
-        EXPECT_EQ(kinds, expected.kinds) << fl::JoinWarnings(rows[i].warnings);
+        EXPECT_EQ(kinds, expected.kinds) << JoinWarnings(rows[i].warnings);
         EXPECT_EQ(rows[i].turn, c.turns.empty() ? i : c.turns[i]);
         EXPECT_EQ(rows[i].after, c.after.empty() ? std::nullopt : c.after[i]);
         if (rows[i].address && !rows[i].refusal) {
@@ -105,7 +115,7 @@ TEST_P(AssignmentPlan, GivesTheRowsOfTheCase) {
         std::any_of(c.rows.begin(), c.rows.end(), [](const auto& row) { return row.refused; });
     EXPECT_EQ(fl::AnyRowRefused(rows), anyRefused);
     if (c.expectedText != nullptr) {
-        const std::string text = fl::JoinWarnings(fl::AssignmentWarnings(rows));
+        const std::string text = JoinWarnings(fl::AssignmentWarnings(rows));
         EXPECT_NE(text.find(c.expectedText), std::string::npos) << text;
     }
 }

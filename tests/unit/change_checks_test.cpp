@@ -15,6 +15,16 @@
 
 namespace {
 
+// The warnings in English, one per line, as vemo prints them.
+std::string JoinWarnings(const std::vector<fl::ChangeWarning>& warnings) {
+    std::string text;
+    for (const fl::ChangeWarning& warning : warnings) {
+        if (!text.empty()) text += '\n';
+        text += warning.text.English();
+    }
+    return text;
+}
+
 using fl::ChangeWarningKind;
 using fl::ProbeMethod;
 using fl::ProbeReport;
@@ -76,10 +86,10 @@ TEST_P(ChangeChecks, GiveTheWarningsOfTheCase) {
     const std::vector<fl::ChangeWarning> warnings = fl::CheckChange(target, values, context);
     Kinds kinds;
     for (const fl::ChangeWarning& warning : warnings) kinds.push_back(warning.kind);
-    EXPECT_EQ(kinds, c.expected) << fl::JoinWarnings(warnings);
+    EXPECT_EQ(kinds, c.expected) << JoinWarnings(warnings);
     if (c.expectedText != nullptr) {
-        EXPECT_NE(fl::JoinWarnings(warnings).find(c.expectedText), std::string::npos)
-            << fl::JoinWarnings(warnings);
+        EXPECT_NE(JoinWarnings(warnings).find(c.expectedText), std::string::npos)
+            << JoinWarnings(warnings);
     }
     // The module answers at its own address, so only a new one is probed.
     if (c.ip == target.ip || c.ip == 0) {

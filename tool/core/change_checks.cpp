@@ -115,13 +115,4 @@ bool CheckNeedsWholeScan(const ScanResponse& record, const ConfigureDialogValues
     return record.seed_valid != 1 && passwordMayTravel;
 }
 
-std::string JoinWarnings(const std::vector<ChangeWarning>& warnings) {
-    std::string text;
-    for (const ChangeWarning& warning : warnings) {
-        text += text.empty() ? "" : "\n";
-        text += warning.text.English();
-    }
-    return text;
-}
-
 }  // namespace fl

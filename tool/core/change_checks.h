@@ -80,7 +80,4 @@ std::vector<ChangeWarning> CheckChange(const ScanResponse& record,
 bool CheckNeedsWholeScan(const ScanResponse& record, const ConfigureDialogValues& values,
                          bool passwordMayTravel);
 
-// The warnings one per line, for a message or standard error.
-std::string JoinWarnings(const std::vector<ChangeWarning>& warnings);
-
 }  // namespace fl
