@@ -321,10 +321,15 @@ double PercentOfCore(std::int64_t cpu_ns, std::int64_t wall_ns) {
     return 100.0 * static_cast<double>(cpu_ns) / static_cast<double>(wall_ns);
 }
 
-std::int64_t CpuOf(pid_t tid) {
-    const std::optional<std::int64_t> ns = ThreadCpuNs(tid);
-    if (!ns) throw std::runtime_error("the receive thread has gone");
-    return *ns;
+// The CPU time of the engine's threads together.
+std::int64_t CpuOf(const std::vector<pid_t>& threads) {
+    std::int64_t sum = 0;
+    for (const pid_t tid : threads) {
+        const std::optional<std::int64_t> ns = ThreadCpuNs(tid);
+        if (!ns) throw std::runtime_error("a thread of the engine has gone");
+        sum += *ns;
+    }
+    return sum;
 }
 
 std::int64_t CpuOf(std::thread& thread) {
@@ -358,18 +363,18 @@ class IdleReference {
     std::thread thread_;
 };
 
-std::vector<IdleRun> MeasureIdle(const Settings& settings, pid_t receive_thread,
+std::vector<IdleRun> MeasureIdle(const Settings& settings, const std::vector<pid_t>& engine_threads,
                                  const std::string& reference_device, int receive_buffer_request) {
     std::vector<IdleRun> runs;
     for (std::size_t rep = 0; rep < settings.idle_repetitions; ++rep) {
         IdleReference reference(reference_device, receive_buffer_request);
         std::this_thread::sleep_for(milliseconds(200));  // both settled in their waits
         const std::int64_t wall0 = MonotonicNs();
-        const std::int64_t engine0 = CpuOf(receive_thread);
+        const std::int64_t engine0 = CpuOf(engine_threads);
         const std::int64_t process0 = ProcessCpuNs();
         const std::int64_t reference0 = CpuOf(reference.thread());
         std::this_thread::sleep_for(settings.idle_time);
-        const std::int64_t engine1 = CpuOf(receive_thread);
+        const std::int64_t engine1 = CpuOf(engine_threads);
         const std::int64_t process1 = ProcessCpuNs();
         const std::int64_t reference1 = CpuOf(reference.thread());
         const std::int64_t wall = MonotonicNs() - wall0;
@@ -379,15 +384,16 @@ std::vector<IdleRun> MeasureIdle(const Settings& settings, pid_t receive_thread,
         run.process_percent = PercentOfCore(process1 - process0, wall);
         run.reference_thread_percent = PercentOfCore(reference1 - reference0, wall);
         std::fprintf(
-            stderr, "idle #%zu: receive thread %.5f %%, process %.5f %%, reference %.5f %%\n",
+            stderr, "idle #%zu: engine threads %.5f %%, process %.5f %%, reference %.5f %%\n",
             rep + 1, run.engine_thread_percent, run.process_percent, run.reference_thread_percent);
         runs.push_back(run);
     }
     return runs;
 }
 
-// The one thread VEMO_Start adds to the process.
-pid_t StartEngine(fl::test::VemoExports& vemo) {
+// The threads VEMO_Start adds to the process: the receive thread and the
+// reader that drains the sockets for it.
+std::vector<pid_t> StartEngine(fl::test::VemoExports& vemo) {
     const std::set<pid_t> before = fl::test::ThreadIds();
     if (vemo.Start() != 1) throw std::runtime_error("VEMO_Start failed");
     std::this_thread::sleep_for(milliseconds(50));
@@ -395,11 +401,11 @@ pid_t StartEngine(fl::test::VemoExports& vemo) {
     for (const pid_t tid : fl::test::ThreadIds()) {
         if (before.count(tid) == 0) added.push_back(tid);
     }
-    if (added.size() != 1) {
+    if (added.size() != 2) {
         throw std::runtime_error("VEMO_Start added " + std::to_string(added.size()) +
-                                 " threads, not one");
+                                 " threads, not two");
     }
-    return added.front();
+    return added;
 }
 
 // ---- the report ------------------------------------------------------------------
@@ -636,11 +642,12 @@ std::string Section(const Settings& settings, const Report& report) {
     out << "\n### Idle cost\n\n";
     out << "The started engine with its two endpoints and no traffic, over "
         << settings.idle_time.count() << " s, " << settings.idle_repetitions
-        << " repetitions: CPU time of the receive thread (its thread CPU clock, found as the "
-           "thread `VEMO_Start` added), of the whole benchmark process (which only sleeps "
+        << " repetitions: CPU time of the engine's two threads together (their thread CPU clocks, "
+           "found as the threads `VEMO_Start` added), of the whole benchmark process (which only "
+           "sleeps "
            "meanwhile), and of the reference receiver's thread blocked in `recv` at the same "
            "time, as % of one core.\n\n";
-    out << "| receive thread | its CPU time | whole process | reference thread |\n"
+    out << "| engine threads | their CPU time | whole process | reference thread |\n"
            "|---|---|---|---|\n";
     out << "| "
         << Format("%.4f %%",
@@ -752,8 +759,8 @@ int Run(const Settings& settings) {
 
     EngineProbe probe(vemo);
     const MachineTicks machine_before = ReadMachineTicks();
-    const pid_t receive_thread = StartEngine(vemo);
-    report.idle = MeasureIdle(settings, receive_thread, c.host_interface(), buffer_request);
+    const std::vector<pid_t> engine_threads = StartEngine(vemo);
+    report.idle = MeasureIdle(settings, engine_threads, c.host_interface(), buffer_request);
     {
         const ReferenceReceiver reference(c.host_interface(), buffer_request);
         report.receive_buffer_reference = ReceiveBufferOf(reference.Descriptor());
@@ -765,8 +772,8 @@ int Run(const Settings& settings) {
         report.latency = MeasureLatency(settings, a, c, probe, reference);
     }
     // The idle figure is only worth quoting if the clock it was read from counts at all.
-    if (CpuOf(receive_thread) == 0) {
-        throw std::runtime_error("the receive thread's CPU clock read 0 after all the bursts");
+    if (CpuOf(engine_threads) == 0) {
+        throw std::runtime_error("the engine threads' CPU clocks read 0 after all the bursts");
     }
     vemo.Stop();
     report.machine_busy_share = BusyShare(machine_before, ReadMachineTicks());
