@@ -124,6 +124,8 @@ TEST(WindowAccessKeys, ALabelTakesTheTranslatorsMarkOrItsOwnLetter) {
          QStringLiteral("Rechnername")},
         {QString::fromUtf8("主机名(&H):"), QString::fromUtf8("主机名(&H):"),
          QString::fromUtf8("主机名")},
+        {QStringLiteral("Rechner (&H):"), QStringLiteral("Rechner (&H):"),
+         QStringLiteral("Rechner")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.translation.toStdString());

@@ -44,7 +44,10 @@ std::vector<std::string> English(const std::vector<fl::Message>& messages) {
 }
 std::string EnglishLines(const std::vector<fl::Message>& messages) {
     std::string lines;
-    for (const std::string& line : English(messages)) lines += (lines.empty() ? "" : "\n") + line;
+    for (const std::string& line : English(messages)) {
+        if (!lines.empty()) lines += '\n';
+        lines += line;
+    }
     return lines;
 }
 

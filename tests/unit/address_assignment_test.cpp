@@ -20,7 +20,8 @@ namespace {
 std::string JoinWarnings(const std::vector<fl::ChangeWarning>& warnings) {
     std::string text;
     for (const fl::ChangeWarning& warning : warnings) {
-        text += (text.empty() ? "" : "\n") + warning.text.English();
+        if (!text.empty()) text += '\n';
+        text += warning.text.English();
     }
     return text;
 }

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include "core/access_key.h"
@@ -50,7 +49,11 @@ QString KeyedLabel(const CatalogText& label, char accessKey) {
 QString LabelName(const CatalogText& label) {
     QString text = Translated(label);
     // "(&H)" after a text without the letter, as Chinese labels carry their key.
-    text.remove(QRegularExpression(QStringLiteral("\\s*\\(&.\\)")));
+    qsizetype mark = text.indexOf(QLatin1String("(&"));
+    if (mark >= 0 && mark + 3 < text.size() && text[mark + 3] == QLatin1Char(')')) {
+        text.remove(mark, 4);
+        for (; mark > 0 && text[mark - 1].isSpace(); --mark) text.remove(mark - 1, 1);
+    }
     text.remove(QLatin1Char('&'));
     return QString::fromStdString(LabelName(text.toStdString()));
 }
