@@ -12,22 +12,14 @@
 #include "core/assignment_run.h"
 #include "core/module_table.h"
 #include "core/strings.h"
+#include "joined_warnings.h"
 #include "scan_response_builder.h"
 
 namespace {
 
-// The warnings in English, one per line, as vemo prints them.
-std::string JoinWarnings(const std::vector<fl::ChangeWarning>& warnings) {
-    std::string text;
-    for (const fl::ChangeWarning& warning : warnings) {
-        if (!text.empty()) text += '\n';
-        text += warning.text.English();
-    }
-    return text;
-}
-
 using fl::ChangeWarningKind;
 using fl::test::Ipv4;
+using fl::test::JoinWarnings;
 using Kinds = std::vector<ChangeWarningKind>;
 
 constexpr std::uint32_t kMask24 = 0xFFFFFF00u;

@@ -11,24 +11,16 @@
 
 #include "core/address_plan_check.h"
 #include "core/module_table.h"
+#include "joined_warnings.h"
 #include "scan_response_builder.h"
 
 namespace {
-
-// The warnings in English, one per line, as vemo prints them.
-std::string JoinWarnings(const std::vector<fl::ChangeWarning>& warnings) {
-    std::string text;
-    for (const fl::ChangeWarning& warning : warnings) {
-        if (!text.empty()) text += '\n';
-        text += warning.text.English();
-    }
-    return text;
-}
 
 using fl::ChangeWarningKind;
 using fl::ProbeMethod;
 using fl::ProbeReport;
 using fl::test::Ipv4;
+using fl::test::JoinWarnings;
 using Kinds = std::vector<ChangeWarningKind>;
 
 // The module being changed: 02-1A-2B-3C-4D-01 at 10.1.0.20/24, gateway 10.1.0.1.
