@@ -169,6 +169,10 @@ TEST_F(ToolSettingsNetTest, AFloodOfRefusalsQueuesOneNoticeForTheWindow) {
 
     // Each asks for an address that is not its own, 10.200.1.10 and up: a NAK
     // and a refusal each. The window's thread handles no event meanwhile.
+    // Sent a hundred at a time, each hundred answered before the next: all
+    // at once overflowed the server's socket on a busy machine.
+    constexpr int kAtOnce = 100;
+    int naks = 0;
     for (int i = 0; i < kRequests; ++i) {
         const auto request = fl::test::DhcpRequestFor({0x02, 0x1A, 0x2B, 0x3C, 0x99, 0x05},
                                                       static_cast<std::uint8_t>(10 + i % 200));
@@ -176,10 +180,10 @@ TEST_F(ToolSettingsNetTest, AFloodOfRefusalsQueuesOneNoticeForTheWindow) {
             ASSERT_LT(tries, 1000) << "request " << i << " can't be sent";
             std::this_thread::sleep_for(1ms);
         }
+        if ((i + 1) % kAtOnce != 0) continue;
+        while (naks <= i && port.Receive(3s)) ++naks;
+        ASSERT_EQ(naks, i + 1) << "waited for a NAK to every request up to " << i;
     }
-    int naks = 0;
-    while (naks < kRequests && port.Receive(3s)) ++naks;
-    ASSERT_EQ(naks, kRequests) << "waited for a NAK to every request";
 
     QCoreApplication::sendPostedEvents();
     window->removeEventFilter(&counter);
