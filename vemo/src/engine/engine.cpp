@@ -373,17 +373,19 @@ void Engine::WaitForArrivals(std::chrono::steady_clock::time_point keep_polling_
     }
     // Woken by an arrival at a socket, by the reader when it put datagrams
     // into the ring meanwhile, or for the stop.
-    receive_waiting_.store(true, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // Exchanges on both sides, not a store and a load: the two are
+    // read-modify-writes of one atomic, so one comes first, and either this
+    // thread sees the datagrams or the reader sees it waiting (without the
+    // fences that ThreadSanitizer doesn't follow).
+    receive_waiting_.exchange(true, std::memory_order_seq_cst);
     if (ring_.Waiting() == 0 && !stop_requested_) receive_waiter_.Wait();
     receive_waiting_.store(false, std::memory_order_relaxed);
 }
 
-void Engine::WakeReceiveThread() const noexcept {
-    // Pairs with the fence in WaitForArrivals: either the receive thread
-    // sees the datagrams, or this sees it waiting.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (receive_waiting_.load(std::memory_order_relaxed)) receive_waiter_.Wake();
+void Engine::WakeReceiveThread() noexcept {
+    // Pairs with the exchange in WaitForArrivals. A wake-up already written
+    // stays pending in the waiter, so taking the flag back is safe.
+    if (receive_waiting_.exchange(false, std::memory_order_seq_cst)) receive_waiter_.Wake();
 }
 
 void Engine::Deliver(std::int32_t kind, MacAddress mac) noexcept {

@@ -114,7 +114,7 @@ class Engine {
     // keep_polling_until, then blocks until a socket or the ring has datagrams.
     void WaitForArrivals(std::chrono::steady_clock::time_point keep_polling_until) noexcept;
     // The reader, after it put datagrams into the ring.
-    void WakeReceiveThread() const noexcept;
+    void WakeReceiveThread() noexcept;
     // Ends the reader and waits for it (the receive thread, as it ends).
     void EndReader() noexcept;
     void Deliver(std::int32_t kind, MacAddress mac) noexcept;
