@@ -485,7 +485,15 @@ std::int32_t Engine::SmallestReceiveBuffer() {
 
 void Engine::CloseEndpointsFrom(std::size_t slot) noexcept {
     const std::lock_guard endpoints(endpoints_lock_);
-    for (std::size_t i = slot; i < count_; ++i) endpoints_[i].Close();
+    for (std::size_t i = slot; i < count_; ++i) {
+        // Out of both sets first: the port is then free when Close returns.
+        for (const int fd : {endpoints_[i].OwnDescriptor(), endpoints_[i].BroadcastDescriptor()}) {
+            if (fd < 0) continue;
+            waiter_.Unwatch(fd);
+            receive_waiter_.Unwatch(fd);
+        }
+        endpoints_[i].Close();
+    }
     if (slot < count_) count_ = slot;
 }
 

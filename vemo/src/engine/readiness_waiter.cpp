@@ -42,6 +42,10 @@ bool ReadinessWaiter::Watch(int fd) const noexcept {
     return epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &event) == 0;
 }
 
+void ReadinessWaiter::Unwatch(int fd) const noexcept {
+    if (epoll_fd_ >= 0) (void)epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, fd, nullptr);
+}
+
 void ReadinessWaiter::Wait() const noexcept { (void)WaitFor(-1); }
 
 bool ReadinessWaiter::Poll() const noexcept { return WaitFor(0); }

@@ -17,9 +17,13 @@ class ReadinessWaiter {
     bool IsOpen() const noexcept { return epoll_fd_ >= 0; }
     void Close() noexcept;
 
-    // Adds a socket to the set. A closed socket leaves the set by itself and,
-    // unlike with poll(), its port is free at once even while Wait() runs.
+    // Adds a socket to the set.
     bool Watch(int fd) const noexcept;
+    // Takes a socket out of the set before it is closed. A closed socket
+    // leaves the set by itself, but a thread in Wait() or Poll() that is
+    // looking at it meanwhile holds it open for a moment (recent kernels),
+    // and a new endpoint can't bind its port until that thread returns.
+    void Unwatch(int fd) const noexcept;
 
     // Blocks until a watched socket is readable or Wake() was called; a
     // pending Wake() makes the next Wait() return at once.
